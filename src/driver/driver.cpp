@@ -1,0 +1,81 @@
+#include <memory>
+
+#include "driver/format.h"
+#include "driver/run.h"
+#include "export/profile.h"
+#include "illumination/distribution.h"
+#include "pattern/directivity.h"
+
+namespace biflect {
+namespace {
+
+void startUp(Dialogue& io) {
+    io.prompt({" Tessaroy", slash, " File input? "});
+    if (io.yes()) {
+        io.prompt({" Enter file "});
+        io.openAnswerFile(fileNameOf(io.readFileName(Echo::Never)));
+        io.prompt({" Enter output file "});
+        io.openReport(fileNameOf(io.readFileName(Echo::Rule)));
+    } else {
+        io.openReport("biflect.out");
+    }
+}
+
+void particularDesign(Run& run) {
+    placeDesign(run.io, run.reflector, run.design);
+    const Verdict verdict = apertureToFeedStage(run.io, run.reflector, run.design, run.table);
+    if (verdict == Verdict::NotFitted) return;
+    if (verdict == Verdict::Realizable)
+        profileExportStage(run.io, run.reflector, run.design, run.table);
+    illuminationLossStage(run.io, run.reflector, run.design, run.table, run.grid, run.feed,
+                          run.sweep);
+    while (apertureDistributionStage(run.io, run.design, run.table, run.grid, run.feed))
+        patternLoop(run.io, run.reflector, run.design, run.grid, run.feed, run.pattern);
+}
+
+void taskMenu(Run& run) {
+    Dialogue& io = run.io;
+    for (;;) {
+        io.prompt({slash, " Origin to Vertex: ", F(9, 4, run.reflector.originToVertex), slash,
+                   slash, " Enter task: 0 particular design", slash, "       vary: 1 feed position",
+                   slash, "       vary: 2 subreflector center ", slash,
+                   "             3 new reflector ", slash, "             4 stop "});
+        io.read(run.task);
+        switch (run.task) {
+            case 0:
+                particularDesign(run);
+                break;
+            case 1:
+                varyFeedPosition(io, run.reflector, run.design);
+                break;
+            case 2:
+                varySubCentre(io, run.reflector, run.design);
+                break;
+            case 3:
+                enterReflector(io, run.reflector);
+                break;
+            case 4:
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& errors) {
+    // The tables are large; the run state lives on the heap, allocated once.
+    auto run = std::make_unique<Run>(keyboard, screen, errors);
+    try {
+        startUp(run->io);
+        enterReflector(run->io, run->reflector);
+        taskMenu(*run);
+        run->io.flush();
+        return 0;
+    } catch (const RunEnd& end) {
+        return end.status;
+    }
+}
+
+}  // namespace biflect

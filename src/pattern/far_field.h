@@ -1,0 +1,39 @@
+// The far-field pattern of the rotationally symmetric aperture distribution: a
+// zero-order Hankel transform over the annulus, by Simpson's rule.
+#pragma once
+
+#include <array>
+
+#include "illumination/feed_model.h"
+
+namespace biflect {
+
+inline constexpr int patternCapacity = 2048;
+
+struct PatternTables {
+    int angleCount = 0;
+    std::array<float, patternCapacity> angle{};  // degrees
+    std::array<float, patternCapacity> level{};  // dB
+};
+
+// The normalised radii and the on-axis integral of one aperture distribution, computed
+// once per pattern.
+struct ApertureIntegral {
+    std::array<float, gridSize> rho{};  // gridRadius / gridRadius(201)
+    float radialStep = 0;
+    float normFactor = 0;
+};
+
+void prepareIntegral(const ApertureGrid& grid, const Illumination& feed,
+                     ApertureIntegral& aperture);
+
+// Level in dB relative to the axis at `angle` degrees.
+float patternLevel(const ApertureIntegral& aperture, const Illumination& feed, float diameter,
+                   float wavelength, float angle);
+
+// Reads the angle range and the normalised question, and prints the pattern.
+void farFieldPattern(Dialogue& io, const GeneralizedReflector& reflector, const ApertureGrid& grid,
+                     const Illumination& feed, float wavelength, float directivity,
+                     PatternTables& pattern);
+
+}  // namespace biflect
