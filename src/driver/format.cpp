@@ -70,7 +70,7 @@ std::string E(int w, int d, float value) {
             ++exponent;
         }
     }
-    char tail[8];
+    char tail[16];
     std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     std::string full = sign + "0." + digits + tail;
     if (static_cast<int>(full.size()) > w) full = sign + "." + digits + tail;
