@@ -1,0 +1,96 @@
+// libFuzzer target: the whole dialogue driven by fuzzed bytes. The first byte chooses the
+// reply source: odd, the rest is an answer file; even, the rest is typed. Every file the
+// run writes lands in a scratch folder that is emptied before each input.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "driver/run.h"
+
+namespace {
+
+struct OutputBudgetSpent {};
+
+// The screen of a fuzzed run: output beyond the budget ends the run. Every table row goes
+// to the screen, so this bounds sweeps whose row count is finite but enormous.
+class BudgetBuffer : public std::streambuf {
+public:
+    explicit BudgetBuffer(std::size_t budget) : left_(budget) {}
+
+protected:
+    int overflow(int c) override {
+        spend(1);
+        return c == EOF ? 0 : c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        spend(static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    void spend(std::size_t count) {
+        if (count > left_) throw OutputBudgetSpent{};
+        left_ -= count;
+    }
+    std::size_t left_;
+};
+
+// A ray count is the one reply that makes a loop run without writing to the screen;
+// the fuzzer's inputs keep whole numbers below a million so that a run stays short.
+bool hasHugeWholeNumber(std::string_view bytes) {
+    std::size_t digits = 0;
+    for (char c : bytes) {
+        digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
+        if (digits > 6) return true;
+    }
+    return false;
+}
+
+void emptyFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        std::filesystem::remove_all(entry.path(), error);
+}
+
+std::filesystem::path scratch;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/biflect-fuzz-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
+    scratch = folder;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // A name with a slash could reach outside the scratch folder.
+    if (bytes.find('/') != std::string_view::npos || hasHugeWholeNumber(bytes)) return -1;
+    emptyFolder(scratch);
+    std::string typed(bytes);
+    if (data[0] & 1) {
+        std::ofstream("fuzz.ans", std::ios::binary) << bytes;
+        typed = "y\nfuzz.ans\n";
+    }
+    std::istringstream keyboard(typed);
+    BudgetBuffer budget(1 << 20);
+    std::ostream screen(&budget);
+    screen.exceptions(std::ios::badbit);
+    std::ostringstream errors;
+    try {
+        biflect::runBiflect(keyboard, screen, errors);
+    } catch (const OutputBudgetSpent&) {
+    }
+    return 0;
+}
