@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace biflect {
 namespace {
@@ -75,6 +79,57 @@ TEST(FormatE, FieldsWorkedByHand) {
     }
     EXPECT_EQ("               NaN", E(18, 10, nan));
     EXPECT_EQ("              -Inf", E(18, 10, -inf));
+}
+
+// Reference rounding from the full decimal expansion of the float: half away from zero.
+std::string referenceDigits(double magnitude, const char* format, int keep, int& pointOrExponent) {
+    char text[400];
+    std::snprintf(text, sizeof text, format, magnitude);
+    std::string all;
+    for (const char* p = text; *p && *p != 'e'; ++p)
+        if (*p != '.') all += *p;
+    const char* point = std::strchr(text, '.');
+    pointOrExponent =
+        std::strchr(text, 'e') ? std::atoi(std::strchr(text, 'e') + 1) + 1 : int(point - text);
+    std::string kept = all.substr(0, keep);
+    if (all[keep] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+        if (i >= 0) {
+            ++kept[i];
+        } else {
+            kept.insert(kept.begin(), '1');
+            ++pointOrExponent;
+        }
+    }
+    return kept;
+}
+
+TEST(Format, AgreesWithTheFullDecimalExpansionOverRandomFloats) {
+    std::mt19937 random(20261213);
+    std::uniform_real_distribution<float> exponent(-12, 12);
+    for (int n = 0; n < 100000; ++n) {
+        const float value = float((random() % 2 ? -1 : 1) * std::pow(10.0, exponent(random)));
+        const int d = int(random() % 5);
+        char whole[64];
+        const int wholeDigits =
+            std::snprintf(whole, sizeof whole, "%.0f", std::floor(std::fabs(value)));
+        int point = 0;
+        const std::string rounded =
+            referenceDigits(std::fabs(value), "%.160f", wholeDigits + d, point);
+        std::string fixed =
+            (value < 0 ? "-" : "") + rounded.substr(0, point) + "." + rounded.substr(point);
+        ASSERT_EQ(A(40, fixed), F(40, d, value)) << value << " F40." << d;
+
+        int decimalExponent = 0;
+        const std::string mantissa =
+            referenceDigits(std::fabs(value), "%.150e", 10, decimalExponent);
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "E%c%02d", decimalExponent < 0 ? '-' : '+',
+                      std::abs(decimalExponent));
+        const std::string exp = (value < 0 ? "-0." : "0.") + mantissa.substr(0, 10) + tail;
+        ASSERT_EQ(A(18, exp), E(18, 10, value)) << value;
+    }
 }
 
 TEST(FormatIA, IntegersAndText) {
