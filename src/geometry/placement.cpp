@@ -1,6 +1,7 @@
 #include "geometry/placement.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "driver/dialogue.h"
 #include "driver/format.h"
@@ -40,19 +41,37 @@ void computeEdge(const GeneralizedReflector& reflector, DualDesign& design) {
 
 namespace {
 
-// The rows of one position sweep; `position` is the swept field of the design.
-void sweepRowsOut(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design,
-                  float& position, float start, float stop, float step) {
+// What tells task 1 and task 2 apart: their texts, and whether the range is echoed.
+struct SweepDialogue {
+    std::string_view heldPrompt;
+    std::string_view rangePrompt;
+    Echo rangeEcho;
+    std::string_view heldLabel;
+    std::string_view sweptHeading;
+};
+
+// Reads the held position and the range, then prints the table, storing each row's
+// position in `swept`.
+void positionSweep(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design,
+                   const SweepDialogue& text, float& held, float& swept) {
+    io.prompt({text.heldPrompt});
+    io.read(held);
+    io.prompt({text.rangePrompt});
+    float start = 0, stop = 0, step = 0;
+    io.read(start, stop, step, text.rangeEcho);
+    if (step == 0) return;
+    io.put(To::Both, {slash, text.heldLabel, F(9, 3, held), slash, slash, text.sweptHeading, slash,
+                      "  Position    Angle    Radius  Diameter", slash});
     const RowCount count = sweepRows(start, stop, step);
     if (!count.representable) {
         io.put(To::Screen, {" Sweep not made: ", rowsRefusal(count, 0, 2147483647)});
         return;
     }
     for (int i = 1; i <= count.rows; ++i) {
-        position = float(double(start) + double(i - 1) * double(step));
+        swept = float(double(start) + double(i - 1) * double(step));
         computeEdge(reflector, design);
         io.put(To::Both,
-               {F(9, 4, position), F(11, 3, degrees(2 * double(design.edgeAngle))),
+               {F(9, 4, swept), F(11, 3, degrees(2 * double(design.edgeAngle))),
                 F(9, 4, design.edgeRadius), F(10, 4, float(2 * double(design.subRadius)))});
     }
 }
@@ -60,29 +79,20 @@ void sweepRowsOut(Dialogue& io, const GeneralizedReflector& reflector, DualDesig
 }  // namespace
 
 void varyFeedPosition(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design) {
-    io.prompt({" Enter position of subrefl. relative origin (+ inside) "});
-    io.read(design.subCentre);
-    io.prompt({" Enter feed relative origin start,stop,step "});
-    float start = 0, stop = 0, step = 0;
-    io.read(start, stop, step, Echo::Never);
-    if (step == 0) return;
-    io.put(To::Both, {slash, " Center of Subreflector relative Origin: ", F(9, 3, design.subCentre),
-                      slash, slash, "    Feed    Feed Subt.  Edge   Subrefl.", slash,
-                      "  Position    Angle    Radius  Diameter", slash});
-    sweepRowsOut(io, reflector, design, design.feedPosition, start, stop, step);
+    positionSweep(
+        io, reflector, design,
+        {" Enter position of subrefl. relative origin (+ inside) ",
+         " Enter feed relative origin start,stop,step ", Echo::Never,
+         " Center of Subreflector relative Origin: ", "    Feed    Feed Subt.  Edge   Subrefl."},
+        design.subCentre, design.feedPosition);
 }
 
 void varySubCentre(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design) {
-    io.prompt({" Enter feed relative origin "});
-    io.read(design.feedPosition);
-    io.prompt({" Enter subrefl center  start,stop,step "});
-    float start = 0, stop = 0, step = 0;
-    io.read(start, stop, step);
-    if (step == 0) return;
-    io.put(To::Both, {slash, " Feed position relative Origin: ", F(9, 3, design.feedPosition),
-                      slash, slash, "    Subr    Feed Subt.  Edge   Subrefl.", slash,
-                      "  Position    Angle    Radius  Diameter", slash});
-    sweepRowsOut(io, reflector, design, design.subCentre, start, stop, step);
+    positionSweep(
+        io, reflector, design,
+        {" Enter feed relative origin ", " Enter subrefl center  start,stop,step ", Echo::Rule,
+         " Feed position relative Origin: ", "    Subr    Feed Subt.  Edge   Subrefl."},
+        design.feedPosition, design.subCentre);
 }
 
 void placeDesign(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design) {
