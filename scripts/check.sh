@@ -12,7 +12,16 @@ cmake -S . -B build-sanitize -DBIFLECT_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-# A bounded fuzzing run of the whole dialogue, where clang is at hand.
-if command -v clang++ >/dev/null 2>&1; then
-    bash scripts/fuzz.sh 60
+# A bounded fuzzing run of the whole dialogue, where clang and its libFuzzer are at hand.
+probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+if command -v clang++ >/dev/null 2>&1 &&
+    echo "$probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1; then
+    log=$(mktemp)
+    if ! bash scripts/fuzz.sh 60 >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "fuzzing found a fault; the input is in build-fuzz/findings/"
+        exit 1
+    fi
+    grep -E "^Done|^stat::(number_of_executed_units|new_units_added)" "$log"
+    rm -f "$log"
 fi
