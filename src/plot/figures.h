@@ -1,0 +1,23 @@
+// The figures of a report, drawn with PLplot's svg device.
+#pragma once
+
+#include <string>
+
+#include "plot/cross_section.h"
+#include "plot/report_reader.h"
+#include "plot/table_text.h"
+
+namespace biflect::plot {
+
+// Whether this PLplot has its svg device; without it no figure can be drawn.
+bool svgDeviceAvailable();
+
+// One table's figure, with its title; lengths are labelled with `unit` when it is known.
+void drawTableFigure(const Table& table, const Title& title, const std::string& unit,
+                     const std::string& path);
+
+// The cross-section, to scale.
+void drawCrossSectionFigure(const CrossSection& section, const Title& title,
+                            const std::string& unit, const std::string& path);
+
+}  // namespace biflect::plot

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Runs biflect-plot in a scratch folder on reports of the end-to-end cases.
+#   run_plot.sh BIFLECT_PLOT E2E_DIR CASE
+# Expected counts come from the reports themselves: the typical design prints a feed table
+# of 7 rows, a loss sweep of 5, the distribution of 201 and a pattern of 11.
+set -u
+exe=$1
+e2e=$2
+name=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "--- $*"; failed=1; }
+
+# run ARGS...: status, stdout and stderr of one run in the scratch folder
+run() {
+    (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
+    status=$?
+}
+
+expect_status() {
+    [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
+}
+
+expect_one_error_line() {
+    [ "$(wc -l <"$work/stderr")" = 1 ] || fail "stderr is not one line: $(cat "$work/stderr")"
+    grep -q '^biflect-plot: ' "$work/stderr" || fail "stderr does not name the program"
+}
+
+# lines FILE COUNT
+lines() {
+    [ -f "$1" ] || { fail "$(basename "$1") not written"; return; }
+    [ "$(wc -l <"$1")" = "$2" ] || fail "$(basename "$1") has $(wc -l <"$1") lines, expected $2"
+}
+
+# Every SVG of the folder parses as XML, and index.html shows each one in file order.
+check_folder() {
+    local folder=$1 svgs shown
+    command -v python3 >/dev/null || { fail "python3 is needed to parse the SVG files"; return; }
+    for svg in "$folder"/*.svg; do
+        python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$svg" ||
+            fail "$(basename "$svg") is not well-formed XML"
+    done
+    svgs=$(cd "$folder" && ls -- *.svg | sort)
+    shown=$(grep -o '<img src="[^"]*"' "$folder/index.html" | sed 's/<img src="//; s/"$//')
+    [ "$svgs" = "$shown" ] || fail "index.html shows [$shown], the folder holds [$svgs]"
+}
+
+case $name in
+typical_design)
+    cp "$e2e"/typical_design/expected/typical.out "$e2e"/typical_design/expected/typical_*.tic "$work"/
+    run typical.out typical_sub.tic typical_main.tic
+    expect_status 0
+    [ -s "$work/stderr" ] && fail "unexpected stderr: $(cat "$work/stderr")"
+    folder=$work/typical.out.figures
+    expected="01-feed-table.csv 01-feed-table.svg 02-loss-sweep.csv 02-loss-sweep.svg
+03-distribution.csv 03-distribution.svg 04-pattern.csv 04-pattern.svg 05-geometry.svg index.html"
+    actual=$(cd "$folder" && ls | sort | tr '\n' ' ' | sed 's/ $//')
+    [ "$actual" = "$(echo $expected)" ] || fail "files [$actual], expected [$(echo $expected)]"
+    lines "$folder/01-feed-table.csv" 8
+    lines "$folder/02-loss-sweep.csv" 6
+    lines "$folder/03-distribution.csv" 202
+    lines "$folder/04-pattern.csv" 12
+    [ "$(head -n 2 "$folder/03-distribution.csv")" = "Radius,Voltage,dB
+13.8564,1.0000,0.00" ] || fail "distribution CSV does not start as the report's table"
+    [ "$(sed -n 2p "$folder/01-feed-table.csv")" = "0.000,0.000,0.662,0.0000,33.301,0.000" ] ||
+        fail "feed table CSV row 1 is not the report's"
+    [ "$(tail -n 1 "$folder/04-pattern.csv")" = "10.0000,-45.48" ] ||
+        fail "pattern CSV does not end with the report's last row"
+    [ "$(head -n 1 "$folder/02-loss-sweep.csv")" = "Beamwidth,Spillover,Taper Loss,Total" ] ||
+        fail "loss sweep CSV header"
+    # the text of the figures is written as character references
+    python3 - "$folder" <<'PY' || fail "a figure lacks its title or the pattern its beamwidth"
+import html, re, sys
+def text(name):
+    svg = open(sys.argv[1] + "/" + name, encoding="utf-8").read()
+    return html.unescape(re.sub(r"<[^>]*>", "", svg))
+ok = "Half-power beamwidth: about" in text("04-pattern.svg")
+ok = ok and "Far-field pattern, normalized" in text("04-pattern.svg")
+ok = ok and "Best total: -2.104 dB at 70.00" in text("02-loss-sweep.svg")
+ok = ok and "Antenna cross-section, to scale" in text("05-geometry.svg")
+sys.exit(0 if ok else 1)
+PY
+    check_folder "$folder"
+    ;;
+absolute_patterns)
+    # two absolute patterns, the second a heading without rows; two length units named
+    cp "$e2e"/pattern_absolute/expected/pattern.out "$work"/
+    run pattern.out
+    expect_status 0
+    folder=$work/pattern.out.figures
+    lines "$folder/03-pattern.csv" 6
+    lines "$folder/04-pattern.csv" 1
+    [ "$(sed -n 2p "$folder/03-pattern.csv")" = "2.0000,20.94" ] || fail "pattern CSV row 1"
+    [ -f "$folder/04-pattern.svg" ] || fail "no figure for the pattern without rows"
+    check_folder "$folder"
+    ;;
+every_report)
+    for report in "$e2e"/*/expected/*.out; do
+        cp "$report" "$work/r.out"
+        rm -rf "$work/r.out.figures"
+        run r.out
+        expect_status 0
+        [ -s "$work/stderr" ] && fail "$report: stderr $(cat "$work/stderr")"
+        if [ -d "$work/r.out.figures" ]; then
+            check_folder "$work/r.out.figures"
+            [ "$(ls "$work"/r.out.figures/*.csv | wc -l)" = "$(ls "$work"/r.out.figures/*.svg | wc -l)" ] ||
+                fail "$report: not one CSV per figure"
+        else
+            grep -q 'nothing written' "$work/stdout" || fail "$report: no folder and no word why"
+        fi
+    done
+    ;;
+not_a_report)
+    cp "$e2e"/typical_design/expected/typical_sub.tic "$work"/
+    run typical_sub.tic
+    expect_status 1
+    expect_one_error_line
+    grep -q 'is not a report of biflect' "$work/stderr" || fail "no word that it is no report"
+    [ -e "$work/typical_sub.tic.figures" ] && fail "a folder was made for a non-report"
+    ;;
+unreadable_report)
+    run missing.out
+    expect_status 1
+    expect_one_error_line
+    grep -q 'cannot read report "missing.out"' "$work/stderr" || fail "no word of the missing report"
+    mkdir "$work/folder.out"
+    run folder.out
+    expect_status 1
+    expect_one_error_line
+    grep -q 'cannot read report "folder.out"' "$work/stderr" || fail "no word of the folder"
+    ;;
+no_table)
+    cp "$e2e"/answers_end_early/expected/early.out "$work"/
+    run early.out
+    expect_status 0
+    [ -e "$work/early.out.figures" ] && fail "a folder was made for a report without tables"
+    grep -q 'no table' "$work/stdout" || fail "the run does not say that there is no table"
+    ;;
+help)
+    run --help
+    expect_status 0
+    grep -q '^Usage: biflect-plot REPORT \[SUBPROFILE MAINPROFILE\]' "$work/stdout" || fail "no usage"
+    ;;
+wrong_arguments)
+    run
+    expect_status 1
+    expect_one_error_line
+    run a.out b.tic
+    expect_status 1
+    expect_one_error_line
+    ;;
+profiles_swapped)
+    cp "$e2e"/typical_design/expected/typical.out "$e2e"/typical_design/expected/typical_*.tic "$work"/
+    run typical.out typical_main.tic typical_sub.tic
+    expect_status 1
+    expect_one_error_line
+    [ -e "$work/typical.out.figures" ] && fail "figures were written despite the error"
+    ;;
+earlier_files_replaced)
+    cp "$e2e"/typical_design/expected/typical.out "$work"/
+    mkdir "$work/typical.out.figures"
+    echo old >"$work/typical.out.figures/09-pattern.svg"
+    echo old >"$work/typical.out.figures/01-feed-table.csv"
+    echo mine >"$work/typical.out.figures/notes.txt"
+    run typical.out
+    expect_status 0
+    folder=$work/typical.out.figures
+    [ -e "$folder/09-pattern.svg" ] && fail "a figure of an earlier run was left"
+    [ -f "$folder/notes.txt" ] || fail "a file that is not the tool's was removed"
+    lines "$folder/01-feed-table.csv" 8
+    [ -e "$folder/05-geometry.svg" ] && fail "geometry drawn without profile files"
+    check_folder "$folder"
+    ;;
+*)
+    echo "no case $name"
+    exit 2
+    ;;
+esac
+exit $failed
