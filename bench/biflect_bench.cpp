@@ -55,7 +55,8 @@ void distribution201(benchmark::State& state) {
     Design d(10);
     for (auto _ : state) {
         apertureDistribution(PATEXP(60, -10, 1), *d.grid, *d.feed);
-        benchmark::DoNotOptimize(TAPERL(d.grid->gridRadius.data(), d.feed->apertureVoltage.data(), gridSize));
+        benchmark::DoNotOptimize(
+            TAPERL(d.grid->gridRadius.data(), d.feed->apertureVoltage.data(), gridSize));
     }
 }
 BENCHMARK(distribution201);
@@ -65,7 +66,8 @@ void lossSweep401(benchmark::State& state) {
     for (auto _ : state) {
         for (int j = 0; j < sweepCapacity; ++j) {
             const float q = PATEXP(float(40 + j * 0.1), -10, 1);
-            benchmark::DoNotOptimize(spilloverLossOf(q, d.table->innerFeedAngle, d.design.edgeAngle));
+            benchmark::DoNotOptimize(
+                spilloverLossOf(q, d.table->innerFeedAngle, d.design.edgeAngle));
             apertureDistribution(q, *d.grid, *d.feed);
             benchmark::DoNotOptimize(
                 TAPERL(d.grid->gridRadius.data(), d.feed->apertureVoltage.data(), gridSize));

@@ -23,10 +23,10 @@ struct OutputBudgetSpent {};
 // The screen of a fuzzed run: output beyond the budget ends the run. Every table row goes
 // to the screen, so this bounds sweeps whose row count is finite but enormous.
 class BudgetBuffer : public std::streambuf {
-public:
+  public:
     explicit BudgetBuffer(std::size_t budget) : left_(budget) {}
 
-protected:
+  protected:
     int overflow(int c) override {
         spend(1);
         return c == EOF ? 0 : c;
@@ -36,7 +36,7 @@ protected:
         return count;
     }
 
-private:
+  private:
     void spend(std::size_t count) {
         if (count > left_) throw OutputBudgetSpent{};
         left_ -= count;
