@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report_text.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,15 +13,6 @@ namespace biflect::plot {
 namespace {
 
 // Fragments of reports, each line as the program prints it.
-const std::string header =
-    "\n"
-    " Generalized Reflector using k factor: \n"
-    " 0 spherical, 1 parabolic, 2 plane \n"
-    " Reflector diameter:       100.0000\n"
-    " Maximum angle from axis:    60.000\n"
-    " k shape factor:             1.0000\n"
-    " Origin to Vertex:          43.3013\n";
-
 const std::string secondHeader =
     "\n"
     " Generalized Reflector using k factor: \n"
@@ -154,8 +147,7 @@ std::string withCrLf(const std::string& text) {
 }
 
 std::optional<Report> read(const std::string& text) {
-    std::istringstream in(text);
-    return readReport(in);
+    return readText(text);
 }
 
 struct TableShape {

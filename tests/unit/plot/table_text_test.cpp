@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report_text.h"
+
 #include <sstream>
 #include <string>
 
@@ -9,18 +11,8 @@ namespace biflect::plot {
 namespace {
 
 Report read(const std::string& text) {
-    std::istringstream in(text);
-    return readReport(in).value();
+    return readText(text).value();
 }
-
-const std::string header =
-    "\n"
-    " Generalized Reflector using k factor: \n"
-    " 0 spherical, 1 parabolic, 2 plane \n"
-    " Reflector diameter:       100.0000\n"
-    " Maximum angle from axis:    60.000\n"
-    " k shape factor:             1.0000\n"
-    " Origin to Vertex:          43.3013\n";
 
 TEST(TableText, FileNames) {
     EXPECT_EQ("01-feed-table", fileStem(1, kindName(TableKind::FeedTable)));
