@@ -23,13 +23,6 @@ bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',';
 }
 
-// The shortest text that reads back to the same float.
-std::string shortest(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 // A real: optional sign, digits with an optional point, optional exponent (E or D).
 bool parseReal(std::string_view token, float& value) {
     std::string text(token);
@@ -115,12 +108,12 @@ void Dialogue::openAnswerFile(const std::string& name) {
 }
 
 void Dialogue::refuseInputsAsOutput(const std::string& name, bool refuseReport) {
-    if (name.empty()) fatal("a blank file name cannot be opened");
-    if (name.find('\0') != std::string::npos) fatal("cannot open " + quoteReply(name));
+    if (name.empty()) replyError("a blank file name cannot be opened");
+    if (name.find('\0') != std::string::npos) replyError("cannot open " + quoteReply(name));
     if (!answerName_.empty() && sameFile(name, answerName_))
-        fatal("cannot open " + quoteReply(name) + ": it is the answer file being read");
+        replyError("cannot open " + quoteReply(name) + ": it is the answer file being read");
     if (refuseReport && !reportName_.empty() && sameFile(name, reportName_))
-        fatal("cannot open " + quoteReply(name) + ": it is the report file");
+        replyError("cannot open " + quoteReply(name) + ": it is the report file");
 }
 
 void Dialogue::openReport(const std::string& name) {
@@ -128,7 +121,7 @@ void Dialogue::openReport(const std::string& name) {
     errno = 0;
     report_.open(name, std::ios::binary | std::ios::trunc);
     if (!report_.is_open()) {
-        fatal("cannot open report file " + quoteReply(name) + ": " +
+        replyError("cannot open report file " + quoteReply(name) + ": " +
               std::strerror(errno == 0 ? EIO : errno));
     }
     reportName_ = name;
@@ -139,7 +132,7 @@ std::ofstream Dialogue::createOutputFile(const std::string& name) {
     errno = 0;
     std::ofstream file(name, std::ios::binary | std::ios::trunc);
     if (!file.is_open())
-        fatal("cannot open " + quoteReply(name) + ": " + std::strerror(errno == 0 ? EIO : errno));
+        replyError("cannot open " + quoteReply(name) + ": " + std::strerror(errno == 0 ? EIO : errno));
     return file;
 }
 
@@ -171,6 +164,12 @@ void Dialogue::fatal(const std::string& what) {
     throw RunEnd{1};
 }
 
+void Dialogue::replyError(const std::string& what) {
+    if (INPUTL == ReplySource::AnswerFile)
+        fatal(answerName_ + ":" + std::to_string(answerLine_) + ": " + what);
+    fatal(what);
+}
+
 std::string Dialogue::readLine() {
     flush();
     std::istream& source = INPUTL == ReplySource::AnswerFile ? answerFile_ : keyboard_;
@@ -180,6 +179,7 @@ std::string Dialogue::readLine() {
                   ? "the answer file " + quoteReply(answerName_) + " ended before the stop task"
                   : std::string("end of input while a reply was awaited"));
     }
+    if (INPUTL == ReplySource::AnswerFile) ++answerLine_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -205,12 +205,13 @@ void Dialogue::readValues(std::initializer_list<Slot> slots, Echo echo) {
         const std::string_view token = nextToken();
         if (slot.kind == Kind::Real) {
             float value = 0;
-            if (!parseReal(token, value)) fatal(quoteReply(token) + " is not a number");
+            if (!parseReal(token, value)) replyError(quoteReply(token) + " is not a number");
             *slot.real = value;
-            shown += " " + shortest(value);
+            shown += " " + freeForm(value);
         } else {
             int value = 0;
-            if (!parseInteger(token, value)) fatal(quoteReply(token) + " is not a whole number");
+            if (!parseInteger(token, value))
+                replyError(quoteReply(token) + " is not a whole number");
             *slot.integer = value;
             shown += " " + std::to_string(value);
         }

@@ -56,6 +56,9 @@ class Dialogue {
 
     // Writes " *** biflect: <what>" to standard error and ends the run with status 1.
     [[noreturn]] void fatal(const std::string& what);
+    // The same for what is wrong with the reply just read: from the answer file the
+    // diagnostic names the file and the line the reply came from.
+    [[noreturn]] void replyError(const std::string& what);
     // Puts everything written so far on disk (report) and on the screen.
     void flush();
 
@@ -82,6 +85,7 @@ class Dialogue {
     std::string reportName_;
     std::string line_;  // the line the current numeric reply is being read from
     std::size_t position_ = 0;
+    long answerLine_ = 0;  // lines of the answer file read so far
 };
 
 // The file name a 40-character field names: the field without its trailing blanks.

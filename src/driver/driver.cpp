@@ -2,9 +2,7 @@
 
 #include "driver/format.h"
 #include "driver/run.h"
-#include "export/profile.h"
-#include "illumination/distribution.h"
-#include "pattern/directivity.h"
+#include "driver/stages/stages.h"
 
 namespace biflect {
 namespace {
@@ -22,15 +20,12 @@ void startUp(Dialogue& io) {
 }
 
 void particularDesign(Run& run) {
-    placeDesign(run.io, run.reflector, run.design);
-    const Verdict verdict = apertureToFeedStage(run.io, run.reflector, run.design, run.table);
-    if (verdict == Verdict::NotFitted) return;
-    if (verdict == Verdict::Realizable)
-        profileExportStage(run.io, run.reflector, run.design, run.table);
-    illuminationLossStage(run.io, run.reflector, run.design, run.table, run.grid, run.feed,
-                          run.sweep);
-    while (apertureDistributionStage(run.io, run.design, run.table, run.grid, run.feed))
-        patternLoop(run.io, run.reflector, run.design, run.grid, run.feed, run.pattern);
+    placeDesignStage(run);
+    const Verdict verdict = feedTableStage(run);
+    if (verdict == Verdict::NotFitted || verdict == Verdict::RowsOutOfRange) return;
+    if (verdict == Verdict::Realizable) profileExportStage(run);
+    lossSweepStage(run);
+    while (distributionStage(run)) patternStage(run);
 }
 
 void taskMenu(Run& run) {
@@ -46,13 +41,13 @@ void taskMenu(Run& run) {
                 particularDesign(run);
                 break;
             case 1:
-                varyFeedPosition(io, run.reflector, run.design);
+                varyFeedPosition(run);
                 break;
             case 2:
-                varySubCentre(io, run.reflector, run.design);
+                varySubCentre(run);
                 break;
             case 3:
-                enterReflector(io, run.reflector);
+                enterReflector(run);
                 break;
             case 4:
                 return;
@@ -69,7 +64,7 @@ int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& error
     auto run = std::make_unique<Run>(keyboard, screen, errors);
     try {
         startUp(run->io);
-        enterReflector(run->io, run->reflector);
+        enterReflector(*run);
         taskMenu(*run);
         run->io.flush();
         return 0;

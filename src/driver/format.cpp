@@ -1,5 +1,6 @@
 #include "driver/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -188,6 +189,12 @@ std::string I(int w, long long value) {
     char text[24];
     const int length = std::snprintf(text, sizeof text, "%lld", value);
     return fitRight(w, text, length);
+}
+
+std::string freeForm(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 std::string A(int w, std::string_view text) {

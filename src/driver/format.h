@@ -21,6 +21,9 @@ std::string E(int w, int d, float value);
 
 std::string I(int w, long long value);
 
+// Free form, as echoes show a value: the shortest text that reads back to the same float.
+std::string freeForm(float value);
+
 // A shorter text is preceded by blanks, a longer one cut to its first w characters.
 std::string A(int w, std::string_view text);
 

@@ -6,7 +6,7 @@
 #include "driver/dialogue.h"
 #include "geometry/feed_table.h"
 #include "illumination/feed_model.h"
-#include "illumination/loss_sweeps.h"
+#include "illumination/loss_sweep.h"
 #include "pattern/far_field.h"
 
 namespace biflect {

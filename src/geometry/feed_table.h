@@ -6,11 +6,14 @@
 #include <array>
 
 #include "geometry/placement.h"
+#include "numeric/rows.h"
 
 namespace biflect {
 
 inline constexpr int tableCapacity = 3610;
 inline constexpr int fewestTableRows = 3;  // the spline and the three-point window need them
+// The table counts its rows with 1.2: the last row may pass thetaMax by a fifth of a step.
+inline constexpr float tableRowConstant = 1.2f;
 
 struct FeedTable {
     int rowCount = 0;
@@ -21,7 +24,7 @@ struct FeedTable {
     std::array<float, tableCapacity> feedAngle{};       // radians, signed
     std::array<float, tableCapacity> subrefRadius{};    // signed
     std::array<float, tableCapacity> subrefZ{};
-    std::array<float, tableCapacity> feedDeriv{};  // radians per length unit
+    std::array<float, tableCapacity> feedDeriv{};  // spline derivative, radians per length unit
     // feedSpline: slope form of the feed angle over aperture radius
     std::array<float, tableCapacity> slope{};
     std::array<float, tableCapacity> c2{};
@@ -29,22 +32,29 @@ struct FeedTable {
     float innerFeedAngle = 0;  // radians, not negative
 };
 
-enum class Verdict { Realizable, Unrealizable, NotFitted };
+enum class Verdict {
+    Realizable,      // every derivative of one sign
+    Unrealizable,    // the subreflector would be double-valued
+    NotFitted,       // the aperture radius does not grow with the angle: no spline
+    RowsOutOfRange,  // the increment gives fewer than 3 or more than tableCapacity rows
+};
 
-// Rows 1..rows (rows within 1..tableCapacity) of the geometric columns.
-void fillFeedTable(const GeneralizedReflector& reflector, const DualDesign& design, float angleStep,
-                   int rows, FeedTable& table);
+// The number of rows an angular increment gives: trunc(thetaMax/angleStep + 1.2).
+inline RowCount feedTableRows(float thetaMax, float angleStep) {
+    return countRows(0, thetaMax, angleStep, tableRowConstant);
+}
 
-bool apertureRadiusIncreases(const FeedTable& table);
+// Whether any increment gives a table: not for a thetaMax of 0 (one row whatever the
+// increment) nor for one that is not finite.
+bool someIncrementFits(float thetaMax);
 
-// Fits feedSpline over the filled rows and finds innerFeedAngle at subRadius.
-void fitFeedSpline(const DualDesign& design, FeedTable& table);
+// Builds the whole table of the design at `angleStep` degrees: the geometric columns,
+// and unless the verdict is RowsOutOfRange or NotFitted, the spline, innerFeedAngle and
+// feedDeriv. Allocates nothing.
+Verdict buildFeedTable(const GeneralizedReflector& reflector, const DualDesign& design,
+                       float angleStep, FeedTable& table);
 
 // The spline's feed angle and derivative at aperture radius r.
 void feedAngleAt(const FeedTable& table, float r, float& angle, float& deriv);
-
-// The whole stage: increment, table, ray trace, spline, printed table and verdict.
-Verdict apertureToFeedStage(Dialogue& io, const GeneralizedReflector& reflector,
-                            const DualDesign& design, FeedTable& table);
 
 }  // namespace biflect

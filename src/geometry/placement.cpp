@@ -1,11 +1,6 @@
 #include "geometry/placement.h"
 
 #include <cmath>
-#include <string_view>
-
-#include "driver/dialogue.h"
-#include "driver/format.h"
-#include "driver/rows.h"
 
 namespace biflect {
 
@@ -14,6 +9,12 @@ float pathConstantOf(const GeneralizedReflector& reflector, float subCentre, flo
     return float((2 - 2 * double(subCentre) / rho0) + double(feedPosition) / rho0);
 }
 
+// In units of rho0: L = a - R cos(theta) is the path left for M -> P -> F once the ray
+// has come from the plane z = 0 to the main point M. With u the direction of the ray
+// reflected at M (angle beta to the axis), x = L + (M - F).u and y is the component of
+// M - F across u. P is where |MP| + |PF| = L on that ray (an ellipse with foci M and F):
+// its distance from the feed is Rf = (y^2/x + x)/2, and the half-angle formula gives the
+// angle at the feed, phi = 2 atan(y/x) - beta.
 FeedRay rayToFeed(const GeneralizedReflector& reflector, float pathConstant, float feedPosition,
                   float theta) {
     const double rho0 = reflector.originToVertex;
@@ -28,85 +29,18 @@ FeedRay rayToFeed(const GeneralizedReflector& reflector, float pathConstant, flo
     return {mainDistance, feedAngle, feedDistance};
 }
 
-void computeEdge(const GeneralizedReflector& reflector, DualDesign& design) {
-    design.pathConstant = pathConstantOf(reflector, design.subCentre, design.feedPosition);
+DualDesign placeDesign(const GeneralizedReflector& reflector, float subCentre, float feedPosition) {
+    DualDesign design;
+    design.subCentre = subCentre;
+    design.feedPosition = feedPosition;
+    design.pathConstant = pathConstantOf(reflector, subCentre, feedPosition);
     const float theta = float(double(reflector.thetaMax) * double(degToRad));
-    design.rimRayAngle = float((2 - double(reflector.k)) * double(theta));
-    const FeedRay edge = rayToFeed(reflector, design.pathConstant, design.feedPosition, theta);
+    const FeedRay edge = rayToFeed(reflector, design.pathConstant, feedPosition, theta);
     design.edgeAngle = edge.feedAngle;
     design.edgeRadius = edge.feedDistance;
     design.subRadius =
         float(std::fabs(std::sin(double(design.edgeAngle)) * double(design.edgeRadius)));
-}
-
-namespace {
-
-// What tells task 1 and task 2 apart: their texts, and whether the range is echoed.
-struct SweepDialogue {
-    std::string_view heldPrompt;
-    std::string_view rangePrompt;
-    Echo rangeEcho;
-    std::string_view heldLabel;
-    std::string_view sweptHeading;
-};
-
-// Reads the held position and the range, then prints the table, storing each row's
-// position in `swept`.
-void positionSweep(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design,
-                   const SweepDialogue& text, float& held, float& swept) {
-    io.prompt({text.heldPrompt});
-    io.read(held);
-    io.prompt({text.rangePrompt});
-    float start = 0, stop = 0, step = 0;
-    io.read(start, stop, step, text.rangeEcho);
-    if (step == 0) return;
-    io.put(To::Both, {slash, text.heldLabel, F(9, 3, held), slash, slash, text.sweptHeading, slash,
-                      "  Position    Angle    Radius  Diameter", slash});
-    const RowCount count = sweepRows(start, stop, step);
-    if (!count.representable) {
-        io.put(To::Screen, {" Sweep not made: ", rowsRefusal(count, 0, 2147483647)});
-        return;
-    }
-    for (int i = 1; i <= count.rows; ++i) {
-        swept = float(double(start) + double(i - 1) * double(step));
-        computeEdge(reflector, design);
-        io.put(To::Both,
-               {F(9, 4, swept), F(11, 3, degrees(2 * double(design.edgeAngle))),
-                F(9, 4, design.edgeRadius), F(10, 4, float(2 * double(design.subRadius)))});
-    }
-}
-
-}  // namespace
-
-void varyFeedPosition(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design) {
-    positionSweep(
-        io, reflector, design,
-        {" Enter position of subrefl. relative origin (+ inside) ",
-         " Enter feed relative origin start,stop,step ", Echo::Never,
-         " Center of Subreflector relative Origin: ", "    Feed    Feed Subt.  Edge   Subrefl."},
-        design.subCentre, design.feedPosition);
-}
-
-void varySubCentre(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design) {
-    positionSweep(
-        io, reflector, design,
-        {" Enter feed relative origin ", " Enter subrefl center  start,stop,step ", Echo::Rule,
-         " Feed position relative Origin: ", "    Subr    Feed Subt.  Edge   Subrefl."},
-        design.feedPosition, design.subCentre);
-}
-
-void placeDesign(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design) {
-    io.prompt({" Enter position of subrefl. relative origin (+ inside) "});
-    io.read(design.subCentre);
-    io.prompt({" Enter feed relative origin "});
-    io.read(design.feedPosition);
-    io.put(To::Report, {" Subref Center to Origin: ", F(9, 4, design.subCentre), slash,
-                        " Feed to Origin:          ", F(9, 4, design.feedPosition)});
-    computeEdge(reflector, design);
-    io.put(
-        To::Both,
-        {slash, " Subreflector diameter:   ", F(9, 4, float(2 * double(design.subRadius))), slash,
-         " Feed subtended angle:    ", F(9, 3, degrees(2 * std::fabs(double(design.edgeAngle))))});
+    return design;
 }
 
 }  // namespace biflect

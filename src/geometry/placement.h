@@ -1,5 +1,5 @@
-// Placement of feed and subreflector on the axis, the subreflector edge that the
-// equal-path condition gives, and the two position sweeps (tasks 1 and 2).
+// Placement of feed and subreflector on the axis, and the subreflector edge that the
+// equal-path condition gives.
 #pragma once
 
 #include "geometry/reflector.h"
@@ -13,7 +13,6 @@ struct DualDesign {
     float edgeRadius = 0;    // signed distance from the feed to the edge
     float subRadius = 0;     // rim radius of the subreflector
     float pathConstant = 0;  // axial-ray path over originToVertex
-    float rimRayAngle = 0;   // angle of the reflected rim ray with the axis, radians
 };
 
 // One ray of the construction: it meets the main reflector at angle theta (radians)
@@ -24,22 +23,25 @@ struct FeedRay {
     float feedDistance;  // Rf, signed like edgeRadius
 };
 
+// The path of the axial ray over originToVertex: up from the plane z = 0 to the main
+// vertex, back to the subreflector vertex, on to the feed.
 float pathConstantOf(const GeneralizedReflector& reflector, float subCentre, float feedPosition);
 
+// The ray that arrives parallel to the axis and meets the main reflector at theta: where
+// on its reflected line the path to the feed makes up the axial ray's path.
 FeedRay rayToFeed(const GeneralizedReflector& reflector, float pathConstant, float feedPosition,
                   float theta);
 
-// Fills the derived fields of `design` from its two positions.
-void computeEdge(const GeneralizedReflector& reflector, DualDesign& design);
+// The design of two axial positions: its path constant and subreflector edge.
+DualDesign placeDesign(const GeneralizedReflector& reflector, float subCentre, float feedPosition);
 
-// Task 1, task 2 and the geometry of task 0: dialogue and records.
-void varyFeedPosition(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design);
-void varySubCentre(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design);
-void placeDesign(Dialogue& io, const GeneralizedReflector& reflector, DualDesign& design);
+// The feed subtended angle in degrees, as the sweeps print it: signed, 2 edgeAngle.
+inline float subtendedAngle(const DualDesign& design) {
+    return degrees(2 * double(design.edgeAngle));
+}
 
-// An angle in radians as printed, in degrees.
-inline float degrees(double radians) {
-    return float(radians / double(degToRad));
+inline float subDiameter(const DualDesign& design) {
+    return float(2 * double(design.subRadius));
 }
 
 }  // namespace biflect

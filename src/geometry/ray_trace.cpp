@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "driver/dialogue.h"
-#include "driver/format.h"
-
 namespace biflect {
 
 TracedRay traceRay(const GeneralizedReflector& reflector, const DualDesign& design, float angle) {
@@ -25,19 +22,9 @@ TracedRay traceRay(const GeneralizedReflector& reflector, const DualDesign& desi
     return {false, float(double(toMain) + double(toSub) + double(toFeed))};
 }
 
-void rayTraceCheck(Dialogue& io, const GeneralizedReflector& reflector, const DualDesign& design) {
-    io.put(To::Screen, {" Ray trace check"});
-    io.prompt({" Enter number of rays to aperture plane in upper half "});
-    int rayCount = 0;
-    io.read(rayCount);
-    if (rayCount <= 0) return;
-    io.put(To::Report, {slash, " Ray trace from aperture to feed", slash, "  Angle   Distance"});
+float rayAngle(const GeneralizedReflector& reflector, int rayCount, int j) {
     const float angleStep = float(double(reflector.thetaMax) / rayCount);
-    for (int j = 1; j <= rayCount; ++j) {
-        const float angle = float(double(j) * double(angleStep));
-        const TracedRay ray = traceRay(reflector, design, angle);
-        if (!ray.blocked) io.put(To::Report, {F(7, 2, angle), F(11, 4, ray.pathLength)});
-    }
+    return float(double(j) * double(angleStep));
 }
 
 }  // namespace biflect

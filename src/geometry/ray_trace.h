@@ -6,6 +6,9 @@
 
 namespace biflect {
 
+// More rays than this are refused: each writes a report line.
+inline constexpr int rayCapacity = 10000;
+
 struct TracedRay {
     bool blocked;      // meets the main reflector inside the subreflector's shadow
     float pathLength;  // aperture plane to main reflector to subreflector to feed
@@ -14,7 +17,8 @@ struct TracedRay {
 // The ray that meets the main reflector at `angle` degrees from the axis.
 TracedRay traceRay(const GeneralizedReflector& reflector, const DualDesign& design, float angle);
 
-// Asks for the number of rays and writes their path lengths to the report file.
-void rayTraceCheck(Dialogue& io, const GeneralizedReflector& reflector, const DualDesign& design);
+// The angle in degrees of ray j (1-based) of `rayCount`: no ray on the axis, the last at
+// thetaMax.
+float rayAngle(const GeneralizedReflector& reflector, int rayCount, int j);
 
 }  // namespace biflect

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "driver/dialogue.h"
-#include "driver/format.h"
 
 namespace biflect {
 
@@ -23,19 +21,8 @@ float originToVertexOf(float diameter, float thetaMax, float k) {
     return float(double(diameter) / 2 / double(rimRatio));
 }
 
-void enterReflector(Dialogue& io, GeneralizedReflector& reflector) {
-    io.prompt({" Enter reflector diameter, maximum angle "});
-    io.read(reflector.diameter, reflector.thetaMax);
-    io.prompt({" Enter reflector k (0 - 2) coefficient "});
-    io.read(reflector.k);
-    reflector.originToVertex =
-        originToVertexOf(reflector.diameter, reflector.thetaMax, reflector.k);
-    io.put(To::Report, {slash, " Generalized Reflector using k factor: ", slash,
-                        " 0 spherical, 1 parabolic, 2 plane ", slash,
-                        " Reflector diameter:      ", F(9, 4, reflector.diameter), slash,
-                        " Maximum angle from axis: ", F(9, 3, reflector.thetaMax), slash,
-                        " k shape factor:          ", F(9, 4, reflector.k), slash,
-                        " Origin to Vertex:        ", F(9, 4, reflector.originToVertex)});
+GeneralizedReflector makeReflector(float diameter, float thetaMax, float k) {
+    return {diameter, thetaMax, k, originToVertexOf(diameter, thetaMax, k)};
 }
 
 }  // namespace biflect

@@ -7,12 +7,9 @@
 // digits depend on this: all-float arithmetic differs in the last printed place.
 #pragma once
 
+#include "numeric/angles.h"
+
 namespace biflect {
-
-class Dialogue;
-
-inline constexpr float degToRad = 0.0174532924f;  // pi/180 in single precision
-inline constexpr float pi = 3.14159274f;
 
 struct GeneralizedReflector {
     float diameter = 0;        // rim diameter, in the user's length unit
@@ -30,7 +27,7 @@ float profileDistance(const GeneralizedReflector& reflector, float theta);
 // The distance from O to the vertex that puts the rim at diameter/2.
 float originToVertexOf(float diameter, float thetaMax, float k);
 
-// Reads diameter, rim angle and k, and writes the header block to the report file.
-void enterReflector(Dialogue& io, GeneralizedReflector& reflector);
+// The reflector of the three numbers the user gives, with its derived originToVertex.
+GeneralizedReflector makeReflector(float diameter, float thetaMax, float k);
 
 }  // namespace biflect

@@ -9,7 +9,11 @@
 namespace biflect {
 
 inline constexpr int gridSize = 201;
+// The grid's 200 intervals: (diameter - 2 subRadius)/400 is half the annulus over 200.
+inline constexpr int gridIntervals = gridSize - 1;
 inline constexpr int taperCapacity = 1001;  // TAPERL's work table
+
+using ApertureVoltage = std::array<float, gridSize>;
 
 struct ApertureGrid {
     std::array<float, gridSize> gridRadius{};     // subRadius to diameter/2, equal steps
@@ -17,11 +21,10 @@ struct ApertureGrid {
     std::array<float, gridSize> spaceFactor{};    // feed solid angle over aperture area, max 1
 };
 
-// What the last feed computation left: the exponent, its normalised aperture voltage and,
-// after an aperture distribution, its two losses in dB.
+// One feed on one design: its exponent, normalised aperture voltage and two losses in dB.
 struct Illumination {
     float feedExponent = 0;
-    std::array<float, gridSize> apertureVoltage{};
+    ApertureVoltage apertureVoltage{};
     float spilloverLoss = 0;
     float taperLoss = 0;
 };
@@ -31,18 +34,37 @@ struct Illumination {
 // ignored). A cosine that is not positive gives 0; a beamwidth of 0 divides by zero.
 float PATEXP(float beamwidth, float level, int multiplier);
 
+// The program's feed: PATEXP with multiplier 1.
+inline float feedExponent(float beamwidth, float level) {
+    return PATEXP(beamwidth, level, 1);
+}
+
 // TAPERL(radii, voltages, count): amplitude-taper loss in dB of the voltages over the
 // disc of the largest radius, radii increasing. More than 1001 points give NaN without
 // reading them; an all-zero table gives NaN.
 float TAPERL(const float* radii, const float* voltages, int count);
 
-// Spillover loss in dB of exponent Q between the cones innerFeedAngle and abs(edgeAngle).
-float spilloverLossOf(float feedExponent, float innerFeedAngle, float edgeAngle);
+// Spillover loss in dB of exponent Q: the power outside the cone between innerFeedAngle
+// and abs(edgeAngle) counts as lost.
+float spilloverLoss(float feedExponent, float innerFeedAngle, float edgeAngle);
 
-void buildApertureGrid(float diameter, float subRadius, const FeedTable& table, ApertureGrid& grid);
+// The grid from subRadius to diameter/2 with the spline's feed angle and space factor.
+ApertureGrid buildApertureGrid(float diameter, float subRadius, const FeedTable& table);
 
 // The normalised aperture voltage of exponent Q: the feed voltage times the square root
 // of the space factor (the space factor is a ratio of power densities).
-void apertureDistribution(float feedExponent, const ApertureGrid& grid, Illumination& feed);
+ApertureVoltage apertureDistribution(float feedExponent, const ApertureGrid& grid);
+
+// TAPERL over the grid.
+float taperLoss(const ApertureGrid& grid, const ApertureVoltage& voltage);
+
+// The feed of exponent Q on the design: distribution and both losses.
+Illumination illuminate(float feedExponent, const DualDesign& design, const FeedTable& table,
+                        const ApertureGrid& grid);
+
+// Spillover plus taper, the loss against uniform illumination of the full disc.
+inline float totalLoss(const Illumination& feed) {
+    return float(double(feed.spilloverLoss) + double(feed.taperLoss));
+}
 
 }  // namespace biflect

@@ -1,5 +1,4 @@
-// Frequency, length unit, wavelength and directivity of the aperture, and the loop that
-// offers far-field patterns.
+// Frequency, length unit, wavelength and the directivity of the aperture.
 #pragma once
 
 #include <array>
@@ -11,7 +10,7 @@ namespace biflect {
 
 struct LengthUnit {
     float metres;            // metres per unit
-    std::string_view label;  // four characters
+    std::string_view label;  // four characters, as the directivity block prints it
 };
 
 inline constexpr std::array<LengthUnit, 4> lengthUnits{
@@ -19,19 +18,16 @@ inline constexpr std::array<LengthUnit, 4> lengthUnits{
 
 inline constexpr float wavelengthAt1GHz = 0.2997925f;  // metres
 
+inline bool isLengthUnit(int unit) {
+    return unit >= 1 && unit <= int(lengthUnits.size());
+}
+
 // Free-space wavelength in the user's unit; unit is a code 1 to 4.
-float wavelengthOf(float frequency, int unit);
+float wavelength(float frequency, int unit);
 
 // Directivity in dB of the annulus from the subreflector's shadow to the rim under
-// uniform illumination, plus the two losses; no diffraction loss.
-float directivityOf(float diameter, float subRadius, float wavelength, float spilloverLoss,
-                    float taperLoss);
-
-struct PatternTables;
-
-// Asks " Find pattern? " until the reply is not yes; each yes prints the directivity
-// block and one far-field pattern.
-void patternLoop(Dialogue& io, const GeneralizedReflector& reflector, const DualDesign& design,
-                 const ApertureGrid& grid, const Illumination& feed, PatternTables& pattern);
+// uniform illumination, 10 log10(4 pi A / lambda^2), plus the two losses; no diffraction.
+float directivity(float diameter, float subRadius, float wavelength, float spilloverLoss,
+                  float taperLoss);
 
 }  // namespace biflect

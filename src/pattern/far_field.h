@@ -24,16 +24,11 @@ struct ApertureIntegral {
     float normFactor = 0;
 };
 
-void prepareIntegral(const ApertureGrid& grid, const Illumination& feed,
-                     ApertureIntegral& aperture);
+ApertureIntegral prepareIntegral(const ApertureGrid& grid, const ApertureVoltage& voltage);
 
-// Level in dB relative to the axis at `angle` degrees.
-float patternLevel(const ApertureIntegral& aperture, const Illumination& feed, float diameter,
+// Level in dB relative to the axis at `angle` degrees, for an aperture `diameter` across
+// at `wavelength` (same unit).
+float patternLevel(const ApertureIntegral& aperture, const ApertureVoltage& voltage, float diameter,
                    float wavelength, float angle);
-
-// Reads the angle range and the normalised question, and prints the pattern.
-void farFieldPattern(Dialogue& io, const GeneralizedReflector& reflector, const ApertureGrid& grid,
-                     const Illumination& feed, float wavelength, float directivity,
-                     PatternTables& pattern);
 
 }  // namespace biflect

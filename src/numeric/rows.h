@@ -1,9 +1,11 @@
 // Row counts of sweeps and tables: the integer part of (stop - start)/step + constant.
 #pragma once
 
-#include <string>
-
 namespace biflect {
+
+// Sweeps count with 1.4: a quotient that is 0.6 short of a whole number still gets its
+// row, so a stop that rounding leaves just below a row is not lost.
+inline constexpr float sweepRowConstant = 1.4f;
 
 struct RowCount {
     float count;         // (stop - start)/step + constant, rounded to float once
@@ -16,10 +18,12 @@ struct RowCount {
 RowCount countRows(float start, float stop, float step, float constant);
 
 inline RowCount sweepRows(float start, float stop, float step) {
-    return countRows(start, stop, step, 1.4f);
+    return countRows(start, stop, step, sweepRowConstant);
 }
 
-// A one-line reason why a count is refused: "6001 rows; allowed are 3 to 3610".
-std::string rowsRefusal(const RowCount& count, int fewest, int most);
+// Whether the count is a whole number of rows from `fewest` to `most`.
+inline bool rowsWithin(const RowCount& count, int fewest, int most) {
+    return count.representable && count.rows >= fewest && count.rows <= most;
+}
 
 }  // namespace biflect

@@ -1,4 +1,4 @@
-#include "driver/rows.h"
+#include "numeric/rows.h"
 
 #include <cmath>
 
@@ -12,14 +12,6 @@ RowCount countRows(float start, float stop, float step, float constant) {
         result.representable = true;
     }
     return result;
-}
-
-std::string rowsRefusal(const RowCount& count, int fewest, int most) {
-    const std::string range = fewest == most
-                                  ? std::to_string(most)
-                                  : std::to_string(fewest) + " to " + std::to_string(most);
-    if (!count.representable) return "no countable number of rows; allowed are " + range;
-    return std::to_string(count.rows) + " rows; allowed are " + range;
 }
 
 }  // namespace biflect

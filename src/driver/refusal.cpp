@@ -1,0 +1,29 @@
+#include "driver/refusal.h"
+
+#include <cctype>
+
+namespace biflect {
+
+std::string rowsRefusal(const RowCount& count, int fewest, int most, std::string_view unit) {
+    const std::string range = fewest == most
+                                  ? std::to_string(most)
+                                  : std::to_string(fewest) + " to " + std::to_string(most);
+    if (!count.representable)
+        return "no countable number of " + std::string(unit) + "; allowed are " + range;
+    return std::to_string(count.rows) + " " + std::string(unit) + "; allowed are " + range;
+}
+
+void refuseTable(Dialogue& io, std::string_view what, const std::string& why) {
+    io.put(To::Screen, {" ", what, " not made: ", why});
+}
+
+void refuseReply(Dialogue& io, std::string_view what, const std::string& why) {
+    if (io.INPUTL == ReplySource::AnswerFile) {
+        std::string lower(what);
+        if (!lower.empty()) lower[0] = char(std::tolower(static_cast<unsigned char>(lower[0])));
+        io.replyError(lower + " refused: " + why);
+    }
+    io.put(To::Screen, {" ", what, " refused: ", why});
+}
+
+}  // namespace biflect
