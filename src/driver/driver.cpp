@@ -7,11 +7,12 @@
 namespace biflect {
 namespace {
 
-void startUp(Dialogue& io) {
+void startUp(Dialogue& io, const std::optional<std::string>& answerFile) {
     io.prompt({" Tessaroy", slash, " File input? "});
-    if (io.yes()) {
+    // Typed replies are not echoed, so the screen is the same either way.
+    if (answerFile || io.yes()) {
         io.prompt({" Enter file "});
-        io.openAnswerFile(fileNameOf(io.readFileName(Echo::Never)));
+        io.openAnswerFile(answerFile ? *answerFile : fileNameOf(io.readFileName(Echo::Never)));
         io.prompt({" Enter output file "});
         io.openReport(fileNameOf(io.readFileName(Echo::Rule)));
     } else {
@@ -59,11 +60,12 @@ void taskMenu(Run& run) {
 
 }  // namespace
 
-int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& errors) {
+int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& errors,
+               const std::optional<std::string>& answerFile) {
     // The tables are large; the run state lives on the heap, allocated once.
     auto run = std::make_unique<Run>(keyboard, screen, errors);
     try {
-        startUp(run->io);
+        startUp(run->io, answerFile);
         enterReflector(*run);
         taskMenu(*run);
         run->io.flush();

@@ -1,8 +1,8 @@
 #include <iostream>
 
-#include "driver/run.h"
+#include "driver/command_line.h"
 
-int main() {
+int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    return biflect::runBiflect(std::cin, std::cout, std::cerr);
+    return biflect::runCommandLine({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
 }

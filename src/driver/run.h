@@ -2,6 +2,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
+#include <string>
 
 #include "driver/dialogue.h"
 #include "geometry/feed_table.h"
@@ -27,7 +29,9 @@ struct Run {
 };
 
 // One whole run: start-up, reflector entry and the task menu until task 4. Returns the
-// process exit status: 0 after task 4, 1 after a fatal dialogue error.
-int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& errors);
+// process exit status: 0 after task 4, 1 after a fatal dialogue error. An `answerFile`
+// stands for y and its name typed at start-up.
+int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& errors,
+               const std::optional<std::string>& answerFile = std::nullopt);
 
 }  // namespace biflect
