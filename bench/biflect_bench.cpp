@@ -8,9 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/rows.h"
 #include "driver/run.h"
-#include "illumination/loss_sweeps.h"
+#include "illumination/loss_sweep.h"
 #include "pattern/far_field.h"
 
 namespace biflect {
@@ -19,20 +18,15 @@ namespace {
 // The typical design with a feed table of `rows` rows and the 60-degree, -10 dB feed.
 struct Design {
     explicit Design(float angleStep) {
-        design.subCentre = 10;
-        design.feedPosition = 30;
-        computeEdge(reflector, design);
-        const RowCount count = countRows(0, reflector.thetaMax, angleStep, 1.2f);
-        fillFeedTable(reflector, design, angleStep, count.rows, *table);
-        fitFeedSpline(design, *table);
-        buildApertureGrid(reflector.diameter, design.subRadius, *table, *grid);
-        apertureDistribution(PATEXP(60, -10, 1), *grid, *feed);
+        buildFeedTable(reflector, design, angleStep, *table);
+        grid = buildApertureGrid(reflector.diameter, design.subRadius, *table);
+        feed = illuminate(feedExponent(60, -10), design, *table, grid);
     }
-    GeneralizedReflector reflector{100, 60, 1, originToVertexOf(100, 60, 1)};
-    DualDesign design;
+    GeneralizedReflector reflector = makeReflector(100, 60, 1);
+    DualDesign design = placeDesign(reflector, 10, 30);
     std::unique_ptr<FeedTable> table = std::make_unique<FeedTable>();
-    std::unique_ptr<ApertureGrid> grid = std::make_unique<ApertureGrid>();
-    std::unique_ptr<Illumination> feed = std::make_unique<Illumination>();
+    ApertureGrid grid;
+    Illumination feed;
 };
 
 constexpr float stepFor3610Rows = 0.01662512f;
@@ -40,12 +34,7 @@ constexpr float stepFor3610Rows = 0.01662512f;
 void feedTable3610(benchmark::State& state) {
     Design d(stepFor3610Rows);
     for (auto _ : state) {
-        fillFeedTable(d.reflector, d.design, stepFor3610Rows, tableCapacity, *d.table);
-        fitFeedSpline(d.design, *d.table);
-        for (int j = 0; j < tableCapacity; ++j) {
-            float angle = 0;
-            feedAngleAt(*d.table, d.table->apertureRadius[j], angle, d.table->feedDeriv[j]);
-        }
+        benchmark::DoNotOptimize(buildFeedTable(d.reflector, d.design, stepFor3610Rows, *d.table));
         benchmark::DoNotOptimize(d.table->feedDeriv.data());
     }
 }
@@ -54,9 +43,8 @@ BENCHMARK(feedTable3610);
 void distribution201(benchmark::State& state) {
     Design d(10);
     for (auto _ : state) {
-        apertureDistribution(PATEXP(60, -10, 1), *d.grid, *d.feed);
-        benchmark::DoNotOptimize(
-            TAPERL(d.grid->gridRadius.data(), d.feed->apertureVoltage.data(), gridSize));
+        d.feed.apertureVoltage = apertureDistribution(feedExponent(60, -10), d.grid);
+        benchmark::DoNotOptimize(taperLoss(d.grid, d.feed.apertureVoltage));
     }
 }
 BENCHMARK(distribution201);
@@ -65,12 +53,8 @@ void lossSweep401(benchmark::State& state) {
     Design d(10);
     for (auto _ : state) {
         for (int j = 0; j < sweepCapacity; ++j) {
-            const float q = PATEXP(float(40 + j * 0.1), -10, 1);
-            benchmark::DoNotOptimize(
-                spilloverLossOf(q, d.table->innerFeedAngle, d.design.edgeAngle));
-            apertureDistribution(q, *d.grid, *d.feed);
-            benchmark::DoNotOptimize(
-                TAPERL(d.grid->gridRadius.data(), d.feed->apertureVoltage.data(), gridSize));
+            const float q = feedExponent(float(40 + j * 0.1), -10);
+            benchmark::DoNotOptimize(illuminate(q, d.design, *d.table, d.grid));
         }
     }
 }
@@ -80,11 +64,10 @@ void pattern2048(benchmark::State& state) {
     Design d(10);
     const float wavelength = 0.2997925f / (10 * 0.0254f);
     for (auto _ : state) {
-        ApertureIntegral aperture;
-        prepareIntegral(*d.grid, *d.feed, aperture);
+        const ApertureIntegral aperture = prepareIntegral(d.grid, d.feed.apertureVoltage);
         for (int j = 0; j < patternCapacity; ++j) {
-            benchmark::DoNotOptimize(
-                patternLevel(aperture, *d.feed, d.reflector.diameter, wavelength, j * 0.005f));
+            benchmark::DoNotOptimize(patternLevel(aperture, d.feed.apertureVoltage,
+                                                  d.reflector.diameter, wavelength, j * 0.005f));
         }
     }
 }

@@ -10,7 +10,10 @@ std::string rowsRefusal(const RowCount& count, int fewest, int most, std::string
                                   : std::to_string(fewest) + " to " + std::to_string(most);
     if (!count.representable)
         return "no countable number of " + std::string(unit) + "; allowed are " + range;
-    return std::to_string(count.rows) + " " + std::string(unit) + "; allowed are " + range;
+    // "1 row", "1 ray": the unit is named in the plural.
+    std::string named(unit);
+    if (count.rows == 1 && !named.empty() && named.back() == 's') named.pop_back();
+    return std::to_string(count.rows) + " " + named + "; allowed are " + range;
 }
 
 void refuseTable(Dialogue& io, std::string_view what, const std::string& why) {

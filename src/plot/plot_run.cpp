@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "biflect_version.h"
 #include "plot/cross_section.h"
 #include "plot/figures.h"
 #include "plot/profile_reader.h"
@@ -23,10 +24,22 @@ namespace fs = std::filesystem;
 
 constexpr const char* usage =
     "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE]\n"
+    "       biflect-plot --help | --version\n"
+    "\n"
     "Draws every table of a report written by biflect as an SVG figure with a CSV file of\n"
     "the table, in the folder REPORT.figures, and writes index.html there to show them in\n"
     "order. Given the subreflector and main reflector profile files of the report's design,\n"
-    "it also draws the antenna in cross-section.\n";
+    "it also draws the antenna in cross-section.\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "The folder REPORT.figures is made beside the report (REPORT with \".figures\" added);\n"
+    "the files an earlier run wrote there are replaced, other files are left alone.\n"
+    "\n"
+    "Exit status: 0 when the figures are written, when the report has no table (nothing\n"
+    "is written), and for --help and --version; 1 when the arguments are not one of the\n"
+    "forms above or an input cannot be read or is not what it should be.\n";
 
 // Whether the name is one this program writes into the folder ("NN-kind.svg",
 // "NN-kind.csv", "index.html"), so that files of an earlier run can go and nothing else.
@@ -170,6 +183,10 @@ int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             out << usage;
+            return 0;
+        }
+        if (arg == "--version") {
+            out << versionLine("biflect-plot");
             return 0;
         }
     }

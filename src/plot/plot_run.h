@@ -9,8 +9,9 @@
 namespace biflect::plot {
 
 // `args` without the program name. Returns the exit status: 0 when the figures were
-// written, for --help, and for a report without tables (nothing written); 1 after a
-// one-line message on `err` when an input cannot be read or is not what it should be.
+// written, for --help and --version, and for a report without tables (nothing written);
+// 1 after a one-line message on `err` when an input cannot be read or is not what it
+// should be.
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace biflect::plot

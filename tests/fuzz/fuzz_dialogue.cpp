@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -44,17 +43,6 @@ class BudgetBuffer : public std::streambuf {
     std::size_t left_;
 };
 
-// A ray count is the one reply that makes a loop run without writing to the screen;
-// the fuzzer's inputs keep whole numbers below a million so that a run stays short.
-bool hasHugeWholeNumber(std::string_view bytes) {
-    std::size_t digits = 0;
-    for (char c : bytes) {
-        digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
-        if (digits > 6) return true;
-    }
-    return false;
-}
-
 void emptyFolder(const std::filesystem::path& folder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -76,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     // A name with a slash could reach outside the scratch folder.
-    if (bytes.find('/') != std::string_view::npos || hasHugeWholeNumber(bytes)) return -1;
+    if (bytes.find('/') != std::string_view::npos) return -1;
     emptyFolder(scratch);
     std::string typed(bytes);
     if (data[0] & 1) {

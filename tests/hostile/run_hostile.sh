@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one hostile-reply case of cases.tsv, from an answer file and typed on standard input.
 #   run_hostile.sh BIFLECT CASES_TSV NAME
-# Columns (tab-separated): name, modes (both|answer), exit status, the diagnostic from an
+# Columns (tab-separated): name, modes (both|answer|typed), exit status, the diagnostic from an
 # answer file, the diagnostic when typed ("=" the same, "-" none), the report file's last
 # line ("<empty>" an empty report, "<blank>" an empty last line, "<none>" no report), and the replies as printf %b text,
 # the first line naming the report file. @LONG@ stands for a line of 100,000 characters.
@@ -56,18 +56,20 @@ mkdir "$work/inputs"
 printf '%b' "${replies//@LONG@/$long}" >"$work/inputs/hostile.ans"
 cp "$work/inputs/hostile.ans" "$work/answer/"
 reportName=$(head -n 1 "$work/answer/hostile.ans" | tr -d '\r')
-(cd "$work/answer" && printf 'y\nhostile.ans\n' | "$exe" >/dev/null 2>"$work/stderr")
-echo $? >"$work/status"
-check "answer file" "$answerErr" "$work/answer" "$reportName"
+if [ "$modes" != typed ]; then
+    (cd "$work/answer" && printf 'y\nhostile.ans\n' | "$exe" >/dev/null 2>"$work/stderr")
+    echo $? >"$work/status"
+    check "answer file" "$answerErr" "$work/answer" "$reportName"
+fi
 
 # Typed: the same replies without the report name; the report is biflect.out.
-if [ "$modes" = both ]; then
+if [ "$modes" != answer ]; then
     mkdir "$work/typed"
     { printf 'n\n'; tail -n +2 "$work/answer/hostile.ans"; } >"$work/typed.in"
     (cd "$work/typed" && "$exe" <"$work/typed.in" >/dev/null 2>"$work/stderr")
     echo $? >"$work/status"
     check typed "$typedErr" "$work/typed" biflect.out
-    if [ -f "$work/answer/$reportName" ] && ! cmp -s "$work/answer/$reportName" "$work/typed/biflect.out"; then
+    if [ "$modes" = both ] && [ -f "$work/answer/$reportName" ] && ! cmp -s "$work/answer/$reportName" "$work/typed/biflect.out"; then
         fail "the two reports differ"
     fi
 fi

@@ -9,26 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "replies.h"
+
 namespace biflect {
 namespace {
-
-// A dialogue over typed text, or over an answer file holding the text.
-struct Replies {
-    explicit Replies(const std::string& typed) : keyboard(typed), io(keyboard, screen, errors) {}
-    std::istringstream keyboard;
-    std::ostringstream screen, errors;
-    Dialogue io;
-};
-
-struct AnswerFile : Replies {
-    explicit AnswerFile(const std::string& text) : Replies("") {
-        name = "dialogue_test_" + std::to_string(::getpid()) + ".ans";
-        std::ofstream(name, std::ios::binary) << text;
-        io.openAnswerFile(name);
-    }
-    ~AnswerFile() { std::remove(name.c_str()); }
-    std::string name;
-};
 
 TEST(NYES, RecognisesTheFirstYesOrNoLetter) {
     const struct {

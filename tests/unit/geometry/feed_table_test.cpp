@@ -3,49 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "driver/format.h"
+#include "typical_design.h"
 
 namespace biflect {
 namespace {
 
-struct Design {
-    Design(float diameter, float thetaMax, float k, float subCentre, float feedPosition,
-           float angleStep)
-        : reflector{diameter, thetaMax, k, originToVertexOf(diameter, thetaMax, k)} {
-        design.subCentre = subCentre;
-        design.feedPosition = feedPosition;
-        computeEdge(reflector, design);
-        const int rows = static_cast<int>(std::trunc(float(thetaMax / angleStep + 1.2f)));
-        fillFeedTable(reflector, design, angleStep, rows, *table);
-        fitFeedSpline(design, *table);
-    }
-    // The printed row J (from 0): radius, feed angle, derivative, subref radius and Z, angle.
-    std::string row(int j) const {
-        float angle = 0, deriv = 0;
-        feedAngleAt(*table, table->apertureRadius[j], angle, deriv);
-        return F(9, 3, table->apertureRadius[j]) + F(9, 3, degrees(angle)) +
-               F(9, 3, degrees(deriv)) + F(9, 4, table->subrefRadius[j]) +
-               F(8, 3, table->subrefZ[j]) + F(9, 3, degrees(table->mainAngle[j]));
-    }
-    GeneralizedReflector reflector;
-    DualDesign design;
-    std::unique_ptr<FeedTable> table = std::make_unique<FeedTable>();
-};
+// The printed row J (from 0): radius, feed angle, derivative, subref radius and Z, angle.
+std::string row(const FeedTable& table, int j) {
+    float angle = 0, deriv = 0;
+    feedAngleAt(table, table.apertureRadius[j], angle, deriv);
+    return F(9, 3, table.apertureRadius[j]) + F(9, 3, degrees(angle)) + F(9, 3, degrees(deriv)) +
+           F(9, 4, table.subrefRadius[j]) + F(8, 3, table.subrefZ[j]) +
+           F(9, 3, degrees(table.mainAngle[j]));
+}
 
 TEST(FeedTable, RowsOfTheTypicalDesign) {
-    const Design d(100, 60, 1, 10, 30, 10);
+    const TypicalDesign d;
+    ASSERT_EQ(Verdict::Realizable, d.verdict);
     ASSERT_EQ(7, d.table->rowCount);
     EXPECT_EQ("     9.15", F(9, 2, degrees(d.table->innerFeedAngle)));
-    EXPECT_EQ("   23.205   15.261    0.650   5.5585  33.674   30.000", d.row(3));
-    EXPECT_EQ("   50.000   32.204    0.616  13.8564  35.301   60.000", d.row(6));
-    EXPECT_TRUE(apertureRadiusIncreases(*d.table));
+    EXPECT_EQ("   23.205   15.261    0.650   5.5585  33.674   30.000", row(*d.table, 3));
+    EXPECT_EQ("   50.000   32.204    0.616  13.8564  35.301   60.000", row(*d.table, 6));
 }
 
 TEST(FeedTable, AxisRowAndRimRow) {
-    const Design d(100, 50, 1, 10, 30, 5);
+    const TypicalDesign d(5, 10, 30, makeReflector(100, 50, 1));
     ASSERT_EQ(11, d.table->rowCount);
     EXPECT_EQ(0.0f, d.table->apertureRadius[0]);
     EXPECT_EQ(0.0f, d.table->mainZ[0]);
@@ -58,31 +43,46 @@ TEST(FeedTable, AxisRowAndRimRow) {
     EXPECT_NEAR(d.design.subRadius, std::fabs(d.table->subrefRadius[10]), 1e-4);
 }
 
-TEST(FeedTable, SubreflectorBeyondTheFocusHasNegativeFeedAngles) {
-    const Design d(100, 60, 1, -20, 30, 10);
-    EXPECT_EQ("  -26.008", F(9, 3, degrees(d.table->feedAngle[6])));
-    for (int j = 1; j < d.table->rowCount; ++j) {
-        float angle = 0, deriv = 0;
-        feedAngleAt(*d.table, d.table->apertureRadius[j], angle, deriv);
-        EXPECT_LT(angle, 0);
-        EXPECT_LT(deriv, 0);
+TEST(FeedTable, Verdicts) {
+    const struct {
+        GeneralizedReflector reflector;
+        float subCentre, feedPosition, angleStep;
+        Verdict verdict;
+        const char* why;
+    } cases[] = {
+        {makeReflector(100, 60, 1), 10, 30, 10, Verdict::Realizable, "the typical design"},
+        {makeReflector(100, 60, 1), -20, 30, 10, Verdict::Realizable,
+         "beyond the focus: every derivative negative, the product positive"},
+        {makeReflector(100, 60, 0.5f), 20, 60, 10, Verdict::Unrealizable,
+         "the feed angle rises to 1.775 degrees, then falls"},
+        {makeReflector(100, 120, 0), 10, 30, 10, Verdict::NotFitted,
+         "a sphere's aperture radius stops growing at 90 degrees"},
+        {makeReflector(100, 60, 1), 10, 30, 0.01f, Verdict::RowsOutOfRange, "6001 rows"},
+        {makeReflector(100, 60, 1), 10, 30, 40, Verdict::RowsOutOfRange, "2 rows"},
+        {makeReflector(100, 60, 1), 10, 30, 0, Verdict::RowsOutOfRange, "no countable number"},
+        {makeReflector(100, 60, 1), 10, 30, 0.01662512f, Verdict::Realizable, "3610 rows"},
+    };
+    for (const auto& c : cases) {
+        const TypicalDesign d(c.angleStep, c.subCentre, c.feedPosition, c.reflector);
+        EXPECT_EQ(c.verdict, d.verdict) << c.why;
     }
 }
 
-TEST(FeedTable, DoubleValuedSubreflectorRisesThenFalls) {
-    const Design d(100, 60, 0.5f, 20, 60, 10);
-    EXPECT_EQ("    1.775", F(9, 3, degrees(d.table->feedAngle[2])));
-    EXPECT_EQ("  -16.446", F(9, 3, degrees(d.table->feedAngle[6])));
-    float angle = 0, first = 0, last = 0;
-    feedAngleAt(*d.table, d.table->apertureRadius[0], angle, first);
-    feedAngleAt(*d.table, d.table->apertureRadius[6], angle, last);
-    EXPECT_LT(double(first) * double(last), 0);
+TEST(FeedTable, FeedAnglesOfTheWorkedDesigns) {
+    const TypicalDesign beyond(10, -20, 30);
+    EXPECT_EQ("  -26.008", F(9, 3, degrees(beyond.table->feedAngle[6])));
+    const TypicalDesign doubled(10, 20, 60, makeReflector(100, 60, 0.5f));
+    EXPECT_EQ("    1.775", F(9, 3, degrees(doubled.table->feedAngle[2])));
+    EXPECT_EQ("  -16.446", F(9, 3, degrees(doubled.table->feedAngle[6])));
 }
 
-TEST(FeedTable, RimBeyondTheWidestPointIsDetected) {
-    // A sphere's aperture radius stops growing at 90 degrees.
-    const Design d(100, 120, 0, 10, 30, 10);
-    EXPECT_FALSE(apertureRadiusIncreases(*d.table));
+TEST(FeedTable, RowCountsAndTheIncrementsThatCanFit) {
+    EXPECT_EQ(13, feedTableRows(50, 4.1f).rows);   // the last row at 49.2 degrees
+    EXPECT_EQ(11, feedTableRows(50, 5.05f).rows);  // the last row at 50.5, beyond thetaMax
+    EXPECT_TRUE(someIncrementFits(60));
+    EXPECT_TRUE(someIncrementFits(-60));
+    EXPECT_FALSE(someIncrementFits(0));  // one row whatever the increment
+    EXPECT_FALSE(someIncrementFits(INFINITY));
 }
 
 }  // namespace

@@ -11,20 +11,16 @@ namespace biflect {
 namespace {
 
 GeneralizedReflector paraboloid60() {
-    return {100, 60, 1, originToVertexOf(100, 60, 1)};
+    return makeReflector(100, 60, 1);
 }
 
 DualDesign designAt(const GeneralizedReflector& reflector, float subCentre, float feedPosition) {
-    DualDesign design;
-    design.subCentre = subCentre;
-    design.feedPosition = feedPosition;
-    computeEdge(reflector, design);
-    return design;
+    return placeDesign(reflector, subCentre, feedPosition);
 }
 
 TEST(Placement, EdgeOfTheTypicalDesign) {
     const DualDesign design = designAt(paraboloid60(), 10, 30);
-    EXPECT_EQ("  27.7128", F(9, 4, float(2 * double(design.subRadius))));
+    EXPECT_EQ("  27.7128", F(9, 4, subDiameter(design)));
     EXPECT_EQ("   64.408", F(9, 3, degrees(2 * std::fabs(double(design.edgeAngle)))));
     EXPECT_EQ("  26.0000", F(9, 4, design.edgeRadius));
     EXPECT_EQ("  13.8564", F(9, 4, design.subRadius));
@@ -46,14 +42,14 @@ TEST(Placement, SweepRowsOfTheWorkedExamples) {
         const bool subSwept = c.subCentre < 0;
         const std::string row =
             F(9, 4, subSwept ? c.subCentre : c.feedPosition) +
-            F(11, 3, degrees(2 * double(d.edgeAngle))) +
-            (subSwept ? "" : F(9, 4, d.edgeRadius) + F(10, 4, float(2 * double(d.subRadius))));
+            F(11, 3, subtendedAngle(d)) +
+            (subSwept ? "" : F(9, 4, d.edgeRadius) + F(10, 4, subDiameter(d)));
         EXPECT_EQ(c.row, row);
     }
     const DualDesign beyond = designAt(paraboloid60(), -10, 20);
     EXPECT_LT(beyond.edgeAngle, 0);
     EXPECT_EQ("   43.574", F(9, 3, degrees(2 * std::fabs(double(beyond.edgeAngle)))));
-    EXPECT_EQ("  20.7846", F(9, 4, float(2 * double(beyond.subRadius))));
+    EXPECT_EQ("  20.7846", F(9, 4, subDiameter(beyond)));
 }
 
 TEST(RayTrace, EqualPathsOfTheTypicalDesign) {
@@ -69,6 +65,9 @@ TEST(RayTrace, EqualPathsOfTheTypicalDesign) {
     // a * originToVertex = 2 originToVertex + F - 2 subCentre
     EXPECT_NEAR(2 * reflector.originToVertex + 30 - 20, traceRay(reflector, design, 45).pathLength,
                 1e-4);
+    // Six rays: 10 degrees apart, none on the axis, the last at the rim.
+    EXPECT_EQ(10.0f, rayAngle(reflector, 6, 1));
+    EXPECT_EQ(60.0f, rayAngle(reflector, 6, 6));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/format.h"
+#include "typical_design.h"
 
 namespace biflect {
 namespace {
@@ -33,10 +34,10 @@ TEST(PATEXP, ExponentsOfTheWorkedExamples) {
 
 TEST(Spillover, LossesOfTheWorkedExamples) {
     const float deg = 0.0174532924f;
-    EXPECT_EQ("  -0.425", F(8, 3, spilloverLossOf(33.21f, 0, 30 * deg)));
-    EXPECT_EQ("  -3.010", F(8, 3, spilloverLossOf(0, 0, 90 * deg)));
-    EXPECT_EQ("   0.000", F(8, 3, std::fabs(spilloverLossOf(0, 0, 180 * deg))));
-    EXPECT_EQ(spilloverLossOf(33.21f, 0, 30 * deg), spilloverLossOf(33.21f, 0, -30 * deg));
+    EXPECT_EQ("  -0.425", F(8, 3, spilloverLoss(33.21f, 0, 30 * deg)));
+    EXPECT_EQ("  -3.010", F(8, 3, spilloverLoss(0, 0, 90 * deg)));
+    EXPECT_EQ("   0.000", F(8, 3, std::fabs(spilloverLoss(0, 0, 180 * deg))));
+    EXPECT_EQ(spilloverLoss(33.21f, 0, 30 * deg), spilloverLoss(33.21f, 0, -30 * deg));
 }
 
 struct Radii {
@@ -70,55 +71,47 @@ TEST(TAPERL, MoreThanItsWorkTableGivesNaN) {
     EXPECT_TRUE(std::isnan(TAPERL(nullptr, nullptr, taperCapacity + 1)));
 }
 
-// A design with a paraboloid main reflector, whose feed sees it as an equivalent paraboloid.
-struct Illuminated {
-    Illuminated(float subCentre, float feedPosition, float angleStep) {
-        design.subCentre = subCentre;
-        design.feedPosition = feedPosition;
-        computeEdge(reflector, design);
-        const int rows = static_cast<int>(std::trunc(float(60 / angleStep + 1.2f)));
-        fillFeedTable(reflector, design, angleStep, rows, *table);
-        fitFeedSpline(design, *table);
-        buildApertureGrid(reflector.diameter, design.subRadius, *table, *grid);
-    }
-    GeneralizedReflector reflector{100, 60, 1, originToVertexOf(100, 60, 1)};
-    DualDesign design;
-    std::unique_ptr<FeedTable> table = std::make_unique<FeedTable>();
-    std::unique_ptr<ApertureGrid> grid = std::make_unique<ApertureGrid>();
-};
+TEST(Illuminate, SpilloverOfTheTypicalDesign) {
+    // Q = 33.21, p = 68.42: cos(9.15/2 degrees)^p = 0.8039 at the inner feed angle and
+    // cos(32.204/2 degrees)^p = 0.0647 at the edge; 10 log10(0.7392) = -1.312.
+    const TypicalDesign d;
+    EXPECT_EQ("  -1.312", F(8, 3, d.feed.spilloverLoss));
+    EXPECT_EQ(d.feed.spilloverLoss,
+              spilloverLoss(feedExponent(60, -10), d.table->innerFeedAngle, d.design.edgeAngle));
+    EXPECT_EQ(TAPERL(d.grid.gridRadius.data(), d.feed.apertureVoltage.data(), gridSize),
+              d.feed.taperLoss);
+    EXPECT_EQ(float(double(d.feed.spilloverLoss) + double(d.feed.taperLoss)), totalLoss(d.feed));
+}
 
 TEST(ApertureGrid, SpansTheAnnulusWithTheLargestSpaceFactorOne) {
-    const Illuminated d(10, 30, 10);
-    EXPECT_EQ(d.design.subRadius, d.grid->gridRadius[0]);
-    EXPECT_FLOAT_EQ(50, d.grid->gridRadius[gridSize - 1]);
+    const TypicalDesign d;
+    EXPECT_EQ(d.design.subRadius, d.grid.gridRadius[0]);
+    EXPECT_FLOAT_EQ(50, d.grid.gridRadius[gridSize - 1]);
     float largest = 0;
-    for (float s : d.grid->spaceFactor) largest = std::max(largest, s);
+    for (float s : d.grid.spaceFactor) largest = std::max(largest, s);
     EXPECT_EQ(1.0f, largest);
 }
 
 TEST(ApertureDistribution, UniformFeedGivesTheEquivalentParaboloidLaw) {
     // For an equivalent paraboloid r = 2 Fe tan(phi/2) the aperture field of an isotropic
     // feed falls as cos^2(phi/2); the power space factor falls as its square.
-    const Illuminated d(10, 30, 2);
-    Illumination feed;
-    apertureDistribution(PATEXP(400, -10, 1), *d.grid, feed);
+    const TypicalDesign d(2);
+    const ApertureVoltage voltage = apertureDistribution(PATEXP(400, -10, 1), d.grid);
     double largest = 0;
-    for (float phi : d.grid->gridFeedAngle)
+    for (float phi : d.grid.gridFeedAngle)
         largest = std::max(largest, std::pow(std::cos(phi / 2.0), 2));
     for (int i = 0; i < gridSize; i += 20) {
-        const double law = std::pow(std::cos(d.grid->gridFeedAngle[i] / 2.0), 2) / largest;
-        EXPECT_NEAR(law, feed.apertureVoltage[i], 2e-3) << "radius " << d.grid->gridRadius[i];
+        const double law = std::pow(std::cos(d.grid.gridFeedAngle[i] / 2.0), 2) / largest;
+        EXPECT_NEAR(law, voltage[i], 2e-3) << "radius " << d.grid.gridRadius[i];
     }
     // Far from the doubled attenuation of the uncorrected law at the rim.
-    EXPECT_GT(feed.apertureVoltage[gridSize - 1], 0.85f);
+    EXPECT_GT(voltage[gridSize - 1], 0.85f);
 }
 
 TEST(ApertureDistribution, LargestVoltageIsExactlyOne) {
-    const Illuminated d(10, 30, 10);
-    Illumination feed;
-    apertureDistribution(PATEXP(60, -10, 1), *d.grid, feed);
+    const TypicalDesign d;
     float largest = 0;
-    for (float v : feed.apertureVoltage) {
+    for (float v : d.feed.apertureVoltage) {
         EXPECT_GE(v, 0);
         largest = std::max(largest, v);
     }
@@ -127,11 +120,11 @@ TEST(ApertureDistribution, LargestVoltageIsExactlyOne) {
 
 TEST(ApertureGrid, RadiusZeroTakesTheLimitOfTheSpaceFactor) {
     // Subreflector at the focus side with no blockage: the grid starts on the axis.
-    Illuminated d(10, 30, 10);
-    buildApertureGrid(d.reflector.diameter, 0, *d.table, *d.grid);
-    EXPECT_EQ(0.0f, d.grid->gridRadius[0]);
-    EXPECT_TRUE(std::isfinite(d.grid->spaceFactor[0]));
-    EXPECT_NEAR(d.grid->spaceFactor[1], d.grid->spaceFactor[0], 1e-2);
+    const TypicalDesign d;
+    const ApertureGrid grid = buildApertureGrid(d.reflector.diameter, 0, *d.table);
+    EXPECT_EQ(0.0f, grid.gridRadius[0]);
+    EXPECT_TRUE(std::isfinite(grid.spaceFactor[0]));
+    EXPECT_NEAR(grid.spaceFactor[1], grid.spaceFactor[0], 1e-2);
 }
 
 }  // namespace

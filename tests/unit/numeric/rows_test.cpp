@@ -1,4 +1,4 @@
-#include "driver/rows.h"
+#include "numeric/rows.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +46,6 @@ TEST(Rows, CountsThatCannotBeRepresented) {
     EXPECT_FALSE(sweepRows(10, 10, 0).representable);  // 0/0
     EXPECT_FALSE(sweepRows(0, 1e30f, 1).representable);
     EXPECT_FALSE(sweepRows(0, -1e30f, 1).representable);
-    EXPECT_EQ("6001 rows; allowed are 3 to 3610",
-              rowsRefusal(countRows(0, 60, 0.01f, 1.2f), 3, 3610));
-    EXPECT_EQ("no countable number of rows; allowed are 0 to 401",
-              rowsRefusal(sweepRows(0, 10, 0), 0, 401));
 }
 
 }  // namespace

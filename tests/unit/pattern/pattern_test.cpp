@@ -11,21 +11,21 @@ namespace biflect {
 namespace {
 
 TEST(Directivity, ExamplesWorkedByHand) {
-    const float inches = wavelengthOf(10, 1);
+    const float inches = wavelength(10, 1);
     EXPECT_FLOAT_EQ(1.1802855f, inches);  // 0.2997925 / (10 * 0.0254)
-    EXPECT_EQ("   48.326", F(9, 3, directivityOf(100, 10, inches, 0, 0)));
-    EXPECT_EQ("    46.83", F(9, 2, directivityOf(100, 10, inches, -0.5f, -1.0f)));
+    EXPECT_EQ("   48.326", F(9, 3, directivity(100, 10, inches, 0, 0)));
+    EXPECT_EQ("    46.83", F(9, 2, directivity(100, 10, inches, -0.5f, -1.0f)));
 
-    const float metres = wavelengthOf(30, 4);
+    const float metres = wavelength(30, 4);
     EXPECT_NEAR(0.0099931, metres, 1e-7);
-    EXPECT_EQ("   49.949", F(9, 3, directivityOf(1, 0, metres, 0, 0)));
+    EXPECT_EQ("   49.949", F(9, 3, directivity(1, 0, metres, 0, 0)));
 }
 
 TEST(Directivity, DegenerateInputsAreNotFinite) {
-    EXPECT_FALSE(std::isfinite(wavelengthOf(0, 1)));
+    EXPECT_FALSE(std::isfinite(wavelength(0, 1)));
     EXPECT_FALSE(
-        std::isfinite(directivityOf(100, 60, 1, 0, 0)));  // subreflector wider than the rim
-    EXPECT_EQ("     -Inf", F(9, 2, directivityOf(100, 50, 1, 0, 0)));
+        std::isfinite(directivity(100, 60, 1, 0, 0)));  // subreflector wider than the rim
+    EXPECT_EQ("     -Inf", F(9, 2, directivity(100, 50, 1, 0, 0)));
 }
 
 TEST(Directivity, UnitLabelsAreFourCharacters) {
@@ -38,14 +38,14 @@ TEST(Directivity, UnitLabelsAreFourCharacters) {
 struct UniformDisc {
     UniformDisc() {
         for (int i = 0; i < gridSize; ++i) {
-            grid->gridRadius[i] = float(i * 50.0 / (gridSize - 1));
-            feed->apertureVoltage[i] = 1;
+            grid.gridRadius[i] = float(i * 50.0 / (gridSize - 1));
+            voltage[i] = 1;
         }
-        prepareIntegral(*grid, *feed, aperture);
+        aperture = prepareIntegral(grid, voltage);
     }
-    float level(float angle) const { return patternLevel(aperture, *feed, 100, 1, angle); }
-    std::unique_ptr<ApertureGrid> grid = std::make_unique<ApertureGrid>();
-    std::unique_ptr<Illumination> feed = std::make_unique<Illumination>();
+    float level(float angle) const { return patternLevel(aperture, voltage, 100, 1, angle); }
+    ApertureGrid grid;
+    ApertureVoltage voltage;
     ApertureIntegral aperture;
 };
 
