@@ -17,7 +17,8 @@ ProfileHeader profileHeader(Surface surface, const GeneralizedReflector& reflect
 }
 
 ProfilePoint profilePoint(Surface surface, const FeedTable& table, int j) {
-    if (surface == Surface::Subreflector) return {std::fabs(table.subrefRadius[j]), table.subrefZ[j]};
+    if (surface == Surface::Subreflector)
+        return {std::fabs(table.subrefRadius[j]), table.subrefZ[j]};
     return {table.apertureRadius[j], table.mainZ[j]};
 }
 

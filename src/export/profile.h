@@ -1,3 +1,5 @@
+// src/export: the values of the profile files of a design. Uses geometry and numeric.
+//
 // The two profile files of a design for TICRA's reflector-analysis software: a
 // description line, three integers, and one (radial, axial) pair per table row. This
 // gives the values of each line; the front end writes them in its layout.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace biflect {
 
 float profileFactor(float k, float theta) {

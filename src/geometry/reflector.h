@@ -1,3 +1,6 @@
+// src/geometry: the reflector, the placement of feed and subreflector, the ray trace and
+// the aperture-to-feed table. Uses numeric only.
+//
 // The generalized main reflector: diameter, rim angle and shape factor k (0 spherical,
 // 1 parabolic, 2 plane), with its profile about the focus O.
 //

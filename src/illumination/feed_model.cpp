@@ -19,8 +19,7 @@ constexpr float noLargestFactor = -5000;
 float PATEXP(float beamwidth, float level, int multiplier) {
     // a is a quarter of the beamwidth: the half-angle of the cos(theta/2) pattern at the
     // beamwidth's edge.
-    const float a =
-        float(double(multiplier) * double(beamwidth) * double(patexpDegToRad) * 0.25);
+    const float a = float(double(multiplier) * double(beamwidth) * double(patexpDegToRad) * 0.25);
     const float c = float(std::cos(double(a)));
     if (c <= 0) return 0;
     return float(-std::fabs(double(level)) / (20 * std::log10(double(c))));
@@ -61,9 +60,9 @@ ApertureGrid buildApertureGrid(float diameter, float subRadius, const FeedTable&
     float largest = noLargestFactor;
     std::array<float, gridSize>& s = grid.spaceFactor;
     for (int i = 0; i < gridSize; ++i) {
-        const float r = float(double(subRadius) + double(i) *
-                                                      (double(diameter) - 2 * double(subRadius)) /
-                                                      (2 * gridIntervals));
+        const float r =
+            float(double(subRadius) +
+                  double(i) * (double(diameter) - 2 * double(subRadius)) / (2 * gridIntervals));
         float phi = 0, deriv = 0;
         feedAngleAt(table, r, phi, deriv);
         grid.gridRadius[i] = r;

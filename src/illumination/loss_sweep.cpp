@@ -12,7 +12,8 @@ Illumination lossSweepRow(int mode, float start, float step, int j, float fixed,
                           const DualDesign& design, const FeedTable& table,
                           const ApertureGrid& grid, LossSweep& sweep) {
     const float x = float(double(start) + double(j) * double(step));
-    const Illumination feed = illuminate(sweepExponent(mode, x, fixed, previous), design, table, grid);
+    const Illumination feed =
+        illuminate(sweepExponent(mode, x, fixed, previous), design, table, grid);
     sweep.swept[j] = x;
     sweep.spillover[j] = feed.spilloverLoss;
     sweep.taper[j] = feed.taperLoss;

@@ -1,3 +1,6 @@
+// src/numeric: the numerical kernels, row counting and the angle constants. Links
+// nothing; every other library may use it.
+//
 // Numerical kernels: stateless routines over caller-owned arrays. They allocate nothing,
 // print nothing and keep nothing between calls; tables are passed as a pointer to their
 // first entry and a count, and the contracts below number entries from 1 as the tables do.

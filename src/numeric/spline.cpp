@@ -19,6 +19,8 @@ void SPLINP(const float* x, const float* y, int n, float* slope, float* c2, floa
     auto w = [c2](int i) -> float& { return c2[i - 1]; };
     auto b = [c3](int i) -> float& { return c3[i - 1]; };
 
+    // Assembly in one pass: interval i adds its share to rows i and i+1. Rows 1 and n are
+    // the natural end conditions (second derivative zero), the others continuity of it.
     r(1) = 0.0f;
     b(1) = 0.0f;
     for (int i = 1; i <= n - 1; ++i) {
@@ -30,18 +32,21 @@ void SPLINP(const float* x, const float* y, int n, float* slope, float* c2, floa
         b(i) = float(double(b(i)) + double(b(i + 1)));
     }
 
+    // Forward elimination; no pivoting, the system is diagonally dominant.
     for (int i = 2; i <= n; ++i) {
         const float q = float(double(w(i - 1)) / double(b(i - 1)));
         b(i) = float(double(b(i)) - double(q) * double(w(i - 1)));
         r(i) = float(double(r(i)) - double(q) * double(r(i - 1)));
     }
 
-    auto m = r;  // each slope replaces its own right-hand side
+    // Back substitution: each slope replaces its own right-hand side.
+    auto m = r;
     m(n) = float(double(r(n)) / double(b(n)));
     for (int i = n - 1; i >= 1; --i) {
         m(i) = float((double(r(i)) - double(w(i)) * double(m(i + 1))) / double(b(i)));
     }
 
+    // Coefficients of each interval's cubic about its left node, from the chord slope d.
     for (int i = 1; i <= n - 1; ++i) {
         const double wi = w(i);
         const float d = float((Y(i + 1) - Y(i)) * wi);

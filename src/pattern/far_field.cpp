@@ -22,9 +22,9 @@ ApertureIntegral prepareIntegral(const ApertureGrid& grid, const ApertureVoltage
 float patternLevel(const ApertureIntegral& aperture, const ApertureVoltage& voltage, float diameter,
                    float wavelength, float angle) {
     // The angle in radians is part of u's formula, not a stored value of its own.
-    const float u = float(double(pi) * double(diameter) *
-                          std::sin(std::fabs(double(angle)) * double(degToRad)) /
-                          double(wavelength));
+    const float u =
+        float(double(pi) * double(diameter) *
+              std::sin(std::fabs(double(angle)) * double(degToRad)) / double(wavelength));
     std::array<float, gridSize> integrand;
     for (int i = 0; i < gridSize; ++i) {
         const float bessel = BESSJ0(float(double(u) * double(aperture.rho[i])));

@@ -1,3 +1,6 @@
+// src/pattern: wavelength, directivity and the far-field pattern. Uses illumination,
+// geometry and numeric.
+//
 // The far-field pattern of the rotationally symmetric aperture distribution: a
 // zero-order Hankel transform over the annulus, by Simpson's rule.
 #pragma once

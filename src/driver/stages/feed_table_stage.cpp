@@ -41,9 +41,8 @@ Verdict feedTableStage(Run& run) {
         io.read(angleStep);
         verdict = buildFeedTable(run.reflector, run.design, angleStep, table);
         if (verdict != Verdict::RowsOutOfRange) break;
-        const std::string why =
-            rowsRefusal(feedTableRows(run.reflector.thetaMax, angleStep), fewestTableRows,
-                        tableCapacity);
+        const std::string why = rowsRefusal(feedTableRows(run.reflector.thetaMax, angleStep),
+                                            fewestTableRows, tableCapacity);
         if (!someIncrementFits(run.reflector.thetaMax)) {
             refuseTable(io, "Feed table",
                         why + ", and no increment gives them for a maximum angle of " +

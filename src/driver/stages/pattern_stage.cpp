@@ -37,7 +37,8 @@ void farFieldPattern(Run& run, float wavelengthValue, float directivityValue) {
     pattern.angleCount = count.rows > 0 ? count.rows : 0;
     for (int j = 0; j < pattern.angleCount; ++j) {
         const float angle = float(double(j) * double(step) + double(start));
-        float level = patternLevel(aperture, voltage, run.reflector.diameter, wavelengthValue, angle);
+        float level =
+            patternLevel(aperture, voltage, run.reflector.diameter, wavelengthValue, angle);
         if (!normalized) level = float(double(level) + double(directivityValue));
         pattern.angle[j] = angle;
         pattern.level[j] = level;
@@ -59,10 +60,10 @@ void patternStage(Run& run) {
         const float lambda = wavelength(frequency, unit);
         const float gain = directivity(run.reflector.diameter, run.design.subRadius, lambda,
                                        run.feed.spilloverLoss, run.feed.taperLoss);
-        io.put(To::Both, {slash, " Main diameter:       ", F(9, 3, run.reflector.diameter),
-                          lengthUnits[unit - 1].label, slash, " Frequency (GHz):     ",
-                          F(9, 4, frequency), slash, " Directivity:         ", F(9, 2, gain),
-                          " dB without diffraction loss"});
+        io.put(To::Both,
+               {slash, " Main diameter:       ", F(9, 3, run.reflector.diameter),
+                lengthUnits[unit - 1].label, slash, " Frequency (GHz):     ", F(9, 4, frequency),
+                slash, " Directivity:         ", F(9, 2, gain), " dB without diffraction loss"});
         farFieldPattern(run, lambda, gain);
     }
 }

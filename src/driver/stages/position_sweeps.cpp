@@ -47,20 +47,20 @@ void positionSweep(Run& run, const SweepDialogue& text, float& held, float& swep
 }  // namespace
 
 void varyFeedPosition(Run& run) {
-    positionSweep(run,
-                  {" Enter position of subrefl. relative origin (+ inside) ",
-                   " Enter feed relative origin start,stop,step ", Echo::Never,
-                   " Center of Subreflector relative Origin: ",
-                   "    Feed    Feed Subt.  Edge   Subrefl."},
-                  run.design.subCentre, run.design.feedPosition);
+    positionSweep(
+        run,
+        {" Enter position of subrefl. relative origin (+ inside) ",
+         " Enter feed relative origin start,stop,step ", Echo::Never,
+         " Center of Subreflector relative Origin: ", "    Feed    Feed Subt.  Edge   Subrefl."},
+        run.design.subCentre, run.design.feedPosition);
 }
 
 void varySubCentre(Run& run) {
-    positionSweep(run,
-                  {" Enter feed relative origin ", " Enter subrefl center  start,stop,step ",
-                   Echo::Rule, " Feed position relative Origin: ",
-                   "    Subr    Feed Subt.  Edge   Subrefl."},
-                  run.design.feedPosition, run.design.subCentre);
+    positionSweep(
+        run,
+        {" Enter feed relative origin ", " Enter subrefl center  start,stop,step ", Echo::Rule,
+         " Feed position relative Origin: ", "    Subr    Feed Subt.  Edge   Subrefl."},
+        run.design.feedPosition, run.design.subCentre);
 }
 
 void placeDesignStage(Run& run) {
@@ -73,9 +73,9 @@ void placeDesignStage(Run& run) {
     io.put(To::Report, {" Subref Center to Origin: ", F(9, 4, subCentre), slash,
                         " Feed to Origin:          ", F(9, 4, feedPosition)});
     const DualDesign& d = run.design = placeDesign(run.reflector, subCentre, feedPosition);
-    io.put(To::Both, {slash, " Subreflector diameter:   ", F(9, 4, subDiameter(d)), slash,
-                      " Feed subtended angle:    ",
-                      F(9, 3, degrees(2 * std::fabs(double(d.edgeAngle))))});
+    io.put(To::Both,
+           {slash, " Subreflector diameter:   ", F(9, 4, subDiameter(d)), slash,
+            " Feed subtended angle:    ", F(9, 3, degrees(2 * std::fabs(double(d.edgeAngle))))});
 }
 
 }  // namespace biflect

@@ -35,8 +35,8 @@ void profileExportStage(Run& run) {
     io.prompt({" Enter main reflector TICRA output file "});
     const std::string mainName = fileNameOf(io.readFileName(Echo::Never));
     writeProfileFile(run, mainName, Surface::Main);
-    io.put(To::Report,
-           {" Location of Feed in TIRA analysis: ", F(9, 4, feedLocation(run.reflector, run.design))});
+    io.put(To::Report, {" Location of Feed in TIRA analysis: ",
+                        F(9, 4, feedLocation(run.reflector, run.design))});
 }
 
 }  // namespace biflect

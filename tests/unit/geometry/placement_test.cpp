@@ -40,10 +40,9 @@ TEST(Placement, SweepRowsOfTheWorkedExamples) {
     for (const auto& c : cases) {
         const DualDesign d = designAt(paraboloid60(), c.subCentre, c.feedPosition);
         const bool subSwept = c.subCentre < 0;
-        const std::string row =
-            F(9, 4, subSwept ? c.subCentre : c.feedPosition) +
-            F(11, 3, subtendedAngle(d)) +
-            (subSwept ? "" : F(9, 4, d.edgeRadius) + F(10, 4, subDiameter(d)));
+        const std::string row = F(9, 4, subSwept ? c.subCentre : c.feedPosition) +
+                                F(11, 3, subtendedAngle(d)) +
+                                (subSwept ? "" : F(9, 4, d.edgeRadius) + F(10, 4, subDiameter(d)));
         EXPECT_EQ(c.row, row);
     }
     const DualDesign beyond = designAt(paraboloid60(), -10, 20);

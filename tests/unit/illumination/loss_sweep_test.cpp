@@ -10,9 +10,9 @@ namespace {
 
 TEST(LossSweep, ModesChooseWhatIsSwept) {
     const float q = feedExponent(60, -10);
-    EXPECT_EQ(q, sweepExponent(1, 60, -10, 7));  // mode 1: x is the beamwidth
-    EXPECT_EQ(q, sweepExponent(2, -10, 60, 7));  // mode 2: x is the level
-    EXPECT_EQ(q, sweepExponent(2, 10, 60, 7));   // only the level's magnitude counts
+    EXPECT_EQ(q, sweepExponent(1, 60, -10, 7));     // mode 1: x is the beamwidth
+    EXPECT_EQ(q, sweepExponent(2, -10, 60, 7));     // mode 2: x is the level
+    EXPECT_EQ(q, sweepExponent(2, 10, 60, 7));      // only the level's magnitude counts
     EXPECT_EQ(7.0f, sweepExponent(3, 60, -10, 7));  // any other mode keeps the last exponent
     EXPECT_EQ(7.0f, sweepExponent(0, 60, -10, 7));
 }
@@ -22,7 +22,8 @@ TEST(LossSweep, RowsAreTheFeedOfTheirSweptValue) {
     LossSweep sweep;
     // 40, 50, 60: the third row is the typical feed.
     for (int j = 0; j < 3; ++j) {
-        const Illumination row = lossSweepRow(1, 40, 10, j, -10, 0, d.design, *d.table, d.grid, sweep);
+        const Illumination row =
+            lossSweepRow(1, 40, 10, j, -10, 0, d.design, *d.table, d.grid, sweep);
         EXPECT_EQ(40.0f + 10 * j, sweep.swept[j]);
         EXPECT_EQ(row.spilloverLoss, sweep.spillover[j]);
         EXPECT_EQ(row.taperLoss, sweep.taper[j]);

@@ -23,8 +23,7 @@ TEST(Directivity, ExamplesWorkedByHand) {
 
 TEST(Directivity, DegenerateInputsAreNotFinite) {
     EXPECT_FALSE(std::isfinite(wavelength(0, 1)));
-    EXPECT_FALSE(
-        std::isfinite(directivity(100, 60, 1, 0, 0)));  // subreflector wider than the rim
+    EXPECT_FALSE(std::isfinite(directivity(100, 60, 1, 0, 0)));  // subreflector wider than the rim
     EXPECT_EQ("     -Inf", F(9, 2, directivity(100, 50, 1, 0, 0)));
 }
 
