@@ -1,0 +1,308 @@
+#include "diffraction/diffraction.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "diffraction/quadrature.h"
+
+namespace biflect::diffraction {
+namespace {
+
+const double pi = std::acos(-1.0);
+constexpr int apertureOrder = 6;
+constexpr int farOrder = 8;
+
+// Runs body(i) for i in [0, count) on `threads` threads, thread t taking i = t, t + T, ...;
+// thread 0 is the caller's, which reports progress.
+void parallelFor(std::size_t count, int threads, const std::function<void(std::size_t)>& body,
+                 const std::function<void(std::size_t)>& done) {
+    threads = std::max(1, std::min<int>(threads, int(std::max<std::size_t>(count, 1))));
+    std::atomic<std::size_t> finished{0};
+    auto work = [&](int t) {
+        for (std::size_t i = std::size_t(t); i < count; i += std::size_t(threads)) {
+            body(i);
+            ++finished;
+            if (t == 0 && done) done(finished.load());
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (std::thread& thread : pool) thread.join();
+    if (done) done(finished.load());
+}
+
+struct Cuts {
+    Field e0, h0, e90, h90;  // field at azimuth 0 and 90 degrees
+};
+
+double directivityOf(Complex onAxisIntegral, double wavenumber, double feedPower) {
+    // D = 4 pi |r E|^2 / (2 eta P) with r E = (j k / 2 pi) * integral of E over the disc
+    const double field = wavenumber / (2 * pi) * std::abs(onAxisIntegral);
+    return 10 * std::log10(4 * pi * field * field / (2 * freeSpaceImpedance * feedPower));
+}
+
+}  // namespace
+
+double lossDb(double lostPower, double feedPower) {
+    return 10 * std::log10(1 - lostPower / feedPower);
+}
+
+Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
+                 const std::function<void(double)>& progress) {
+    Analysis out;
+    const Construction c = constructionOf(problem.reflector, problem.design);
+    out.wavelength = problem.wavelength;
+    out.wavenumber = 2 * pi / problem.wavelength;
+    out.diameter = c.diameter;
+    out.subRadius = subreflectorRadius(c);
+    const double k = out.wavenumber;
+    const Feed feed{c.feedPosition, problem.feedExponent, k};
+
+    const std::vector<RingCurrent> currents = ringCurrents(
+        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
+    const ScatteredNearField nearField(currents, k, sampling.azimuthFactor);
+    out.subreflectorPoints = nearField.sourceCount();
+
+    // the main reflector in two parts: inside the shadow (its power is caught, then
+    // blocked) and the annulus that forms the aperture
+    auto panels = [&](double r0, double r1) {
+        return std::max(1, int(std::ceil((r1 - r0) / problem.wavelength *
+                                         sampling.apertureNodesPerWavelength / apertureOrder)));
+    };
+    const double rim = c.diameter / 2;
+    std::vector<MainPoint> main =
+        sampleMainReflector(c, 0, out.subRadius, panels(0, out.subRadius), apertureOrder);
+    const std::size_t shadowCount = main.size();
+    for (const MainPoint& m :
+         sampleMainReflector(c, out.subRadius, rim, panels(out.subRadius, rim), apertureOrder))
+        main.push_back(m);
+
+    // the subreflector's far field over the forward hemisphere, for the scattered power
+    const double farSpan = pi / 2;
+    const int farPanels = std::max(2, int(std::ceil(farSpan * sampling.farNodesPerRadian *
+                                                    (k * out.subRadius + 10) / farOrder)));
+    const std::vector<QuadratureNode> farNodes = compositeRule(0, farSpan, farPanels, farOrder);
+
+    std::vector<Cuts> onMain(main.size());
+    std::vector<FarField> far(farNodes.size());
+    const std::size_t nearTasks = 2 * main.size();
+    // a far-field angle costs about as much as a few near-field points: weight progress
+    const std::size_t total = nearTasks + farNodes.size();
+    auto report = [&](std::size_t done) {
+        if (progress) progress(double(done) / double(total));
+    };
+    parallelFor(
+        total, threads,
+        [&](std::size_t i) {
+            if (i < nearTasks) {
+                const MainPoint& m = main[i / 2];
+                Cuts& f = onMain[i / 2];
+                if (i % 2 == 0)
+                    nearField.ePlane(m.radius, m.z, f.e0, f.h0);
+                else
+                    nearField.hPlane(m.radius, m.z, f.e90, f.h90);
+            } else {
+                const std::size_t j = i - nearTasks;
+                far[j] = scatteredFarField(currents, k, farNodes[j].x);
+            }
+        },
+        report);
+
+    // the powers
+    out.power.feed = feedPower(problem.feedExponent);
+    out.power.pastSubreflector =
+        out.power.feed * powerOutsideCone(problem.feedExponent,
+                                          std::fabs(traceConstruction(c, c.thetaMax).feedAngle));
+    double caught = 0;
+    for (std::size_t i = 0; i < main.size(); ++i) {
+        const MainPoint& m = main[i];
+        const Cuts& f = onMain[i];
+        const Complex eRho = f.e0.x, eZ = f.e0.z, hAlpha = f.h0.y;
+        const Complex eAlpha = -f.e90.x, hRho = f.h90.y, hZ = f.h90.z;
+        // S.(-n) ds over the ring: the azimuthal means of cos^2 and sin^2 are 1/2
+        const Complex sRho = eAlpha * std::conj(hZ) - eZ * std::conj(hAlpha);
+        const Complex sZ = eRho * std::conj(hAlpha) - eAlpha * std::conj(hRho);
+        caught += m.weight * pi * m.radius * 0.5 * (-m.slope * sRho + sZ).real();
+    }
+    out.power.caughtByMain = caught;
+    double forward = 0;
+    for (std::size_t j = 0; j < farNodes.size(); ++j) {
+        forward += farNodes[j].weight * std::sin(farNodes[j].x) *
+                   (std::norm(far[j].ePlaneTheta) + std::norm(far[j].hPlanePhi));
+    }
+    forward *= pi / (2 * freeSpaceImpedance);
+    out.power.pastMain = forward - caught;
+
+    // the aperture field: geometric-optics reflection at the main reflector, carried
+    // along the axis to the plane z = 0
+    const double axialPath = c.pathConstant * c.originToVertex;
+    const double q = problem.feedExponent;
+    Complex goIntegral, poIntegral;
+    for (std::size_t i = shadowCount; i < main.size(); ++i) {
+        const MainPoint& m = main[i];
+        const Cuts& f = onMain[i];
+        const Complex toPlane = std::exp(Complex(0, -k * (m.z - axialPath)));
+        AperturePoint a;
+        a.radius = m.radius;
+        a.weight = m.weight;
+        const Complex normal0 = m.normalRho * f.e0.x + m.normalZ * f.e0.z;
+        a.ePlane = (2.0 * normal0 * m.normalRho - f.e0.x) * toPlane;
+        a.hPlane = -f.e90.x * toPlane;
+        // geometric optics: the feed's power in a ray tube spread over the annulus
+        const double psi = m.feedAngle;
+        const double voltage = std::pow(std::cos(psi / 2), q);
+        a.go = voltage * std::sqrt(std::fabs(std::sin(psi) * m.feedAngleSlope / m.radius));
+        goIntegral += a.weight * m.radius * a.go;
+        poIntegral += a.weight * m.radius * a.a0();
+        out.aperture.push_back(a);
+    }
+    out.directivityGo = directivityOf(2 * pi * goIntegral, k, out.power.feed);
+    out.directivityPo = directivityOf(2 * pi * poIntegral, k, out.power.feed);
+    return out;
+}
+
+PatternLevels patternAt(const Analysis& analysis, double angle) {
+    const double theta = angle * pi / 180;
+    const double u = analysis.wavenumber * std::fabs(std::sin(theta));
+    Complex go, i0, i2;
+    for (const AperturePoint& a : analysis.aperture) {
+        double j0, j1, j2;
+        besselJ012(u * a.radius, j0, j1, j2);
+        const double w = a.weight * a.radius;
+        go += w * j0 * a.go;
+        i0 += w * j0 * a.a0();
+        i2 += w * j2 * a.a2();
+    }
+    // Huygens aperture: Ludwig-3 co-polar (1 + cos)/2 F_x, cross-polar (1 + cos)/2 F_y,
+    // with F_x = 2 pi (I0 - I2 cos 2phi) and F_y = -2 pi I2 sin 2phi
+    const double k = analysis.wavenumber;
+    const double scale = k / (2 * pi) * 0.5 * (1 + std::cos(theta)) * 2 * pi;
+    auto dbi = [&](Complex integral) {
+        const double field = scale * std::abs(integral);
+        return 10 *
+               std::log10(4 * pi * field * field / (2 * freeSpaceImpedance * analysis.power.feed));
+    };
+    return {dbi(go), dbi(i0 - i2), dbi(i0 + i2), dbi(i0), dbi(i2)};
+}
+
+double levelOf(const PatternLevels& levels, Cut cut) {
+    switch (cut) {
+        case Cut::Go:
+            return levels.go;
+        case Cut::EPlane:
+            return levels.ePlane;
+        case Cut::HPlane:
+            return levels.hPlane;
+        case Cut::Diagonal:
+            return levels.diagonal;
+        case Cut::Cross:
+            return levels.cross;
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Golden-section search for an extremum of f in [a, b]; sign +1 for a maximum.
+double extremum(const std::function<double(double)>& f, double a, double b, double sign) {
+    const double g = 0.5 * (std::sqrt(5.0) - 1);
+    double x1 = b - g * (b - a), x2 = a + g * (b - a);
+    double f1 = sign * f(x1), f2 = sign * f(x2);
+    for (int i = 0; i < 60 && b - a > 1e-9; ++i) {
+        if (f1 > f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - g * (b - a);
+            f1 = sign * f(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + g * (b - a);
+            f2 = sign * f(x2);
+        }
+    }
+    return 0.5 * (a + b);
+}
+
+// The beamwidth in degrees that ten beamwidths and the search step are measured in.
+double beamwidthScale(const Analysis& analysis) {
+    return analysis.wavelength / analysis.diameter * 180 / pi;
+}
+
+}  // namespace
+
+BeamFeatures beamFeatures(const Analysis& analysis, Cut cut) {
+    auto level = [&](double angle) { return levelOf(patternAt(analysis, angle), cut); };
+    const double axis = level(0);
+    const double step = beamwidthScale(analysis) / 20;
+    const int steps = 200;
+    BeamFeatures out{nan, nan, nan, nan, nan};
+    // down the main beam to the half-power point
+    double previous = axis, angle = 0;
+    int i = 1;
+    for (; i <= steps; ++i) {
+        angle = i * step;
+        double now = level(angle);
+        if (now < axis - 3) {
+            double low = angle - step, high = angle;
+            for (int j = 0; j < 50; ++j) {
+                double mid = 0.5 * (low + high);
+                (level(mid) < axis - 3 ? high : low) = mid;
+            }
+            out.halfPowerBeamwidth = low + high;
+            previous = now;
+            break;
+        }
+        previous = now;
+    }
+    // on to the first minimum, then the first maximum
+    for (++i; i <= steps; ++i) {
+        double now = level(i * step);
+        if (now > previous) {
+            double at = extremum(level, (i - 2) * step, i * step, -1);
+            out.firstNullAngle = at;
+            out.firstNullLevel = level(at) - axis;
+            previous = now;
+            break;
+        }
+        previous = now;
+    }
+    for (++i; i <= steps; ++i) {
+        double now = level(i * step);
+        if (now < previous) {
+            double at = extremum(level, (i - 2) * step, i * step, +1);
+            out.firstSidelobeAngle = at;
+            out.firstSidelobeLevel = level(at) - axis;
+            break;
+        }
+        previous = now;
+    }
+    return out;
+}
+
+double peakCrossPolar(const Analysis& analysis) {
+    const double step = beamwidthScale(analysis) / 20;
+    auto cross = [&](double angle) { return patternAt(analysis, angle).cross; };
+    double best = -std::numeric_limits<double>::infinity(), bestAngle = 0;
+    for (int i = 1; i <= 200; ++i) {
+        double now = cross(i * step);
+        if (now > best) {
+            best = now;
+            bestAngle = i * step;
+        }
+    }
+    double at = extremum(cross, std::max(0.0, bestAngle - step), bestAngle + step, +1);
+    PatternLevels axis = patternAt(analysis, 0);
+    double peak = std::max(axis.ePlane, axis.hPlane);
+    return std::max(best, cross(at)) - peak;
+}
+
+}  // namespace biflect::diffraction

@@ -1,0 +1,114 @@
+// Diffraction by the subreflector of one design, by physical optics: the feed's field
+// induces currents on the subreflector; their near field, reflected at the main reflector
+// as geometric optics, is the aperture field; its radiation integral is the far field.
+// The same radiation integral of the geometric-optics aperture field gives the pattern
+// and directivity without diffraction, so that the two differ by diffraction alone.
+//
+// Double precision throughout: a computation of its own beside the first-order design.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "diffraction/physical_optics.h"
+#include "geometry/placement.h"
+
+namespace biflect::diffraction {
+
+// How finely each integral is sampled; doubled() doubles every density.
+struct Sampling {
+    double subNodesPerWavelength = 8;       // Gauss nodes along the subreflector meridian
+    double azimuthFactor = 1.5;             // azimuth points per radian of k rho, plus 16
+    double apertureNodesPerWavelength = 3;  // Gauss nodes along the aperture radius
+    double farNodesPerRadian = 2;           // per (k subRadius + 10), subreflector far field
+
+    Sampling doubled() const {
+        return {2 * subNodesPerWavelength, 2 * azimuthFactor, 2 * apertureNodesPerWavelength,
+                2 * farNodesPerRadian};
+    }
+};
+
+// One design, one feed, one wavelength (in the unit of the reflector's diameter).
+struct Problem {
+    GeneralizedReflector reflector;
+    DualDesign design;
+    double feedExponent = 0;
+    double wavelength = 0;
+};
+
+// The aperture field at one node of the radial quadrature, x-polarised part at azimuth 0
+// (E-plane) and 90 degrees (H-plane), in volts per unit length for the feed's peak of
+// 1 volt, phase relative to the design's path from the feed to the plane z = 0.
+struct AperturePoint {
+    double radius = 0;
+    double weight = 0;  // quadrature weight in radius
+    Complex go;         // geometric optics: no cross-polar part, the same at every azimuth
+    Complex ePlane;     // physical optics, azimuth 0
+    Complex hPlane;     // physical optics, azimuth 90 degrees
+    // Over the aperture, co-polar = a0 + a2 cos(2 azimuth), cross-polar = a2 sin(2 azimuth).
+    Complex a0() const { return 0.5 * (ePlane + hPlane); }
+    Complex a2() const { return 0.5 * (ePlane - hPlane); }
+};
+
+// Powers in watts for the feed's peak of 1 volt.
+struct PowerBalance {
+    double feed = 0;              // everything the feed radiates
+    double pastSubreflector = 0;  // the feed's power outside the subreflector's cone
+    double caughtByMain = 0;      // flux of the scattered field into the main reflector
+    double pastMain = 0;          // scattered power toward +z that misses the main reflector
+    double intercepted() const { return feed - pastSubreflector; }
+    double accountedFor() const { return pastSubreflector + caughtByMain + pastMain; }
+};
+
+struct Analysis {
+    double wavelength = 0;
+    double wavenumber = 0;
+    double diameter = 0;
+    double subRadius = 0;
+    std::vector<AperturePoint> aperture;  // from subRadius to the rim
+    PowerBalance power;
+    double directivityGo = 0;  // dBi, aperture integral over the disc, power from the feed
+    double directivityPo = 0;
+    std::size_t subreflectorPoints = 0;  // sources of the near-field integral
+    double diffractionLoss() const { return directivityPo - directivityGo; }
+};
+
+// The analysis on `threads` threads (at least 1); the results do not depend on the
+// count. `progress`, when given, is called on the calling thread with the fraction done.
+Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
+                 const std::function<void(double)>& progress = {});
+
+// The far field at `angle` degrees from the axis, in dBi (Ludwig-3 components).
+struct PatternLevels {
+    double go = 0;        // geometric optics, every plane
+    double ePlane = 0;    // physical optics, co-polar, azimuth 0
+    double hPlane = 0;    // co-polar, azimuth 90 degrees
+    double diagonal = 0;  // co-polar, azimuth 45 degrees
+    double cross = 0;     // cross-polar, azimuth 45 degrees, where it is largest
+};
+
+PatternLevels patternAt(const Analysis& analysis, double angle);
+
+enum class Cut { Go, EPlane, HPlane, Diagonal, Cross };
+
+double levelOf(const PatternLevels& levels, Cut cut);
+
+// The main beam of one cut, levels relative to its axial level, angles in degrees; NaN
+// when the pattern has no such feature within ten beamwidths.
+struct BeamFeatures {
+    double halfPowerBeamwidth = 0;
+    double firstNullAngle = 0;
+    double firstNullLevel = 0;
+    double firstSidelobeAngle = 0;
+    double firstSidelobeLevel = 0;
+};
+
+BeamFeatures beamFeatures(const Analysis& analysis, Cut cut);
+
+// The largest cross-polar level within ten beamwidths, relative to the co-polar peak.
+double peakCrossPolar(const Analysis& analysis);
+
+// 10 log10 of the part of the feed's power that is not lost this way (zero or negative).
+double lossDb(double lostPower, double feedPower);
+
+}  // namespace biflect::diffraction

@@ -1,0 +1,104 @@
+// The feed's field at the subreflector, the physical-optics currents it induces there and
+// the field those currents radiate: near field with the exact free-space kernel, far
+// field with the azimuthal integrals reduced to Bessel functions.
+//
+// Time dependence exp(+j omega t), waves exp(-j k r). Double precision throughout (a
+// computation of its own, beside the first-order design). Lengths in any one unit.
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include "diffraction/surfaces.h"
+
+namespace biflect::diffraction {
+
+using Complex = std::complex<double>;
+
+inline constexpr double freeSpaceImpedance = 376.730313668;  // ohms
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Field {
+    Complex x, y, z;
+};
+
+// The feed: on the axis at z = `position`, looking toward -z, linearly polarised along x
+// with equal E- and H-plane voltage patterns cos(psi/2)^exponent (peak 1 volt), phase
+// centre at `position`. Its field is the far-field form, a spherical wave whose direction
+// of polarisation is Ludwig's third definition, so that it has no cross-polar part.
+struct Feed {
+    double position = 0;
+    double exponent = 0;
+    double wavenumber = 0;  // 2 pi / wavelength
+};
+
+// Electric and magnetic field of the feed at a point.
+void feedField(const Feed& feed, const Point& at, Field& e, Field& h);
+
+// Total power the feed radiates, 2 pi / (eta (Q + 1)) for the peak voltage of 1.
+double feedPower(double exponent);
+
+// Fraction of the feed's power outside the cone of half-angle psi about its axis:
+// cos(psi/2)^(2Q + 2).
+double powerOutsideCone(double exponent, double psi);
+
+// The currents J = 2 n x H of one ring, in the form the rotational symmetry gives them:
+// J = jRho cos(a) rho^ + jAlpha sin(a) alpha^ + jZ cos(a) z^ at azimuth a from the x axis.
+struct RingCurrent {
+    SubRing ring;
+    Complex jRho, jAlpha, jZ;
+};
+
+std::vector<RingCurrent> ringCurrents(const std::vector<SubRing>& rings, const Feed& feed);
+
+// The field at `at` of a current element J dS (ampere metres) at `source`, with every
+// term of the free-space dyadic Green's function (1/R, 1/R^2, 1/R^3).
+void elementField(double wavenumber, const Point& source, const Field& moment, const Point& at,
+                  Field& e, Field& h);
+
+// The near field of the currents in the two principal half-planes, on the side of
+// positive x (azimuth 0, the E-plane) and of positive y (azimuth 90 degrees, the H-plane).
+// By the symmetry these give the field everywhere: (E_rho, E_z, H_alpha) go as cos(a),
+// (E_alpha, H_rho, H_z) as sin(a). The azimuthal integral is the trapezoid rule, exact
+// for the periodic integrand once the number of points exceeds its bandwidth;
+// `azimuthFactor` points per radian of k rho (plus 16) on each ring.
+class ScatteredNearField {
+  public:
+    ScatteredNearField(const std::vector<RingCurrent>& currents, double wavenumber,
+                       double azimuthFactor);
+
+    // At (rho, 0, z): E_x, E_z and H_y are set; the other components vanish there.
+    void ePlane(double rho, double z, Field& e, Field& h) const;
+    // At (0, rho, z): E_x, H_y and H_z are set; the other components vanish there.
+    void hPlane(double rho, double z, Field& e, Field& h) const;
+
+    std::size_t sourceCount() const { return ePlaneSources_.size() + hPlaneSources_.size(); }
+
+  private:
+    struct Source {
+        double x, y, z;
+        double jxRe, jxIm, jyRe, jyIm, jzRe, jzIm;  // current times area, folded weight
+    };
+    double wavenumber_;
+    std::vector<Source> ePlaneSources_;
+    std::vector<Source> hPlaneSources_;
+};
+
+// The far field r E exp(jkr) of the currents in the direction theta from +z: the theta
+// component in the E-plane (phi = 0) and the phi component in the H-plane (phi = 90
+// degrees); elsewhere E_theta goes as cos(phi) and E_phi as sin(phi).
+struct FarField {
+    Complex ePlaneTheta;
+    Complex hPlanePhi;
+};
+
+FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                           double theta);
+
+// J0, J1 and J2 of x >= 0.
+void besselJ012(double x, double& j0, double& j1, double& j2);
+
+}  // namespace biflect::diffraction

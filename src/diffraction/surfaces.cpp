@@ -1,0 +1,163 @@
+#include "diffraction/surfaces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "diffraction/quadrature.h"
+
+namespace biflect::diffraction {
+namespace {
+
+double mainDistance(const Construction& c, double theta) {
+    if (c.k == 0) return c.originToVertex;
+    return c.originToVertex * std::pow(std::cos(c.k * theta / 2), -2 / c.k);
+}
+
+// d(rho, z)/d(theta) of the main reflector's meridian (rho = R sin, z = R cos).
+MeridianPoint mainTangent(const Construction& c, double theta) {
+    const double r = mainDistance(c, theta);
+    const double dr = r * std::tan(c.k * theta / 2);
+    return {dr * std::sin(theta) + r * std::cos(theta), dr * std::cos(theta) - r * std::sin(theta)};
+}
+
+constexpr double derivativeStep = 1e-6;  // radians, for central differences
+
+MeridianPoint subTangent(const Construction& c, double theta) {
+    const MeridianPoint a = traceConstruction(c, theta - derivativeStep).sub;
+    const MeridianPoint b = traceConstruction(c, theta + derivativeStep).sub;
+    return {(b.rho - a.rho) / (2 * derivativeStep), (b.z - a.z) / (2 * derivativeStep)};
+}
+
+}  // namespace
+
+Construction constructionOf(const GeneralizedReflector& reflector, const DualDesign& design) {
+    Construction c;
+    c.originToVertex = reflector.originToVertex;
+    c.k = reflector.k;
+    c.thetaMax = double(reflector.thetaMax) * std::acos(-1.0) / 180;
+    c.diameter = reflector.diameter;
+    c.feedPosition = design.feedPosition;
+    c.pathConstant = 2 - 2 * double(design.subCentre) / c.originToVertex +
+                     double(design.feedPosition) / c.originToVertex;
+    return c;
+}
+
+// The same construction as the first-order design's, kept in double.
+RayPath traceConstruction(const Construction& c, double theta) {
+    const double rho0 = c.originToVertex;
+    const double r = mainDistance(c, theta);
+    const double beta = (2 - c.k) * theta;
+    const double f = c.feedPosition;
+    const double x = (c.pathConstant - (std::cos(theta) + std::cos(beta - theta)) * r / rho0) +
+                     (f / rho0) * std::cos(beta);
+    const double y = (f / rho0) * std::sin(beta) - (r / rho0) * std::sin(beta - theta);
+    const double phi = 2 * std::atan(y / x) - beta;
+    const double rf = (y * y / x + x) * 0.5 * rho0;
+    RayPath path;
+    path.main = {r * std::sin(theta), r * std::cos(theta)};
+    path.sub = {rf * std::sin(phi), f - rf * std::cos(phi)};
+    path.feedAngle = phi;
+    return path;
+}
+
+double subreflectorRadius(const Construction& c) {
+    return std::fabs(traceConstruction(c, c.thetaMax).sub.rho);
+}
+
+std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength,
+                                        double nodesPerWavelength, int order) {
+    // cumulative arc length over a fine table of theta, to cut panels of equal arc
+    constexpr int tableIntervals = 4000;
+    std::vector<double> theta(tableIntervals + 1), arc(tableIntervals + 1, 0);
+    auto speed = [&](double t) {
+        MeridianPoint d = subTangent(c, t);
+        return std::hypot(d.rho, d.z);
+    };
+    double previous = speed(0);
+    for (int i = 0; i <= tableIntervals; ++i) {
+        theta[i] = c.thetaMax * i / tableIntervals;
+        if (i == 0) continue;
+        double now = speed(theta[i]);
+        arc[i] = arc[i - 1] + 0.5 * (previous + now) * (theta[i] - theta[i - 1]);
+        previous = now;
+    }
+    const double length = arc.back();
+    const int panels =
+        std::max(2, int(std::ceil(length / wavelength * nodesPerWavelength / order)));
+    auto thetaAtArc = [&](double s) {
+        auto it = std::lower_bound(arc.begin(), arc.end(), s);
+        if (it == arc.begin()) return 0.0;
+        if (it == arc.end()) return c.thetaMax;
+        std::size_t i = std::size_t(it - arc.begin());
+        double t = (s - arc[i - 1]) / (arc[i] - arc[i - 1]);
+        return theta[i - 1] + t * (theta[i] - theta[i - 1]);
+    };
+
+    const std::vector<QuadratureNode> rule = gaussLegendre(order);
+    std::vector<SubRing> rings;
+    rings.reserve(std::size_t(panels * order));
+    const MeridianPoint feed{0, c.feedPosition};
+    for (int p = 0; p < panels; ++p) {
+        const double a = p == 0 ? 0 : thetaAtArc(length * p / panels);
+        const double b = p + 1 == panels ? c.thetaMax : thetaAtArc(length * (p + 1) / panels);
+        for (const QuadratureNode& node : rule) {
+            const double t = 0.5 * (a + b) + 0.5 * (b - a) * node.x;
+            const RayPath path = traceConstruction(c, t);
+            const MeridianPoint& s = path.sub;
+            // unit vectors feed -> subreflector and subreflector -> main reflector
+            double inRho = s.rho - feed.rho, inZ = s.z - feed.z;
+            double inLength = std::hypot(inRho, inZ);
+            double outRho = path.main.rho - s.rho, outZ = path.main.z - s.z;
+            double outLength = std::hypot(outRho, outZ);
+            double nRho = outRho / outLength - inRho / inLength;
+            double nZ = outZ / outLength - inZ / inLength;
+            double nLength = std::hypot(nRho, nZ);
+            SubRing ring;
+            ring.rho = std::fabs(s.rho);
+            ring.z = s.z;
+            ring.normalRho = (s.rho < 0 ? -nRho : nRho) / nLength;
+            ring.normalZ = nZ / nLength;
+            ring.area = ring.rho * speed(t) * 0.5 * (b - a) * node.weight;
+            rings.push_back(ring);
+        }
+    }
+    return rings;
+}
+
+std::vector<MainPoint> sampleMainReflector(const Construction& c, double r0, double r1, int panels,
+                                           int order) {
+    std::vector<MainPoint> points;
+    for (const QuadratureNode& node : compositeRule(r0, r1, panels, order)) {
+        // the radius grows with theta: bisection, then Newton to full precision
+        double low = 0, high = c.thetaMax;
+        for (int i = 0; i < 60; ++i) {
+            double mid = 0.5 * (low + high);
+            (mainDistance(c, mid) * std::sin(mid) < node.x ? low : high) = mid;
+        }
+        double theta = 0.5 * (low + high);
+        for (int i = 0; i < 3; ++i) {
+            theta -=
+                (mainDistance(c, theta) * std::sin(theta) - node.x) / mainTangent(c, theta).rho;
+        }
+        const RayPath path = traceConstruction(c, theta);
+        const MeridianPoint t = mainTangent(c, theta);
+        const double tLength = std::hypot(t.rho, t.z);
+        MainPoint m;
+        m.radius = node.x;
+        m.z = path.main.z;
+        m.theta = theta;
+        m.normalRho = t.z / tLength;
+        m.normalZ = -t.rho / tLength;
+        m.slope = t.z / t.rho;
+        m.weight = node.weight;
+        m.feedAngle = path.feedAngle;
+        const double dPhi = (traceConstruction(c, theta + derivativeStep).feedAngle -
+                             traceConstruction(c, theta - derivativeStep).feedAngle) /
+                            (2 * derivativeStep);
+        m.feedAngleSlope = dPhi / t.rho;
+        points.push_back(m);
+    }
+    return points;
+}
+
+}  // namespace biflect::diffraction
