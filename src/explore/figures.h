@@ -1,0 +1,24 @@
+// The maps of the design plane, drawn with PLplot's svg device.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "explore/explore.h"
+
+namespace biflect::explore {
+
+// Whether this PLplot has its svg device; without it no figure can be drawn.
+bool svgDeviceAvailable();
+
+enum class Quantity { TotalLoss, SubDiameter, SubtendedAngle };
+
+// One quantity over the plane: filled levels with contour lines, the unrealizable region
+// hatched (and greyed where the quantity means nothing there), the boundary of the
+// largest subreflector diameter, and the two best designs marked.
+void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
+             const std::optional<DesignPoint>& gridBest,
+             const std::optional<DesignPoint>& refinedBest, const std::string& path);
+
+}  // namespace biflect::explore

@@ -1,0 +1,12 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "explore/explore_run.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return biflect::explore::runExplore(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+}
