@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and runs the typical example from there: the
+# installed biflect on the installed answer file, in a folder of its own.
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
+set -u
+cmake=$1
+build=$2
+source_dir=$3
+expected=$source_dir/tests/e2e/typical_design/expected
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+failed=0
+fail() {
+    echo "--- $*"
+    failed=1
+}
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    exit 1
+fi
+docs=$prefix/share/doc/biflect
+man1=$prefix/share/man/man1
+
+# Every program has its manual page, and every page its program; each page renders
+# without a warning, and each program answers --version and --help.
+[ -x "$prefix/bin/biflect" ] || fail "bin/biflect not installed"
+for program in "$prefix"/bin/*; do
+    name=$(basename "$program")
+    [ -f "$man1/$name.1" ] || fail "no manual page for $name"
+    "$program" --version >"$work/out" 2>&1 || fail "$name --version: status $?"
+    grep -q "^$name [0-9]" "$work/out" || fail "$name --version: $(cat "$work/out")"
+    "$program" --help >"$work/out" 2>&1 || fail "$name --help: status $?"
+done
+for page in "$man1"/*.1; do
+    name=$(basename "$page" .1)
+    [ -x "$prefix/bin/$name" ] || fail "manual page $name.1 without its program"
+    if command -v groff >/dev/null 2>&1; then
+        warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
+        [ -z "$warnings" ] || fail "$name.1: $warnings"
+    fi
+    if command -v man >/dev/null 2>&1; then
+        warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man -l $name.1: $warnings"
+    fi
+done
+
+# The documents and examples, laid out as in the sources.
+for file in README.md examples/typical.ans; do
+    cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
+done
+(cd "$source_dir/docs" && find . -path ./man -prune -o -type f ! -name '.*' -print | sort) >"$work/source_docs"
+(cd "$docs/docs" 2>/dev/null && find . -type f | sort) >"$work/installed_docs"
+cmp -s "$work/source_docs" "$work/installed_docs" ||
+    fail "share/doc/biflect/docs differs from docs: $(diff "$work/source_docs" "$work/installed_docs")"
+
+# The typical example: the report, the profile files and the screen, in the current
+# folder, nothing written beside the installed answer file.
+(cd "$docs/examples" && ls -A) >"$work/examples_before"
+mkdir "$work/run"
+(cd "$work/run" && "$prefix/bin/biflect" "$docs/examples/typical.ans" </dev/null >../screen 2>../stderr)
+status=$?
+[ $status = 0 ] || fail "installed biflect: status $status: $(head -c 300 "$work/stderr")"
+[ ! -s "$work/stderr" ] || fail "installed biflect wrote on stderr: $(head -c 300 "$work/stderr")"
+cmp -s "$expected/screen" "$work/screen" || fail "screen differs from the typical design's"
+for file in typical.out typical_sub.tic typical_main.tic; do
+    cmp -s "$expected/$file" "$work/run/$file" || fail "$file differs from the typical design's or is missing"
+done
+(cd "$docs/examples" && ls -A) >"$work/examples_after"
+cmp -s "$work/examples_before" "$work/examples_after" || fail "files written beside the answer file"
+exit $failed
