@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, then the sanitizer build.
+# The README's second command: installs what is missing for the programs and the tests,
+# then builds and runs every test: the plain build, then the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --tests
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build
