@@ -1,7 +1,9 @@
 #include "plot/cross_section.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace biflect::plot {
 namespace {
@@ -21,10 +23,103 @@ std::vector<XY> bothHalves(const std::vector<XY>& upper) {
     return line;
 }
 
+std::optional<double> numberAfter(const Reflector& reflector, const std::string& label) {
+    for (const LabelledValue& value : reflector.values) {
+        if (value.first != label) continue;
+        const char* text = value.second.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const double number = std::strtod(text, &end);
+        if (end == text || *end != '\0' || errno != 0 || !std::isfinite(number))
+            return std::nullopt;
+        return number;
+    }
+    return std::nullopt;
+}
+
+// Second derivatives of the natural cubic spline through (t, v): zero at both ends.
+std::vector<double> naturalSecondDerivatives(const std::vector<double>& t,
+                                             const std::vector<double>& v) {
+    const std::size_t n = t.size();
+    if (n < 3) return std::vector<double>(n, 0);
+    std::vector<double> m(n, 0), diagonal(n, 1), rhs(n, 0), upper(n, 0);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double h0 = t[i] - t[i - 1], h1 = t[i + 1] - t[i];
+        diagonal[i] = 2 * (h0 + h1);
+        upper[i] = h1;
+        rhs[i] = 6 * ((v[i + 1] - v[i]) / h1 - (v[i] - v[i - 1]) / h0);
+        // eliminate the entry below the diagonal, h0, with the row above
+        const double factor = i == 1 ? 0 : h0 / diagonal[i - 1];
+        diagonal[i] -= factor * upper[i - 1];
+        rhs[i] -= factor * rhs[i - 1];
+    }
+    for (std::size_t i = n - 1; --i >= 1;) m[i] = (rhs[i] - upper[i] * m[i + 1]) / diagonal[i];
+    return m;
+}
+
+double splineAt(const std::vector<double>& t, const std::vector<double>& v,
+                const std::vector<double>& m, std::size_t i, double at) {
+    const double h = t[i + 1] - t[i];
+    const double a = (t[i + 1] - at) / h, b = (at - t[i]) / h;
+    return a * v[i] + b * v[i + 1] +
+           ((a * a * a - a) * m[i] + (b * b * b - b) * m[i + 1]) * h * h / 6;
+}
+
 }  // namespace
 
+std::optional<MainReflectorShape> mainReflectorShape(const Reflector& reflector) {
+    auto diameter = numberAfter(reflector, "Reflector diameter");
+    auto thetaMax = numberAfter(reflector, "Maximum angle from axis");
+    auto k = numberAfter(reflector, "k shape factor");
+    auto originToVertex = numberAfter(reflector, "Origin to Vertex");
+    if (!diameter || !thetaMax || !k || !originToVertex) return std::nullopt;
+    return MainReflectorShape{*diameter, *thetaMax, *k, *originToVertex};
+}
+
+std::vector<XY> mainReflectorCurve(const MainReflectorShape& shape, int perHalf) {
+    constexpr double radiansPerDegree = 3.14159265358979323846 / 180;
+    std::vector<XY> upper;
+    for (int i = 0; i <= perHalf; ++i) {
+        const double theta = shape.thetaMax * radiansPerDegree * i / perHalf;
+        const double factor =
+            shape.k == 0 ? 1 : std::pow(std::cos(shape.k * theta / 2), -2 / shape.k);
+        const double r = shape.originToVertex * factor;
+        if (!std::isfinite(r)) break;
+        upper.push_back({shape.originToVertex - r * std::cos(theta), r * std::sin(theta)});
+    }
+    return bothHalves(upper);
+}
+
+std::vector<XY> smoothThrough(const std::vector<XY>& points, int perInterval) {
+    std::vector<XY> distinct;
+    for (const XY& p : points) {
+        if (distinct.empty() || p.x != distinct.back().x || p.y != distinct.back().y)
+            distinct.push_back(p);
+    }
+    if (distinct.size() < 3 || perInterval < 1) return distinct;
+    std::vector<double> t{0}, xs{distinct[0].x}, ys{distinct[0].y};
+    for (std::size_t i = 1; i < distinct.size(); ++i) {
+        t.push_back(t.back() + std::hypot(distinct[i].x - distinct[i - 1].x,
+                                          distinct[i].y - distinct[i - 1].y));
+        xs.push_back(distinct[i].x);
+        ys.push_back(distinct[i].y);
+    }
+    const std::vector<double> mx = naturalSecondDerivatives(t, xs);
+    const std::vector<double> my = naturalSecondDerivatives(t, ys);
+    std::vector<XY> line;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        for (int s = 0; s < perInterval; ++s) {
+            const double at = t[i] + (t[i + 1] - t[i]) * s / perInterval;
+            line.push_back({splineAt(t, xs, mx, i, at), splineAt(t, ys, my, i, at)});
+        }
+    }
+    line.push_back(distinct.back());
+    return line;
+}
+
 CrossSection buildCrossSection(const Profile& sub, const Profile& main, double feedAxial,
-                               const std::vector<int>& subSides) {
+                               const std::vector<int>& subSides,
+                               const std::optional<MainReflectorShape>& shape) {
     CrossSection section;
     section.feed = {feedAxial, 0};
     const std::size_t rows = std::min(sub.points.size(), main.points.size());
@@ -47,6 +142,14 @@ CrossSection buildCrossSection(const Profile& sub, const Profile& main, double f
     }
     section.mainReflector = bothHalves(mainUpper);
     section.subreflector = bothHalves(subUpper);
+    constexpr int curvePointsPerHalf = 200, curveSegmentsPerInterval = 16;
+    if (shape) {
+        section.mainCurve = mainReflectorCurve(*shape, curvePointsPerHalf);
+        section.focus = XY{shape->originToVertex, 0};
+    } else {
+        section.mainCurve = smoothThrough(section.mainReflector, curveSegmentsPerInterval);
+    }
+    section.subCurve = smoothThrough(section.subreflector, curveSegmentsPerInterval);
 
     // rows that make a whole ray, outside the subreflector's shadow when there are enough
     std::vector<std::size_t> whole, unshadowed;

@@ -17,7 +17,10 @@ namespace {
 constexpr PLINT black = 1, blue = 2, red = 3, green = 4, orange = 5, grey = 6;
 constexpr PLINT pageWidth = 900, pageHeight = 600;
 constexpr std::size_t markedRows = 60;  // shorter tables show each row as a symbol
-constexpr PLINT circle = 4, square = 6, cross = 5, noSymbol = 0;
+// Markers are drawn as lines about their point: PLplot's symbols are glyphs set on a
+// text baseline, which puts them below the point they mark.
+enum class Marker { None, Circle, Square, Cross, Plus };
+constexpr PLFLT markerSize = 2.8;        // mm across
 constexpr std::size_t titleWidth = 100;  // characters on one line of values
 constexpr std::string_view degrees = "\u00b0";
 
@@ -126,11 +129,21 @@ PLINT emptiestCorner(const std::vector<XY>& points) {
     return best;
 }
 
+// Characters of UTF-8 text, for the width of a legend.
+std::size_t characters(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
 struct LegendEntry {
     std::string text;
     PLINT colour;
-    PLINT style;         // PLplot line style, 1 solid
-    std::string symbol;  // drawn in place of a line when not empty
+    PLINT style;                   // PLplot line style, 1 solid; 0 for no line
+    Marker marker = Marker::None;  // drawn on the middle of the sample
+    PLFLT markerScale = 1;
 };
 
 class Figure {
@@ -183,10 +196,10 @@ class Figure {
         pls_.lab(plainText(xLabel).c_str(), plainText(yLabel).c_str(), "");
     }
 
-    // Lines through the pieces; short tables and lone points also get a symbol per row.
+    // Lines through the pieces; short tables and lone points also get a marker per row.
     void curve(const std::vector<std::vector<XY>>& pieces, PLINT colour, PLINT style,
-               PLINT symbol) {
-        bool marked = symbol != noSymbol && pointCount(pieces) <= markedRows;
+               Marker marker) {
+        bool marked = marker != Marker::None && pointCount(pieces) <= markedRows;
         pls_.col0(colour);
         pls_.lsty(style);
         pls_.width(1.5);
@@ -198,12 +211,52 @@ class Figure {
             }
             PLINT n = static_cast<PLINT>(piece.size());
             if (n >= 2) pls_.line(n, xs.data(), ys.data());
-            if (marked || (n == 1 && symbol != noSymbol))
-                pls_.poin(n, xs.data(), ys.data(), symbol);
+            pls_.lsty(1);
+            if (marked || (n == 1 && marker != Marker::None)) {
+                for (const XY& p : piece) mark(p.x, p.y, marker);
+            }
+            pls_.lsty(style);
             remember(piece);
         }
         pls_.lsty(1);
         pls_.width(1);
+    }
+
+    // One marker centred on (x, y), `scale` times the usual size, in the current colour.
+    void mark(PLFLT x, PLFLT y, Marker marker, PLFLT scale = 1) {
+        const XY unit = worldPerMm();
+        const PLFLT rx = 0.5 * markerSize * scale * unit.x;
+        const PLFLT ry = 0.5 * markerSize * scale * unit.y;
+        switch (marker) {
+            case Marker::None:
+                break;
+            case Marker::Circle: {
+                constexpr int sides = 24;
+                PLFLT xs[sides + 1], ys[sides + 1];
+                for (int i = 0; i <= sides; ++i) {
+                    const double a = 2 * 3.14159265358979323846 * i / sides;
+                    xs[i] = x + rx * std::cos(a);
+                    ys[i] = y + ry * std::sin(a);
+                }
+                pls_.line(sides + 1, xs, ys);
+                break;
+            }
+            case Marker::Square: {
+                const PLFLT sx = 0.85 * rx, sy = 0.85 * ry;
+                PLFLT xs[] = {x - sx, x + sx, x + sx, x - sx, x - sx};
+                PLFLT ys[] = {y - sy, y - sy, y + sy, y + sy, y - sy};
+                pls_.line(5, xs, ys);
+                break;
+            }
+            case Marker::Cross:
+                pls_.join(x - 0.8 * rx, y - 0.8 * ry, x + 0.8 * rx, y + 0.8 * ry);
+                pls_.join(x - 0.8 * rx, y + 0.8 * ry, x + 0.8 * rx, y - 0.8 * ry);
+                break;
+            case Marker::Plus:
+                pls_.join(x - rx, y, x + rx, y);
+                pls_.join(x, y - ry, x, y + ry);
+                break;
+        }
     }
 
     PLINT freeCorner() const { return emptiestCorner(drawn_); }
@@ -225,31 +278,53 @@ class Figure {
         }
     }
 
-    void legend(const std::vector<LegendEntry>& entries, PLINT position) {
-        const std::size_t n = entries.size();
-        std::vector<PLINT> options(n), colours(n), styles(n), zeros(n, 0);
-        std::vector<PLFLT> widths(n, 1.5), ones(n, 1.0), symbolScales(n, 1.6);
-        std::vector<const char*> texts(n), symbols(n);
-        std::vector<std::string> plain(n), symbolText(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const LegendEntry& e = entries[i];
-            options[i] = e.symbol.empty() ? PL_LEGEND_LINE : PL_LEGEND_SYMBOL;
-            plain[i] = plainText(e.text);
-            symbolText[i] = plainText(e.symbol);
-            texts[i] = plain[i].c_str();
-            symbols[i] = symbolText[i].c_str();
-            colours[i] = e.colour;
-            styles[i] = e.style;
-        }
-        PLFLT width = 0, height = 0;
+    // A boxed legend inside the given corner of the plot area; each entry's sample (its
+    // line, its marker or both) and text sit inside the box.
+    void legend(const std::vector<LegendEntry>& entries, PLINT corner) {
+        if (entries.empty()) return;
         pls_.schr(0, 0.85);
-        pls_.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                    position | PL_POSITION_INSIDE, 0.02, 0.03, 0.06, 0, black, 1, 0, 0,
-                    static_cast<PLINT>(n), options.data(), 1.0, 1.0, 1.6, 0.0, colours.data(),
-                    texts.data(), zeros.data(), zeros.data(), ones.data(), widths.data(),
-                    colours.data(), styles.data(), widths.data(), colours.data(),
-                    symbolScales.data(), std::vector<PLINT>(n, 1).data(), symbols.data());
+        PLFLT defaultHeight = 0, height = 0;
+        pls_.gchr(defaultHeight, height);  // mm
+        const XY area = areaMm();
+        std::size_t widest = 0;
+        for (const LegendEntry& e : entries) widest = std::max(widest, characters(e.text));
+        // sans-serif characters average under 0.65 character heights across
+        const double pad = height, sample = 9.0, gap = height, rowHeight = 2.0 * height;
+        const double width = pad + sample + gap + 0.65 * height * static_cast<double>(widest) + pad;
+        const double tall = 0.5 * pad + rowHeight * static_cast<double>(entries.size()) + 0.5 * pad;
+        const double margin = 2.0;
+        const bool right = (corner & PL_POSITION_RIGHT) != 0;
+        const bool top = (corner & PL_POSITION_TOP) != 0;
+        // fractions of the plot area
+        const double w = width / area.x, h = tall / area.y;
+        const double x0 = right ? 1 - margin / area.x - w : margin / area.x;
+        const double y0 = top ? 1 - margin / area.y - h : margin / area.y;
+
+        pls_.wind(0, 1, 0, 1);
+        PLFLT bx[] = {x0, x0 + w, x0 + w, x0, x0};
+        PLFLT by[] = {y0, y0, y0 + h, y0 + h, y0};
+        pls_.col0(0);
+        pls_.fill(4, bx, by);
+        pls_.col0(black);
+        pls_.line(5, bx, by);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const LegendEntry& e = entries[i];
+            const double yc =
+                y0 + h - (0.5 * pad + rowHeight * (static_cast<double>(i) + 0.5)) / area.y;
+            const double sx0 = x0 + pad / area.x, sx1 = sx0 + sample / area.x;
+            pls_.col0(e.colour);
+            if (e.style > 0) {
+                pls_.lsty(e.style);
+                pls_.width(1.5);
+                pls_.join(sx0, yc, sx1, yc);
+                pls_.lsty(1);
+                pls_.width(1);
+            }
+            mark(0.5 * (sx0 + sx1), yc, e.marker, e.markerScale);
+            pls_.ptex(sx1 + gap / area.x, yc, 1, 0, 0, plainText(e.text).c_str());
+        }
         pls_.schr(0, 1.0);
+        pls_.wind(x_.low, x_.high, y_.low, y_.high);
     }
 
     // Lines of text in a corner of the plot area.
@@ -278,6 +353,22 @@ class Figure {
     }
 
   private:
+    // The plot area's size in mm.
+    XY areaMm() {
+        PLFLT vx0, vx1, vy0, vy1, px0, px1, py0, py1;
+        pls_.gvpd(vx0, vx1, vy0, vy1);
+        pls_.gspa(px0, px1, py0, py1);
+        return {(px1 - px0) * (vx1 - vx0), (py1 - py0) * (vy1 - vy0)};
+    }
+
+    // World units per mm along each axis of the current window.
+    XY worldPerMm() {
+        PLFLT wx0, wx1, wy0, wy1;
+        pls_.gvpw(wx0, wx1, wy0, wy1);
+        const XY area = areaMm();
+        return {(wx1 - wx0) / area.x, (wy1 - wy0) / area.y};
+    }
+
     plstream pls_;
     Range x_, y_;
     std::vector<XY> drawn_;  // every point of every curve, in fractions of the plot area
@@ -330,7 +421,7 @@ void drawPositionSweep(Figure& f, const Table& table, const Title& title, const 
     f.pls().lab(lengthLabel(position, unit).c_str(), "", "");
     f.pls().col0(blue);
     f.pls().mtex("l", 5.0, 0.5, 0.5, angleLabel("Feed subtended angle").c_str());
-    f.curve(angle, blue, 1, circle);
+    f.curve(angle, blue, 1, Marker::Circle);
 
     // the diameter on its own scale, read on the right-hand axis
     f.window(x, rangeOf(ysOf(diameter), 0.1));
@@ -338,9 +429,11 @@ void drawPositionSweep(Figure& f, const Table& table, const Title& title, const 
     f.pls().box("c", 0, 0, "cmstv", 0, 0);
     f.pls().col0(red);
     f.pls().mtex("r", 5.0, 0.5, 0.5, lengthLabel("Subreflector diameter", unit).c_str());
-    f.curve(diameter, red, 2, square);
-    f.legend({{"Feed subtended angle (left axis)", blue, 1, ""},
-              {"Subreflector diameter (right axis)", red, 2, ""}},
+    f.curve(diameter, red, 2, Marker::Square);
+    f.legend({{"Feed subtended angle (left axis)", blue, 1,
+               pointCount(angle) <= markedRows ? Marker::Circle : Marker::None},
+              {"Subreflector diameter (right axis)", red, 2,
+               pointCount(diameter) <= markedRows ? Marker::Square : Marker::None}},
              f.freeCorner());
 }
 
@@ -357,22 +450,28 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     f.viewport(valueLines(title));
     f.window(rangeOf(xs), rangeOf(ys, 0.1));
     f.frame(beamwidth ? angleLabel("Feed beamwidth") : "Edge taper level (dB)", "Loss (dB)");
-    f.curve(curves[0], blue, 1, circle);
-    f.curve(curves[1], green, 2, square);
-    f.curve(curves[2], black, 1, cross);
+    f.curve(curves[0], blue, 1, Marker::Circle);
+    f.curve(curves[1], green, 2, Marker::Square);
+    f.curve(curves[2], black, 1, Marker::Cross);
 
-    std::vector<LegendEntry> legend = {
-        {"Spillover", blue, 1, ""}, {"Taper Loss", green, 2, ""}, {"Total", black, 1, ""}};
+    const bool marked = pointCount(curves[2]) <= markedRows;
+    auto shown = [marked](Marker m) { return marked ? m : Marker::None; };
+    std::vector<LegendEntry> legend = {{"Spillover", blue, 1, shown(Marker::Circle)},
+                                       {"Taper Loss", green, 2, shown(Marker::Square)},
+                                       {"Total", black, 1, shown(Marker::Cross)}};
+    constexpr std::size_t totalColumn = 3;
+    constexpr PLFLT bestScale = 2.6;
     if (std::optional<std::size_t> best = bestTotalRow(table)) {
         const std::vector<Cell>& row = table.rows[*best];
-        PLFLT bx = *row[0].value, by = *row[3].value;
         f.pls().col0(red);
-        f.pls().ssym(0, 2.5);
-        f.pls().poin(1, &bx, &by, circle);
-        f.pls().ssym(0, 1.0);
-        legend.push_back({"Best total: " + row[3].text + " dB at " + row[0].text +
+        f.pls().width(2);
+        f.mark(*row[0].value, *row[totalColumn].value, Marker::Circle, bestScale);
+        f.pls().width(1);
+        legend.push_back({"Best total: " + row[totalColumn].text + " dB at " + row[0].text +
                               (beamwidth ? std::string(degrees) : " dB"),
-                          red, 1, "\u25cb"});
+                          red, 0, Marker::Circle, bestScale});
+        if (atSweepEnd(table, *best, totalColumn))
+            legend.push_back({"at the end of the sweep: the best may lie beyond it", red, 0});
     }
     f.legend(legend, f.freeCorner());
 }
@@ -384,7 +483,7 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
     f.window(x, rangeOf(ysOf(level)));
     f.frame(angleLabel("Angle from the axis"), table.absolute ? "Level including directivity (dB)"
                                                               : "Level relative to the axis (dB)");
-    f.curve(level, blue, 1, circle);
+    f.curve(level, blue, 1, Marker::Circle);
 
     PatternFeatures features = patternFeatures(table);
     std::vector<std::string> notes;
@@ -405,11 +504,8 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
     }
     if (features.firstSidelobe) {
         const XY& lobe = *features.firstSidelobe;
-        PLFLT lx[] = {lobe.x, -lobe.x}, ly[] = {lobe.y, lobe.y};
         f.pls().col0(red);
-        f.pls().ssym(0, 2.0);
-        f.pls().poin(2, lx, ly, circle);
-        f.pls().ssym(0, 1.0);
+        for (double side : {1.0, -1.0}) f.mark(side * lobe.x, lobe.y, Marker::Circle, 2.0);
         std::string relative = number("%.2f", lobe.y - *features.axisLevel);
         notes.push_back("First sidelobe: " +
                         (table.absolute ? number("%.2f", lobe.y) + " dB, " + relative +
@@ -454,7 +550,7 @@ void drawTableFigure(const Table& table, const Title& title, const std::string& 
             f.viewport(valueLines(title));
             f.window(rangeOf(xsOf(first)), rangeOf(ysOf(first)));
             f.frame(lengthLabel("Aperture radius", unit), angleLabel("Feed angle"));
-            f.curve(first, blue, 1, circle);
+            f.curve(first, blue, 1, Marker::Circle);
             break;
         }
         case TableKind::LossSweep:
@@ -465,7 +561,7 @@ void drawTableFigure(const Table& table, const Title& title, const std::string& 
             f.viewport(valueLines(title));
             f.window(rangeOf(xsOf(level), 0.02), rangeOf(ysOf(level)));
             f.frame(lengthLabel("Aperture radius", unit), "Aperture level (dB)");
-            f.curve(level, blue, 1, circle);
+            f.curve(level, blue, 1, Marker::Circle);
             break;
         }
         case TableKind::Pattern:
@@ -482,10 +578,13 @@ void drawCrossSectionFigure(const CrossSection& section, const Title& title,
         for (const XY& p : line) turned.push_back({p.y, p.x});
         return turned;
     };
-    std::vector<XY> main = upright(section.mainReflector);
-    std::vector<XY> sub = upright(section.subreflector);
+    std::vector<XY> main = upright(section.mainCurve);
+    std::vector<XY> sub = upright(section.subCurve);
+    std::vector<XY> mainPoints = upright(section.mainReflector);
+    std::vector<XY> subPoints = upright(section.subreflector);
     std::vector<double> xs{0}, ys{section.feed.x};
-    for (const auto* line : {&main, &sub}) {
+    if (section.focus) ys.push_back(section.focus->x);
+    for (const auto* line : {&main, &sub, &mainPoints, &subPoints}) {
         for (const XY& p : *line) {
             xs.push_back(p.x);
             ys.push_back(p.y);
@@ -508,16 +607,33 @@ void drawCrossSectionFigure(const CrossSection& section, const Title& title,
     f.pls().join(0, y.low, 0, y.high);
     f.pls().lsty(1);
 
-    for (const auto& ray : section.rays) f.curve({upright(ray)}, orange, 1, noSymbol);
-    f.curve({main}, blue, 1, noSymbol);
-    f.curve({sub}, red, 1, noSymbol);
-    PLFLT fx = 0, fy = section.feed.x;
-    f.pls().col0(black);
-    f.pls().ssym(0, 2.0);
-    f.pls().poin(1, &fx, &fy, cross);
-    f.pls().ssym(0, 1.0);
+    for (const auto& ray : section.rays) f.curve({upright(ray)}, orange, 1, Marker::None);
+    f.curve({main}, blue, 1, Marker::None);
+    f.curve({sub}, red, 1, Marker::None);
+    // the profile files' points, on the surfaces drawn through them
+    constexpr PLFLT pointScale = 0.7;
+    for (const auto& [points, colour] :
+         {std::pair{&mainPoints, blue}, std::pair{&subPoints, red}}) {
+        if (points->size() > 2 * markedRows) continue;
+        f.pls().col0(colour);
+        for (const XY& p : *points) f.mark(p.x, p.y, Marker::Circle, pointScale);
+    }
+    const PLFLT fx = 0, fy = section.feed.x;
     const PLFLT gap = 0.015 * (x.high - x.low);
+    f.pls().col0(black);
+    f.pls().width(2);
+    f.mark(fx, fy, Marker::Cross, 1.8);
+    f.pls().width(1);
     f.pls().ptex(fx - gap, fy, 1, 0, 1.0, "Feed");
+    if (section.focus) {
+        const PLFLT ox = 0, oy = section.focus->x;
+        f.pls().col0(black);
+        f.pls().width(2);
+        f.mark(ox, oy, Marker::Plus, 1.8);
+        f.mark(ox, oy, Marker::Circle, 1.2);
+        f.pls().width(1);
+        f.pls().ptex(ox - gap, oy, 1, 0, 1.0, "Prime focus");
+    }
     // each reflector named beside its left-hand rim, where no ray is drawn
     if (!main.empty()) {
         f.pls().col0(blue);

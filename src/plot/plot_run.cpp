@@ -134,8 +134,11 @@ std::optional<Design> loadDesign(const std::vector<std::string>& args, const Rep
     return design;
 }
 
-Title crossSectionTitle(const FeedLocation& location) {
+Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location) {
     std::string values;
+    for (const LabelledValue& value : reflector.values) {
+        if (value.first != "Origin to Vertex") values += value.first + ": " + value.second + ", ";
+    }
     for (const LabelledValue& value : location.design)
         values += value.first + ": " + value.second + ", ";
     values += "Location of Feed in TIRA analysis: " + location.text;
@@ -164,16 +167,19 @@ int run(const std::vector<std::string>& args, std::ostream& out) {
     }
     if (design) {
         std::string stem = fileStem(static_cast<int>(report.tables.size()) + 1, "geometry");
+        const Reflector& reflector = report.reflectors.at(design->location.reflector);
         CrossSection section = buildCrossSection(
             design->sub, design->main, *design->location.value,
-            subreflectorSides(report, design->location, design->sub.points.size()));
-        Title title = crossSectionTitle(design->location);
-        std::string unit = lengthUnit(report.reflectors.at(design->location.reflector));
+            subreflectorSides(report, design->location, design->sub.points.size()),
+            mainReflectorShape(reflector));
+        Title title = crossSectionTitle(reflector, design->location);
+        std::string unit = lengthUnit(reflector);
         drawCrossSectionFigure(section, title, unit, (folder / (stem + ".svg")).string());
         entries.push_back({stem + ".svg", "", stem + ": " + caption(title)});
     }
     writeText(folder / "index.html", indexHtml(fs::path(reportPath).filename().string(), entries));
-    out << "biflect-plot: " << entries.size() << " figures in \"" << folder.string() << "\"\n";
+    out << "biflect-plot: " << entries.size() << (entries.size() == 1 ? " figure" : " figures")
+        << " in \"" << folder.string() << "\"\n";
     return 0;
 }
 

@@ -33,6 +33,17 @@ std::optional<std::size_t> bestTotalRow(const Table& lossSweep) {
     return best;
 }
 
+bool atSweepEnd(const Table& table, std::size_t row, std::size_t column) {
+    std::optional<std::size_t> first, last;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<Cell>& cells = table.rows[r];
+        if (column >= cells.size() || !cells[column].value) continue;
+        if (!first) first = r;
+        last = r;
+    }
+    return first && (row == *first || row == *last);
+}
+
 PatternFeatures patternFeatures(const Table& pattern) {
     std::vector<XY> points;  // (|angle|, level), by increasing |angle|
     for (const std::vector<Cell>& row : pattern.rows) {

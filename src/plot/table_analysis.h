@@ -23,6 +23,10 @@ std::vector<std::vector<XY>> curvePieces(const Table& table, std::size_t xColumn
 // equal totals; no value when no total is a number.
 std::optional<std::size_t> bestTotalRow(const Table& lossSweep);
 
+// Whether `row` is the first or the last row with a number in `column`. A best value found
+// there may lie outside the sweep: the rows do not show the values fall off beyond it.
+bool atSweepEnd(const Table& table, std::size_t row, std::size_t column);
+
 struct PatternFeatures {
     std::optional<double> axisLevel;           // the level at angle 0
     std::optional<double> halfPowerBeamwidth;  // degrees, full width

@@ -79,6 +79,7 @@ ok = "Half-power beamwidth: about" in text("04-pattern.svg")
 ok = ok and "Far-field pattern, normalized" in text("04-pattern.svg")
 ok = ok and "Best total: -2.104 dB at 70.00" in text("02-loss-sweep.svg")
 ok = ok and "Antenna cross-section, to scale" in text("05-geometry.svg")
+ok = ok and "Prime focus" in text("05-geometry.svg")
 sys.exit(0 if ok else 1)
 PY
     check_folder "$folder"
@@ -106,6 +107,11 @@ every_report)
             check_folder "$work/r.out.figures"
             [ "$(ls "$work"/r.out.figures/*.csv | wc -l)" = "$(ls "$work"/r.out.figures/*.svg | wc -l)" ] ||
                 fail "$report: not one CSV per figure"
+            count=$(ls "$work"/r.out.figures/*.svg | wc -l)
+            noun=figures
+            [ "$count" = 1 ] && noun=figure
+            grep -qx "biflect-plot: $count $noun in \"r.out.figures\"" "$work/stdout" ||
+                fail "$report: says $(cat "$work/stdout") for $count figures"
         else
             grep -q 'nothing written' "$work/stdout" || fail "$report: no folder and no word why"
         fi

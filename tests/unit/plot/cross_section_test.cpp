@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -64,6 +65,106 @@ TEST(CrossSection, TypicalDesign) {
     }
     EXPECT_DOUBLE_EQ(15.27036285, s.rays.front()[1].y);
     EXPECT_DOUBLE_EQ(3.582228422, s.rays.front()[2].y);
+}
+
+Reflector header(const std::string& diameter, const std::string& thetaMax, const std::string& k,
+                 const std::string& originToVertex) {
+    return {{{"Reflector diameter", diameter},
+             {"Maximum angle from axis", thetaMax},
+             {"k shape factor", k},
+             {"Origin to Vertex", originToVertex}},
+            {}};
+}
+
+TEST(MainReflectorShape, FromTheHeaderBlock) {
+    auto shape = mainReflectorShape(header("100.0000", "60.000", "1.0000", "43.3013"));
+    ASSERT_TRUE(shape);
+    EXPECT_DOUBLE_EQ(100, shape->diameter);
+    EXPECT_DOUBLE_EQ(60, shape->thetaMax);
+    EXPECT_DOUBLE_EQ(1, shape->k);
+    EXPECT_DOUBLE_EQ(43.3013, shape->originToVertex);
+    EXPECT_FALSE(mainReflectorShape(header("100.0000", "60.000", "1.0000", "")));  // NaN printed
+    EXPECT_FALSE(mainReflectorShape(header("*********", "60.000", "1.0000", "43.3013")));
+    EXPECT_FALSE(mainReflectorShape(Reflector{}));
+}
+
+// Closed forms of the three named shapes (focus at axial coordinate rho0 in the files'
+// frame): the paraboloid k = 1 has axial = radial^2 / (4 rho0), the plane k = 2 axial = 0,
+// the sphere k = 0 lies at rho0 from the focus. The rims are at the diameter's half.
+TEST(MainReflectorCurve, NamedShapesFollowTheirClosedForms) {
+    struct Case {
+        const char* name;
+        MainReflectorShape shape;
+        double rimAxial;  // the rim's axial coordinate
+    };
+    const Case cases[] = {
+        // D 100, rim 60 degrees: rho0 = 50 / (sin 60 / cos^2 30) = 43.30127, rim at 50^2/(4 rho0)
+        {"paraboloid", {100, 60, 1, 43.30127018922193}, 2500 / (4 * 43.30127018922193)},
+        // D 100, rim 45 degrees: rho0 = 50 / tan 45 = 50, the plane z = rho0
+        {"plane", {100, 45, 2, 50}, 0},
+        // D 100, rim 30 degrees: rho0 = 50 / sin 30 = 100, rim at 100 - 100 cos 30
+        {"sphere", {100, 30, 0, 100}, 100 - 100 * std::cos(3.14159265358979323846 / 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double rho0 = c.shape.originToVertex;
+        std::vector<XY> line = mainReflectorCurve(c.shape, 50);
+        ASSERT_EQ(101u, line.size());  // 51 a side, the vertex once
+        EXPECT_NEAR(-50, line.front().y, 1e-9);
+        EXPECT_NEAR(50, line.back().y, 1e-9);
+        EXPECT_NEAR(c.rimAxial, line.back().x, 1e-9);
+        EXPECT_NEAR(0, line[50].x, 1e-12);
+        EXPECT_NEAR(0, line[50].y, 1e-12);
+        for (const XY& p : line) {
+            if (c.shape.k == 1) {
+                EXPECT_NEAR(p.y * p.y / (4 * rho0), p.x, 1e-9);
+            } else if (c.shape.k == 2) {
+                EXPECT_NEAR(0, p.x, 1e-9);
+            } else {
+                EXPECT_NEAR(rho0, std::hypot(rho0 - p.x, p.y), 1e-9);
+            }
+        }
+    }
+}
+
+TEST(SmoothThrough, PassesThroughEveryPointAndKeepsStraightLinesStraight) {
+    const std::vector<XY> points = {
+        {35.3, -13.86}, {33.67, -5.56}, {33.30, 0}, {33.67, 5.56}, {35.3, 13.86}};
+    std::vector<XY> line = smoothThrough(points, 8);
+    ASSERT_EQ(4u * 8 + 1, line.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].x, line[8 * i].x, 1e-12);
+        EXPECT_NEAR(points[i].y, line[8 * i].y, 1e-12);
+    }
+    // symmetric points give a symmetric line, so it crosses the axis square to it
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        EXPECT_NEAR(line[i].x, line[line.size() - 1 - i].x, 1e-9);
+        EXPECT_NEAR(line[i].y, -line[line.size() - 1 - i].y, 1e-9);
+    }
+    // points on a line, unevenly spaced: every point of the curve is on it
+    for (const XY& p : smoothThrough({{0, 1}, {1, 3}, {4, 9}, {4.5, 10}}, 5))
+        EXPECT_NEAR(2 * p.x + 1, p.y, 1e-9);
+    // repeated points are dropped; two points are a straight line
+    EXPECT_EQ(2u, smoothThrough({{0, 0}, {0, 0}, {1, 1}}, 5).size());
+}
+
+TEST(CrossSection, MainReflectorFromItsEquationWithTheFocus) {
+    const MainReflectorShape shape{100, 60, 1, 43.3013};
+    CrossSection s =
+        buildCrossSection(profile(typicalSub), profile(typicalMain), 13.3013, {}, shape);
+    ASSERT_TRUE(s.focus);
+    EXPECT_DOUBLE_EQ(43.3013, s.focus->x);
+    EXPECT_DOUBLE_EQ(0, s.focus->y);
+    ASSERT_FALSE(s.mainCurve.empty());
+    EXPECT_NEAR(50, s.mainCurve.back().y, 1e-3);
+    EXPECT_NEAR(14.43375587, s.mainCurve.back().x, 1e-4);  // the profile's rim point
+    // the subreflector's line runs from rim to rim through its points
+    EXPECT_DOUBLE_EQ(-13.85641193, s.subCurve.front().y);
+    EXPECT_DOUBLE_EQ(13.85641193, s.subCurve.back().y);
+    // without the header, no focus and the main reflector through its points
+    CrossSection plain = buildCrossSection(profile(typicalSub), profile(typicalMain), 13.3013, {});
+    EXPECT_FALSE(plain.focus);
+    EXPECT_DOUBLE_EQ(-49.99999619, plain.mainCurve.front().y);
 }
 
 TEST(CrossSection, RaysCrossTheAxisWhereTheTableSaysSo) {

@@ -59,6 +59,29 @@ TEST(BestTotalRow, LargestTotalIsTheBest) {
     EXPECT_FALSE(bestTotalRow(tableOf(TableKind::LossSweep, {})));
 }
 
+TEST(AtSweepEnd, FirstAndLastRowsWithANumber) {
+    // a best total on the first or last row with a total may lie outside the sweep
+    Table sweep =
+        tableOf(TableKind::LossSweep,
+                {{1, 0, 0, gap}, {2, 0, 0, -3}, {3, 0, 0, -1}, {4, 0, 0, -2}, {5, 0, 0, gap}});
+    EXPECT_FALSE(atSweepEnd(sweep, 0, 3));  // no total on that row
+    EXPECT_TRUE(atSweepEnd(sweep, 1, 3));
+    EXPECT_FALSE(atSweepEnd(sweep, 2, 3));
+    EXPECT_TRUE(atSweepEnd(sweep, 3, 3));
+    EXPECT_FALSE(atSweepEnd(sweep, 4, 3));
+    // a sweep of one row: its row is both ends
+    EXPECT_TRUE(atSweepEnd(tableOf(TableKind::LossSweep, {{1, 0, 0, -1}}), 0, 3));
+    EXPECT_FALSE(atSweepEnd(tableOf(TableKind::LossSweep, {}), 0, 3));
+    // the typical sweep's best, 70 degrees, is inside; 80 degrees would be at the end
+    Table typical = tableOf(TableKind::LossSweep, {{40, -2.127, -2.411, -4.538},
+                                                   {50, -1.477, -1.389, -2.865},
+                                                   {60, -1.312, -0.907, -2.219},
+                                                   {70, -1.433, -0.671, -2.104},
+                                                   {80, -1.719, -0.548, -2.267}});
+    EXPECT_FALSE(atSweepEnd(typical, *bestTotalRow(typical), 3));
+    EXPECT_TRUE(atSweepEnd(typical, 4, 3));
+}
+
 struct PatternCase {
     const char* name;
     std::vector<std::vector<Field>> rows;
