@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# One row of option_errors.tsv: the command line is refused with the usage line and a
+# one-line message holding the row's words, status 2, and nothing is written.
+#   option_error.sh BIFLECT_EXPLORE TABLE CASE
+set -u
+exe=$1
+table=$2
+name=$3
+row=$(grep -P "^$name\t" "$table") || { echo "no case $name"; exit 1; }
+IFS=$'\t' read -r _ arguments words <<<"$row"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC2086 # the arguments are split on blanks on purpose
+(cd "$work" && "$exe" --out out $arguments >stdout 2>stderr)
+status=$?
+failed=0
+fail() { echo "--- $*"; failed=1; }
+[ "$status" = 2 ] || fail "status $status, expected 2"
+[ -s "$work/stdout" ] && fail "stdout not empty: $(cat "$work/stdout")"
+[ "$(wc -l <"$work/stderr")" = 2 ] || fail "stderr is not two lines: $(cat "$work/stderr")"
+head -n 1 "$work/stderr" | grep -q '^Usage: biflect-explore ' || fail "no usage line first"
+message=$(sed -n 2p "$work/stderr")
+case $message in
+"biflect-explore: "*"$words"*) ;;
+*) fail "message [$message] lacks [$words]" ;;
+esac
+[ -e "$work/out" ] && fail "the output folder was created"
+[ "$failed" = 0 ] && echo "ok: $message"
+exit $failed

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# End-to-end cases of biflect-explore, each in a scratch folder.
+#   run_explore.sh BIFLECT_EXPLORE BIFLECT CASE
+# Expected numbers come from the worked typical design (diameter 100, rim angle 60, k 1,
+# sub-centre 10, feed 30, angle step 10, feed 60 deg at -10 dB) and from biflect itself,
+# run on the answer file the explorer writes.
+set -u
+exe=$1
+biflect=$2
+name=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "--- $*"; failed=1; }
+command -v python3 >/dev/null || { echo "python3 is needed"; exit 1; }
+
+typical="--diameter 100 --rim-angle 60 --k 1 --beamwidth 60 --level -10"
+
+# explore ARGS...: status, stdout and stderr of one run in the scratch folder
+explore() {
+    (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
+    status=$?
+}
+
+expect_status() {
+    [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
+}
+
+# files FOLDER NAMES...: the folder holds exactly these files
+files() {
+    local folder=$1
+    shift
+    local actual expected
+    actual=$(cd "$folder" && ls | sort | tr '\n' ' ')
+    expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
+}
+
+# Every SVG parses as XML and index.html shows the three maps.
+check_figures() {
+    local folder=$1 svg
+    for svg in "$folder"/*.svg; do
+        python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$svg" ||
+            fail "$(basename "$svg") is not well-formed XML"
+    done
+    [ "$(grep -o '<img src="[^"]*"' "$folder/index.html" | tr '\n' ' ')" = \
+        '<img src="total-loss.svg" <img src="sub-diameter.svg" <img src="subtended-angle.svg" ' ] ||
+        fail "index.html does not show the three maps"
+}
+
+# report_matches REPORT BEST_CSV: the numbers biflect prints for the refined best are
+# best.csv's refined row at biflect's printed precision (the float the shortest text
+# reads back to, rounded half away from zero, as the fixed-point fields round).
+report_matches() {
+    python3 - "$1" "$2" <<'PY' || fail "biflect's report differs from best.csv's refined row"
+import csv, struct, sys
+from decimal import Decimal, ROUND_HALF_UP
+
+def fixed(text, d):
+    x = struct.unpack("f", struct.pack("f", float(text)))[0]
+    return str(Decimal(x).quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_UP))
+
+report = open(sys.argv[1]).read().splitlines()
+rows = list(csv.reader(open(sys.argv[2])))
+refined = dict(zip(rows[0], rows[2]))
+assert rows[2][0] == "refined best", rows[2][0]
+
+def printed(label):
+    lines = [l for l in report if l.startswith(label)]
+    assert len(lines) == 1, (label, lines)
+    return lines[0][len(label):].split()[0]
+
+ok = True
+checks = [(" Spillover Loss dB = ", "spillover (dB)", 3),
+          (" Amplitude Taper   = ", "taper (dB)", 3),
+          (" Subreflector diameter:   ", next(k for k in refined if k.startswith("sub_diameter")), 4),
+          (" Feed subtended angle:    ", "subtended_angle (deg)", 3),
+          (" Inner feed angle due to blockage: ", "inner_feed_angle (deg)", 2)]
+if refined["directivity (dB)"]:
+    checks.append((" Directivity:         ", "directivity (dB)", 2))
+for label, column, d in checks:
+    want = fixed(refined[column], d)
+    got = printed(label)
+    print(f"{label.strip()} {got}, best.csv {refined[column]} -> {want}")
+    ok = ok and got == want
+sys.exit(0 if ok else 1)
+PY
+}
+
+case $name in
+typical_row)
+    # shellcheck disable=SC2086
+    explore $typical --sub-centre -20:20:0.5 --feed-position 5:60:0.5 --angle-step 10
+    expect_status 0
+    [ -s "$work/stderr" ] && fail "unexpected stderr: $(cat "$work/stderr")"
+    files "$work/explore" designs.csv best.csv best.ans total-loss.svg sub-diameter.svg \
+        subtended-angle.svg index.html
+    # 81 sub-centres by 111 feed positions, and a header
+    [ "$(wc -l <"$work/explore/designs.csv")" = 8992 ] || fail "designs.csv is not 8992 lines"
+    grep -q '^Grid: 81 sub-centres x 111 feed positions = 8991 designs' "$work/stdout" ||
+        fail "summary lacks the grid size: $(cat "$work/stdout")"
+    # the row of the typical design shows what examples/typical.ans prints
+    python3 - "$work/explore/designs.csv" <<'PY' || fail "the typical row differs"
+import csv, struct, sys
+from decimal import Decimal, ROUND_HALF_UP
+def fixed(text, d):
+    x = struct.unpack("f", struct.pack("f", float(text)))[0]
+    return str(Decimal(x).quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_UP))
+rows = [r for r in csv.reader(open(sys.argv[1])) if r[:2] == ["10", "30"]]
+assert len(rows) == 1, rows
+r = rows[0]
+got = [r[2], fixed(r[3], 4), fixed(r[4], 3), fixed(r[5], 2), fixed(r[6], 3), fixed(r[7], 3), r[9]]
+want = ["realizable", "27.7128", "64.408", "9.15", "-1.312", "-0.907", ""]
+print(got)
+sys.exit(0 if got == want else 1)
+PY
+    check_figures "$work/explore"
+    ;;
+best_through_biflect | best_with_pattern)
+    extra=""
+    [ "$name" = best_with_pattern ] && extra="--frequency 10 --unit in"
+    # shellcheck disable=SC2086
+    explore $typical --sub-centre -12:12:1 --feed-position 5:30:1 --angle-step 2 \
+        --max-sub-diameter 20 $extra --out plane
+    expect_status 0
+    [ -f "$work/plane/best.ans" ] || { fail "no best.ans"; exit 1; }
+    (cd "$work/plane" && printf 'y\nbest.ans\n' | "$biflect" >screen 2>errors)
+    [ $? = 0 ] || fail "biflect failed on best.ans: $(tail -n 3 "$work/plane/screen")"
+    [ -s "$work/plane/errors" ] && fail "biflect wrote errors: $(cat "$work/plane/errors")"
+    for f in best.out best_sub.tic best_main.tic; do
+        [ -s "$work/plane/$f" ] || fail "$f not written by biflect"
+    done
+    grep -q 'un-realizable' "$work/plane/best.out" && fail "the refined best is unrealizable"
+    report_matches "$work/plane/best.out" "$work/plane/best.csv"
+    if [ "$name" = best_with_pattern ]; then
+        grep -q ' Pattern Angle  Amplitude dB' "$work/plane/best.out" || fail "no pattern"
+    fi
+    ;;
+no_realizable_design)
+    # a sphere seen to 120 deg: the aperture radius stops growing, no table is fitted
+    mkdir -p "$work/explore"
+    echo stale >"$work/explore/best.ans"
+    explore --diameter 100 --rim-angle 120 --k 0 --sub-centre -10:10:5 --feed-position 10:30:5 \
+        --beamwidth 60 --level -10 --angle-step 10
+    expect_status 0
+    files "$work/explore" designs.csv best.csv total-loss.svg sub-diameter.svg \
+        subtended-angle.svg index.html
+    grep -q '25 designs, 0 realizable (0.0%)' "$work/stdout" || fail "summary: $(cat "$work/stdout")"
+    grep -q '^No realizable design in the grid' "$work/stdout" || fail "summary does not say so"
+    [ "$(sed -n 2p "$work/explore/designs.csv")" = "-10,10,not fitted,$(sed -n 2p "$work/explore/designs.csv" | cut -d, -f4-5),,,,," ] ||
+        fail "a row without a table has no empty loss cells: $(sed -n 2p "$work/explore/designs.csv")"
+    [ "$(wc -l <"$work/explore/best.csv")" = 1 ] || fail "best.csv has rows"
+    check_figures "$work/explore"
+
+    # every realizable design beyond the largest subreflector diameter
+    # shellcheck disable=SC2086
+    explore $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 \
+        --max-sub-diameter 0.001 --out limited
+    expect_status 0
+    grep -q '^No realizable design within the largest subreflector diameter' "$work/stdout" ||
+        fail "summary does not say so: $(cat "$work/stdout")"
+    [ -e "$work/limited/best.ans" ] && fail "best.ans written"
+    ;;
+own_files_only)
+    mkdir -p "$work/explore"
+    echo mine >"$work/explore/notes.txt"
+    echo old >"$work/explore/total-loss.svg"
+    # shellcheck disable=SC2086
+    explore $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 1
+    expect_status 0
+    [ "$(cat "$work/explore/notes.txt")" = mine ] || fail "notes.txt was touched"
+    grep -q '<svg' "$work/explore/total-loss.svg" || fail "total-loss.svg was not replaced"
+    cp "$work/explore/designs.csv" "$work/one-thread.csv"
+    # shellcheck disable=SC2086
+    explore $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 2
+    cmp -s "$work/explore/designs.csv" "$work/one-thread.csv" ||
+        fail "designs.csv differs between one thread and two"
+    ;;
+help_and_version)
+    explore --help
+    expect_status 0
+    head -n 1 "$work/stdout" | grep -q '^Usage: biflect-explore' || fail "--help: $(head -n 1 "$work/stdout")"
+    explore --version
+    expect_status 0
+    [ "$(wc -l <"$work/stdout")" = 1 ] && grep -q '^biflect-explore' "$work/stdout" ||
+        fail "--version: $(cat "$work/stdout")"
+    [ -e "$work/explore" ] && fail "--help or --version wrote the folder"
+    ;;
+*)
+    echo "unknown case $name"
+    exit 1
+    ;;
+esac
+exit $failed
