@@ -2,6 +2,7 @@
 // output records go. One line reader serves the keyboard and the answer file alike.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <initializer_list>
 #include <iosfwd>
@@ -20,6 +21,32 @@ struct RunEnd {
     int status;
 };
 
+// The longest reply line read; a longer one ends the run, and no more of it is read.
+inline constexpr std::size_t longestLine = 64 * 1024;
+
+// A file the run writes (the report or a profile file). It is this run's alone while
+// open: a regular file is locked before it is emptied, so a file that another run is
+// writing is refused whole. Records are written through one by one, so a write error is
+// met at the record that caused it.
+class OutputFile {
+  public:
+    OutputFile() = default;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+
+  private:
+    friend class Dialogue;
+    int fd_ = -1;
+    std::string name_;
+    std::string kind_;  // "report file " or empty, as the diagnostics name it
+};
+
 class Dialogue {
   public:
     Dialogue(std::istream& keyboard, std::ostream& screen, std::ostream& errors);
@@ -29,7 +56,11 @@ class Dialogue {
     // Creates (or empties) the report file; refuses the answer file under any spelling.
     void openReport(const std::string& name);
     // Creates (or empties) a file that is neither the report nor the answer file.
-    std::ofstream createOutputFile(const std::string& name);
+    OutputFile createOutputFile(const std::string& name);
+    // One record to a file of createOutputFile, and its closing; a write error ends
+    // the run, naming the file and the reason.
+    void record(OutputFile& file, std::initializer_list<std::string_view> items);
+    void close(OutputFile& file);
 
     // A prompt: screen only, left open for the reply.
     void prompt(std::initializer_list<std::string_view> items);
@@ -59,7 +90,7 @@ class Dialogue {
     // The same for what is wrong with the reply just read: from the answer file the
     // diagnostic names the file and the line the reply came from.
     [[noreturn]] void replyError(const std::string& what);
-    // Puts everything written so far on disk (report) and on the screen.
+    // Puts everything written so far on the screen (the files are written through).
     void flush();
 
     ReplySource INPUTL = ReplySource::Keyboard;
@@ -74,18 +105,25 @@ class Dialogue {
     void readValues(std::initializer_list<Slot> slots, Echo echo);
     std::string_view nextToken();
     std::string readLine();
-    void refuseInputsAsOutput(const std::string& name, bool refuseReport);
+    void refuseInputsAsOutput(const std::string& name, const std::string& kind, bool refuseReport);
+    OutputFile openOutput(const std::string& name, const std::string& kind);
+    // The screen may go away (a closed pipe, a full disk): the run goes on without it.
+    template <class Write>
+    void toScreen(Write write);
+    void show(std::initializer_list<std::string_view> items, bool endLine);
+    void loseScreen(const std::string& reason);
 
     std::istream& keyboard_;
     std::ostream& screen_;
     std::ostream& errors_;
+    bool screenLost_ = false;
     std::ifstream answerFile_;
     std::string answerName_;
-    std::ofstream report_;
-    std::string reportName_;
+    OutputFile report_;
     std::string line_;  // the line the current numeric reply is being read from
     std::size_t position_ = 0;
-    long answerLine_ = 0;  // lines of the answer file read so far
+    long answerLine_ = 0;   // lines of the answer file read so far
+    bool afterCr_ = false;  // the last line ended in CR: a LF next is part of its end
 };
 
 // The file name a 40-character field names: the field without its trailing blanks.
@@ -94,7 +132,16 @@ std::string fileNameOf(std::string_view field);
 // Whether two names denote the same existing file, however spelled.
 bool sameFile(const std::string& a, const std::string& b);
 
-// A reply shown in a diagnostic: quoted, cut short, with unprintable bytes as '?'.
+// Text as the screen may show it: control characters (below 0x20, 0x7F), the C1 controls
+// and bytes that are not UTF-8 become \xNN; printable text, UTF-8 included, stays.
+std::string escaped(std::string_view text);
+
+// A reply shown in a diagnostic: quoted, cut short, escaped.
 std::string quoteReply(std::string_view text);
+
+// A closed standard stream would lend its number to the first file opened, and the
+// screen would be written into the report: each closed one is opened on /dev/null, the
+// output ones read-only, so that writing them fails as writing a closed stream does.
+void reserveStandardStreams();
 
 }  // namespace biflect

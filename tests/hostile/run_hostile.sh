@@ -4,8 +4,10 @@
 # Columns (tab-separated): name, modes (both|answer|typed), exit status, the diagnostic from an
 # answer file, the diagnostic when typed ("=" the same, "-" none), the report file's last
 # line ("<empty>" an empty report, "<blank>" an empty last line, "<none>" no report), and the replies as printf %b text,
-# the first line naming the report file. @LONG@ stands for a line of 100,000 characters.
+# the first line naming the report file. @LONG@ stands for 100,000 characters; @TO_LIMIT@ pads
+# its line with blanks to 65,536 characters, the longest line read, @BEYOND_LIMIT@ to one more.
 set -u
+export LC_ALL=C
 exe=$1
 table=$2
 name=$3
@@ -54,6 +56,18 @@ check() {
 mkdir "$work/answer"
 mkdir "$work/inputs"
 printf '%b' "${replies//@LONG@/$long}" >"$work/inputs/hostile.ans"
+if [[ $replies == *_LIMIT@* ]]; then
+    blanks=$(printf '%65537s' '')
+    while IFS= read -r line; do
+        for marker in @TO_LIMIT@:65536 @BEYOND_LIMIT@:65537; do
+            [[ $line == *${marker%:*}* ]] || continue
+            rest=${line/${marker%:*}/}
+            line=${line/${marker%:*}/${blanks:0:${marker#*:}-${#rest}}}
+        done
+        printf '%s\n' "$line"
+    done <"$work/inputs/hostile.ans" >"$work/padded"
+    mv "$work/padded" "$work/inputs/hostile.ans"
+fi
 cp "$work/inputs/hostile.ans" "$work/answer/"
 reportName=$(head -n 1 "$work/answer/hostile.ans" | tr -d '\r')
 if [ "$modes" != typed ]; then

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <string>
 
 #include "driver/format.h"
@@ -9,18 +8,18 @@ namespace biflect {
 namespace {
 
 void writeProfileFile(Run& run, const std::string& name, Surface surface) {
-    std::ofstream file = run.io.createOutputFile(name);
+    Dialogue& io = run.io;
+    OutputFile file = io.createOutputFile(name);
     const ProfileHeader h = profileHeader(surface, run.reflector, run.design, run.table);
-    record(file, {surface == Surface::Subreflector ? " Gen. Subr Dia:" : " Gen. Main Dia:",
-                  F(8, 3, h.diameter), " THMAX:", F(7, 2, h.thetaMax), " k:", F(6, 3, h.k),
-                  " n:", F(6, 3, h.n), " f:", F(6, 3, h.f)});
-    record(file, {I(4, h.pointCount), I(4, 1), I(4, h.code)});
+    io.record(file, {surface == Surface::Subreflector ? " Gen. Subr Dia:" : " Gen. Main Dia:",
+                     F(8, 3, h.diameter), " THMAX:", F(7, 2, h.thetaMax), " k:", F(6, 3, h.k),
+                     " n:", F(6, 3, h.n), " f:", F(6, 3, h.f)});
+    io.record(file, {I(4, h.pointCount), I(4, 1), I(4, h.code)});
     for (int j = 0; j < h.pointCount; ++j) {
         const ProfilePoint p = profilePoint(surface, run.table, j);
-        record(file, {E(18, 10, p.radial), E(18, 10, p.axial)});
+        io.record(file, {E(18, 10, p.radial), E(18, 10, p.axial)});
     }
-    file.close();
-    if (!file) run.io.fatal("cannot write " + quoteReply(name));
+    io.close(file);
 }
 
 }  // namespace
