@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Runs biflect-diffraction in a scratch folder for one case of cases.txt.
+#   run_diffraction.sh BIFLECT_DIFFRACTION CASE
+set -u
+exe=$1
+name=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "--- $*"; failed=1; }
+typical="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10"
+
+run() {
+    (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
+    status=$?
+}
+
+expect_status() {
+    [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
+}
+
+# lines FILE COUNT
+lines() {
+    [ -f "$1" ] || { fail "$(basename "$1") not written"; return; }
+    [ "$(wc -l <"$1")" = "$2" ] || fail "$(basename "$1") has $(wc -l <"$1") lines, expected $2"
+}
+
+# Every SVG parses as XML and index.html shows each one.
+check_folder() {
+    local folder=$1
+    command -v python3 >/dev/null || { fail "python3 is needed to parse the SVG files"; return; }
+    for svg in "$folder"/*.svg; do
+        python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$svg" ||
+            fail "$(basename "$svg") is not well-formed XML"
+        grep -q "<img src=\"$(basename "$svg")\"" "$folder/index.html" ||
+            fail "index.html does not show $(basename "$svg")"
+    done
+}
+
+header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db"
+
+case $name in
+typical_design)
+    # shellcheck disable=SC2086
+    run $typical --frequency 10 --angles 0:5:0.01 --out result
+    expect_status 0
+    [ -s "$work/stderr" ] && fail "unexpected stderr: $(cat "$work/stderr")"
+    actual=$(cd "$work/result" && ls | sort | tr '\n' ' ')
+    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html pattern.csv pattern.svg summary.csv "
+    [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
+    lines "$work/result/summary.csv" 2
+    lines "$work/result/pattern.csv" 502
+    [ "$(head -n 1 "$work/result/summary.csv")" = "$header" ] || fail "summary.csv header"
+    # 10 GHz in inches: 27.7128 / 1.1802855 = 23.480 wavelengths; the directivity without
+    # diffraction is biflect's 45.94 dB with the blocked area charged once (+0.347 dB)
+    python3 - "$work/result/summary.csv" <<'PY' || fail "summary row of 10 GHz"
+import csv, sys
+row = next(csv.DictReader(open(sys.argv[1])))
+ok = row["frequency_ghz"] == "10" and row["wavelengths_across_subreflector"] == "23.480"
+ok = ok and abs(float(row["directivity_go_db"]) - 46.284) < 0.01
+ok = ok and -0.30 < float(row["diffraction_loss_db"]) < -0.24
+sys.exit(0 if ok else 1)
+PY
+    [ "$(sed -n 2p "$work/result/pattern.csv" | cut -d, -f1)" = "0.0000" ] || fail "first angle"
+    [ "$(tail -n 1 "$work/result/pattern.csv" | cut -d, -f1)" = "5.0000" ] || fail "last angle"
+    grep -q "^radius,go_amplitude_db,go_phase_deg," "$work/result/aperture.csv" ||
+        fail "aperture.csv header"
+    grep -q "biflect prints 45.94 dB" "$work/stdout" || fail "screen lacks biflect's directivity"
+    check_folder "$work/result"
+    ;;
+frequency_range)
+    # shellcheck disable=SC2086
+    run $typical --frequency 5:15:5 --angles 0:2:0.5
+    expect_status 0
+    lines "$work/diffraction/summary.csv" 4
+    lines "$work/diffraction/pattern.csv" 6
+    [ -f "$work/diffraction/diffraction-loss.svg" ] || fail "no diffraction-loss.svg"
+    # the loss shrinks in magnitude as the frequency rises
+    python3 - "$work/diffraction/summary.csv" <<'PY' || fail "loss does not shrink"
+import csv, sys
+losses = [float(r["diffraction_loss_db"]) for r in csv.DictReader(open(sys.argv[1]))]
+sys.exit(0 if all(a < b < 0 for a, b in zip(losses, losses[1:])) else 1)
+PY
+    check_folder "$work/diffraction"
+    ;;
+help)
+    run --help
+    expect_status 0
+    head -n 1 "$work/stdout" | grep -q "^Usage: biflect-diffraction " || fail "no usage line"
+    grep -q -- "--frequency GHZ" "$work/stdout" || fail "help lacks --frequency"
+    [ -s "$work/stderr" ] && fail "unexpected stderr"
+    ;;
+version)
+    run --version
+    expect_status 0
+    grep -q "^biflect-diffraction [0-9]" "$work/stdout" || fail "no version line"
+    ;;
+*)
+    row=$(grep -P "^$name\t" "$here/cases.txt")
+    [ -n "$row" ] || { echo "no case $name"; exit 1; }
+    message=$(printf '%s' "$row" | cut -f2)
+    args=$(printf '%s' "$row" | cut -f3 | sed "s/^@/$typical/")
+    # shellcheck disable=SC2086
+    run $args
+    expect_status 2
+    [ -s "$work/stdout" ] && fail "unexpected stdout: $(cat "$work/stdout")"
+    [ "$(wc -l <"$work/stderr")" = 2 ] || fail "stderr is not two lines: $(cat "$work/stderr")"
+    [ "$(head -n 1 "$work/stderr")" = "biflect-diffraction: $message" ] ||
+        fail "stderr [$(head -n 1 "$work/stderr")], expected [biflect-diffraction: $message]"
+    sed -n 2p "$work/stderr" | grep -q "^Usage: biflect-diffraction " || fail "no usage line"
+    [ -z "$(ls -A "$work")" ] || [ "$(ls -A "$work" | tr '\n' ' ')" = "stderr stdout " ] ||
+        fail "files written: $(ls -A "$work")"
+    ;;
+esac
+exit $failed
