@@ -23,7 +23,11 @@ constexpr std::string_view degreeSign = "\u00b0";
 // The total-loss map shows this many dB below the best; anything lower takes the lowest
 // colour, so that the region around the optimum is not one shade.
 constexpr double lossDepth = 6;
-constexpr int fillPasses = 2;  // grid steps the values are carried into missing points
+constexpr int fillPasses = 2;
+// The plot area, in fractions of the page: room for the title above, the colour bar on
+// the right and the legend below.
+constexpr PLFLT plotLeft = 0.11, plotRight = 0.78, plotBottom = 0.36,
+                plotTop = 0.88;  // grid steps the values are carried into missing points
 
 std::string number(const char* format, double value) {
     char text[64];
@@ -184,25 +188,47 @@ void legend(plstream& pls, const std::vector<std::string>& texts, const std::vec
     PLFLT width = 0, height = 0;
     pls.schr(0, 0.7);
     pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-               PL_POSITION_BOTTOM | PL_POSITION_OUTSIDE, 0.0, 0.2, 0.05, white, black, 1, 0, 0,
-               PLINT(n), kinds.data(), 1.0, 1.0, 2.0, 0.0, textColours.data(), text.data(),
-               colours.data(), patterns.data(), scales.data(), widths.data(), colours.data(),
-               lineStyles.data(), widths.data(), colours.data(), symbolScales.data(),
-               symbolNumbers.data(), symbol.data());
+               PL_POSITION_SUBPAGE | PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE,
+               0.02, 0.02, 0.05, white, black, 1, 0, 0, PLINT(n), kinds.data(), 1.0, 1.0, 2.0, 0.0,
+               textColours.data(), text.data(), colours.data(), patterns.data(), scales.data(),
+               widths.data(), colours.data(), lineStyles.data(), widths.data(), colours.data(),
+               symbolScales.data(), symbolNumbers.data(), symbol.data());
     pls.schr(0, 1.0);
 }
 
-void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour) {
-    PLFLT x = point.subCentre, y = point.feedPosition;
-    // a white halo under the symbol keeps it visible on every colour
-    pls.col0(white);
-    pls.width(5);
-    pls.ssym(0, 2.2);
-    pls.poin(1, &x, &y, symbol);
-    pls.col0(colour);
-    pls.width(2);
-    pls.poin(1, &x, &y, symbol);
-    pls.ssym(0, 1.0);
+// Millimetres of the page per unit of the plane, for markers drawn to a size.
+struct PageScale {
+    double xPerMm, yPerMm;  // plane units per millimetre
+};
+
+// A circle or a cross drawn as lines about the point, so that it is centred on it
+// exactly (PLplot's Hershey circle sits a little low).
+void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour, PageScale scale) {
+    constexpr double radius = 2.4;  // mm
+    constexpr int sides = 48;
+    const double x = point.subCentre, y = point.feedPosition;
+    std::vector<std::vector<PLFLT>> xs, ys;
+    if (symbol == circle) {
+        std::vector<PLFLT> cx, cy;
+        for (int k = 0; k <= sides; ++k) {
+            const double t = 2 * 3.14159265358979 * k / sides;
+            cx.push_back(x + radius * std::cos(t) * scale.xPerMm);
+            cy.push_back(y + radius * std::sin(t) * scale.yPerMm);
+        }
+        xs.push_back(cx);
+        ys.push_back(cy);
+    } else {
+        const double dx = radius * scale.xPerMm, dy = radius * scale.yPerMm;
+        xs = {{x - dx, x + dx}, {x - dx, x + dx}};
+        ys = {{y - dy, y + dy}, {y + dy, y - dy}};
+    }
+    // a white halo under the mark keeps it visible on every colour
+    for (const auto& [c, w] : {std::pair{white, 5.0}, std::pair{colour, 2.5}}) {
+        pls.col0(c);
+        pls.width(w);
+        for (std::size_t k = 0; k < xs.size(); ++k)
+            pls.line(PLINT(xs[k].size()), xs[k].data(), ys[k].data());
+    }
     pls.width(1);
 }
 
@@ -232,7 +258,7 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
 
     Map map(path);
     plstream& pls = map.pls();
-    pls.vpor(0.11, 0.78, 0.36, 0.88);
+    pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
     // an axis of one value is drawn one step wide about it
     const double xPad = nx > 1 ? 0 : std::max(1.0, std::fabs(double(xAxis.step)));
     const double yPad = ny > 1 ? 0 : std::max(1.0, std::fabs(double(yAxis.step)));
@@ -254,8 +280,14 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
     pls.schr(0, 1.0);
 
     Field value(nx, ny), unrealizable(nx, ny), noValue(nx, ny), diameter(nx, ny);
-    // the scale spans the designs that mean something: realizable, with a total loss
+    // the scale spans the designs worth a look: realizable, their total loss within
+    // lossDepth of the best
     constexpr double none = std::numeric_limits<double>::infinity();
+    double bestTotal = -none;
+    for (const DesignPoint& point : grid) {
+        if (point.realizable() && std::isfinite(point.totalLoss))
+            bestTotal = std::max(bestTotal, double(point.totalLoss));
+    }
     double low = none, high = -none, usefulLow = none, usefulHigh = -none;
     bool anyUnrealizable = false, anyNoValue = false;
     for (int i = 0; i < nx; ++i) {
@@ -267,7 +299,8 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
             if (present) {
                 low = std::min(low, v);
                 high = std::max(high, v);
-                if (point.realizable() && std::isfinite(point.totalLoss)) {
+                if (point.realizable() && std::isfinite(point.totalLoss) &&
+                    point.totalLoss >= bestTotal - lossDepth) {
                     usefulLow = std::min(usefulLow, v);
                     usefulHigh = std::max(usefulHigh, v);
                 }
@@ -299,10 +332,12 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
         for (double level = first; level < ceiling + step * 0.999; level += step)
             levels.push_back(level);
         if (levels.size() < 2) levels.push_back(levels.back() + step);
+        // strictly inside the outer levels, so that a clamped value is filled
+        const double bottom = levels.front() + 1e-6 * step, top = levels.back() - 1e-6 * step;
         for (int i = 0; i < nx; ++i) {
             for (int j = 0; j < ny; ++j) {
                 if (std::isfinite(value[i][j]))
-                    value[i][j] = std::clamp(double(value[i][j]), floor, ceiling);
+                    value[i][j] = std::clamp(double(value[i][j]), bottom, top);
             }
         }
         fillMissing(value);
@@ -351,8 +386,20 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
         }
     }
 
-    if (gridBest) mark(pls, *gridBest, circle, black);
-    if (refinedBest) mark(pls, *refinedBest, cross, red);
+    // the markers on a viewport of the whole page with the same scale, so that a best
+    // on the edge of the plane shows whole
+    const double xScale = (xHigh - xLow) / (plotRight - plotLeft);
+    const double yScale = (yHigh - yLow) / (plotTop - plotBottom);
+    pls.vpor(0, 1, 0, 1);
+    pls.wind(xLow - plotLeft * xScale, xHigh + (1 - plotRight) * xScale, yLow - plotBottom * yScale,
+             yHigh + (1 - plotTop) * yScale);
+    PLFLT mmLeft = 0, mmRight = 0, mmBottom = 0, mmTop = 0;
+    pls.gspa(mmLeft, mmRight, mmBottom, mmTop);
+    const PageScale page{xScale / (mmRight - mmLeft), yScale / (mmTop - mmBottom)};
+    if (gridBest) mark(pls, *gridBest, circle, black, page);
+    if (refinedBest) mark(pls, *refinedBest, cross, red, page);
+    pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
+    pls.wind(xLow, xHigh, yLow, yHigh);
 
     pls.col0(black);
     pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
@@ -397,10 +444,10 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
               PL_LEGEND_SYMBOL, red, 0, 1, cross);
     if (!gridBest) entry("No realizable design in the grid", PL_LEGEND_NONE, black, 0, 1, circle);
     if (anyUnrealizable)
-        entry("Unrealizable: double-valued subreflector or no feed table", PL_LEGEND_COLOR_BOX,
+        entry("Unrealizable (double-valued subreflector, or no table)", PL_LEGEND_COLOR_BOX,
               darkGrey, hatch, 1, circle);
     if (anyNoValue)
-        entry(quantity == Quantity::TotalLoss ? "No total loss: unrealizable, or losses not numbers"
+        entry(quantity == Quantity::TotalLoss ? "No total loss (unrealizable, or not a number)"
                                               : "Not a number",
               PL_LEGEND_COLOR_BOX, grey, 0, 1, circle);
     if (problem.maxSubDiameter)
@@ -409,7 +456,8 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
     if (clipped)
         entry(quantity == Quantity::TotalLoss
                   ? "Totals below " + number("%.1f", floor) + " dB take the lowest colour"
-                  : "Values beyond those of realizable designs take the end colours",
+                  : "Colours span the designs within " + number("%g", lossDepth) +
+                        " dB of the best total",
               PL_LEGEND_NONE, black, 0, 1, circle);
     legend(pls, texts, kinds, colours, patterns, styles, symbols);
 }
