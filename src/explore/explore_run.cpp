@@ -121,7 +121,7 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
         "th, td { border: 1px solid #999; padding: 0.3em 0.6em; text-align: right; }\n"
         "th { background: #eee; }\n"
         "img { display: block; max-width: 100%; margin: 1em 0 2em; }\n"
-        "pre { background: #f6f6f6; padding: 1em; }\n"
+        "pre { background: #f6f6f6; padding: 1em; white-space: pre-wrap; }\n"
         "</style>\n</head>\n<body>\n<h1>Design plane of one main reflector</h1>\n";
     html += "<pre>" + escaped(summaryText) + "</pre>\n";
     html += "<h2>Best design</h2>\n";
