@@ -14,12 +14,7 @@
 #include "explore/figures.h"
 #include "explore/options.h"
 
-#if __has_include("biflect_version.h")
 #include "biflect_version.h"
-#define BIFLECT_EXPLORE_VERSION biflect::versionLine("biflect-explore")
-#else
-#define BIFLECT_EXPLORE_VERSION std::string("biflect-explore\n")
-#endif
 
 namespace biflect::explore {
 namespace {
@@ -228,7 +223,7 @@ int runExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << help;
             return 0;
         case Options::Action::Version:
-            out << BIFLECT_EXPLORE_VERSION;
+            out << biflect::versionLine("biflect-explore");
             return 0;
         case Options::Action::Usage:
             err << usageLine << "biflect-explore: " << options.error << '\n';
