@@ -2,8 +2,10 @@
 // reply source: odd, the rest is an answer file; even, the rest is typed. Every file the
 // run writes lands in a scratch folder that is emptied before each input.
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,29 +19,29 @@
 
 namespace {
 
-struct OutputBudgetSpent {};
-
-// The screen of a fuzzed run: output beyond the budget ends the run. Every table row goes
-// to the screen, so this bounds sweeps whose row count is finite but enormous.
+// The screen of a fuzzed run: beyond its budget every write fails, and the stream throws
+// (exceptions on badbit), as a screen that goes away may. The run must carry on without
+// it; the report is bounded by the file-size limit, which ends the run as a full disk.
 class BudgetBuffer : public std::streambuf {
   public:
     explicit BudgetBuffer(std::size_t budget) : left_(budget) {}
 
   protected:
     int overflow(int c) override {
-        spend(1);
+        if (left_ == 0) return traits_type::eof();
+        --left_;
         return c == EOF ? 0 : c;
     }
     std::streamsize xsputn(const char*, std::streamsize count) override {
-        spend(static_cast<std::size_t>(count));
+        if (static_cast<std::size_t>(count) > left_) {
+            left_ = 0;
+            return 0;
+        }
+        left_ -= static_cast<std::size_t>(count);
         return count;
     }
 
   private:
-    void spend(std::size_t count) {
-        if (count > left_) throw OutputBudgetSpent{};
-        left_ -= count;
-    }
     std::size_t left_;
 };
 
@@ -57,6 +59,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[] = "/tmp/biflect-fuzz-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
     scratch = folder;
+    // Sweeps of a finite but enormous row count end at the limit, with a write error.
+    const rlimit fileSize{4 << 20, 4 << 20};
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) abort();
+    std::signal(SIGXFSZ, SIG_IGN);
     return 0;
 }
 
@@ -76,9 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostream screen(&budget);
     screen.exceptions(std::ios::badbit);
     std::ostringstream errors;
-    try {
-        biflect::runBiflect(keyboard, screen, errors);
-    } catch (const OutputBudgetSpent&) {
-    }
+    biflect::runBiflect(keyboard, screen, errors);
     return 0;
 }
