@@ -374,6 +374,7 @@ std::string Dialogue::readLine() {
     if (fromFile && answerLine_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     return line;
 }
+
 std::string_view Dialogue::nextToken() {
     for (;;) {
         while (position_ < line_.size() && isSeparator(line_[position_])) ++position_;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A run killed with SIGKILL while it waits for a reply keeps its report complete.
+# A run killed with SIGKILL while it waits for a reply keeps its report complete, and its
+# hold on the report goes with it.
 #   kill_test.sh BIFLECT EXPECTED_REPORT
 set -u
 exe=$1
@@ -27,5 +28,9 @@ exec 3>&-
 if ! cmp -s biflect.out "$expected"; then
     echo "--- the report of the killed run is not complete:"
     diff "$expected" biflect.out | head -n 20
+    exit 1
+fi
+if ! printf 'n\n100 60\n1\n4\n' | "$exe" >/dev/null 2>stderr; then
+    echo "--- a run after the killed one cannot write the report: $(cat stderr)"
     exit 1
 fi
