@@ -252,10 +252,11 @@ OutputFile Dialogue::openOutput(const std::string& name, const std::string& kind
     file.kind_ = kind;
     struct stat status {};
     if (::fstat(file.fd_, &status) != 0) refuse(std::strerror(errno));
-    // A device (/dev/null, a terminal) is neither locked nor emptied.
+    // A device (/dev/null, a terminal) is neither locked nor emptied; a file system
+    // without locks leaves the file unlocked rather than unwritable.
     if (S_ISREG(status.st_mode)) {
-        if (::flock(file.fd_, LOCK_EX | LOCK_NB) != 0)
-            refuse(errno == EWOULDBLOCK ? "another run is writing it" : std::strerror(errno));
+        if (::flock(file.fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            refuse("another run is writing it");
         if (::ftruncate(file.fd_, 0) != 0) refuse(std::strerror(errno));
     }
     return file;
@@ -349,8 +350,7 @@ std::string Dialogue::readLine() {
     flush();
     using Traits = std::streambuf::traits_type;
     const bool fromFile = INPUTL == ReplySource::AnswerFile;
-    std::streambuf& source =
-        *(fromFile ? static_cast<std::istream&>(answerFile_) : keyboard_).rdbuf();
+    std::streambuf& source = fromFile ? *answerFile_.rdbuf() : *keyboard_.rdbuf();
     // CR LF is one line end; the LF is looked for only now, so that a line typed with a
     // lone CR is taken at once.
     if (afterCr_ && source.sgetc() == '\n') source.sbumpc();

@@ -20,6 +20,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A run that ends early must fail its case, not kill this script at its next write.
+trap '' PIPE
 failed=0
 label=$name
 fail() {
