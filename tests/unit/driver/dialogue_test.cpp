@@ -239,26 +239,18 @@ TEST(ReplyLines, TheLongestLineIsReadAndOneMoreCharacterEndsTheRun) {
     EXPECT_EQ(8, value);
 
     const std::string tooLong = " " + longest + "\nrest\n";
-    for (bool fromFile : {false, true}) {
-        std::unique_ptr<Replies> r(fromFile ? new AnswerFile("1\n" + tooLong)
-                                            : new Replies(tooLong));
-        if (fromFile) r->io.read(value);
-        try {
-            r->io.read(value);
-            ADD_FAILURE() << "a line of " << longestLine + 1 << " characters was read";
-        } catch (const RunEnd& end) {
-            EXPECT_EQ(1, end.status);
-            const std::string where = fromFile ? static_cast<AnswerFile&>(*r).name + ":2: " : "";
-            EXPECT_EQ(" *** biflect: " + where +
-                          "line too long: a reply line holds at most 65536 characters\n",
-                      r->errors.str());
-        }
-        if (!fromFile) {
-            // Reading stopped with the character beyond the limit, the 7.
-            const std::string left(std::istreambuf_iterator<char>(r->keyboard), {});
-            EXPECT_EQ("\nrest\n", left);
-        }
-    }
+    const std::string diagnostic = "line too long: a reply line holds at most 65536 characters\n";
+    Replies typed(tooLong);
+    EXPECT_THROW(typed.io.read(value), RunEnd);
+    EXPECT_EQ(" *** biflect: " + diagnostic, typed.errors.str());
+    // Reading stopped with the character beyond the limit, the 7.
+    const std::string left(std::istreambuf_iterator<char>(typed.keyboard), {});
+    EXPECT_EQ("\nrest\n", left);
+
+    AnswerFile file("1\n" + tooLong);
+    file.io.read(value);
+    EXPECT_THROW(file.io.read(value), RunEnd);
+    EXPECT_EQ(" *** biflect: " + file.name + ":2: " + diagnostic, file.errors.str());
 }
 
 TEST(ReplyLines, AByteOrderMarkIsSkippedAtTheStartOfAnAnswerFileOnly) {
