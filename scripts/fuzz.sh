@@ -23,6 +23,6 @@ for case_dir in tests/e2e/*/; do
     { printf '\000'; cat "$case_dir/stdin"; } >"$seeds/$name.typed"
 done
 # The target works in a scratch folder of its own, so every path here is absolute.
-"$root/build-fuzz/biflect_fuzz" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
+"$root/build-fuzz/biflect_fuzz" -max_total_time="$seconds" -timeout=20 -max_len=70000 \
     -artifact_prefix="$root/build-fuzz/findings/" -print_final_stats=1 \
     "$root/build-fuzz/corpus" "$root/$seeds"

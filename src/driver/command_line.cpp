@@ -32,8 +32,8 @@ constexpr const char* help =
     "standard output, diagnostics to standard error.\n"
     "\n"
     "Exit status: 0 after task 4 (stop), and for --help and --version; 1 when a reply\n"
-    "cannot be read, the replies end before task 4 or a file cannot be opened; 2 for a\n"
-    "command line it does not take.\n";
+    "cannot be read or is refused in an answer file, the replies end before task 4, or a\n"
+    "file cannot be opened or written; 2 for a command line it does not take.\n";
 
 }  // namespace
 
