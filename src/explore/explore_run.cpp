@@ -13,6 +13,8 @@
 #include "explore/explore_text.h"
 #include "explore/figures.h"
 #include "explore/options.h"
+#include "plot/page.h"
+#include "plot/svg_device.h"
 
 #include "biflect_version.h"
 
@@ -81,29 +83,6 @@ fs::path prepareFolder(const std::string& name) {
     return fs::path(name);
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // The index page: the problem, a table of the two best designs, every figure.
 std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& gridBest,
                       const std::optional<DesignPoint>& refinedBest,
@@ -118,7 +97,7 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
         "img { display: block; max-width: 100%; margin: 1em 0 2em; }\n"
         "pre { background: #f6f6f6; padding: 1em; white-space: pre-wrap; }\n"
         "</style>\n</head>\n<body>\n<h1>Design plane of one main reflector</h1>\n";
-    html += "<pre>" + escaped(summaryText) + "</pre>\n";
+    html += "<pre>" + plot::escapeHtml(summaryText) + "</pre>\n";
     html += "<h2>Best design</h2>\n";
     if (gridBest && refinedBest) {
         const std::string csv = bestCsv(problem, *gridBest, *refinedBest);
@@ -133,7 +112,8 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
             for (;;) {
                 const std::size_t comma = line.find(',', at);
                 const std::string cell = line.substr(at, comma - at);
-                html += (header ? "<th>" : "<td>") + escaped(cell) + (header ? "</th>" : "</td>");
+                html += (header ? "<th>" : "<td>") + plot::escapeHtml(cell) +
+                        (header ? "</th>" : "</td>");
                 if (comma == std::string::npos) break;
                 at = comma + 1;
             }
@@ -169,7 +149,7 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
 
 int explore(const Options& options, std::ostream& out, std::ostream& err, bool progressBar) {
     const Problem& problem = options.problem;
-    if (!svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
+    if (!plot::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     const int threads = options.threads > 0
                             ? options.threads
                             : int(std::max(1u, std::thread::hardware_concurrency()));

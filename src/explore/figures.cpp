@@ -234,20 +234,6 @@ void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour, P
 
 }  // namespace
 
-bool svgDeviceAvailable() {
-    constexpr int capacity = 128;
-    const char* menu[capacity];
-    const char* names[capacity];
-    const char** menuList = menu;
-    const char** nameList = names;
-    int count = capacity;
-    plgDevs(&menuList, &nameList, &count);
-    for (int i = 0; i < count; ++i) {
-        if (std::string_view(names[i]) == "svg") return true;
-    }
-    return false;
-}
-
 void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
              const std::optional<DesignPoint>& gridBest,
              const std::optional<DesignPoint>& refinedBest, const std::string& path) {

@@ -9,9 +9,6 @@
 
 namespace biflect::explore {
 
-// Whether this PLplot has its svg device; without it no figure can be drawn.
-bool svgDeviceAvailable();
-
 enum class Quantity { TotalLoss, SubDiameter, SubtendedAngle };
 
 // One quantity over the plane: filled levels with contour lines, the unrealizable region

@@ -518,20 +518,6 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
 
 }  // namespace
 
-bool svgDeviceAvailable() {
-    constexpr int capacity = 128;
-    const char* menu[capacity];
-    const char* names[capacity];
-    const char** menuList = menu;
-    const char** nameList = names;
-    int count = capacity;
-    plgDevs(&menuList, &nameList, &count);
-    for (int i = 0; i < count; ++i) {
-        if (std::string_view(names[i]) == "svg") return true;
-    }
-    return false;
-}
-
 void drawTableFigure(const Table& table, const Title& title, const std::string& unit,
                      const std::string& path) {
     Figure f(path);

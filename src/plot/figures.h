@@ -9,9 +9,6 @@
 
 namespace biflect::plot {
 
-// Whether this PLplot has its svg device; without it no figure can be drawn.
-bool svgDeviceAvailable();
-
 // One table's figure, with its title; lengths are labelled with `unit` when it is known.
 void drawTableFigure(const Table& table, const Title& title, const std::string& unit,
                      const std::string& path);

@@ -13,6 +13,7 @@
 #include "biflect_version.h"
 #include "plot/cross_section.h"
 #include "plot/figures.h"
+#include "plot/svg_device.h"
 #include "plot/profile_reader.h"
 #include "plot/report_reader.h"
 #include "plot/table_text.h"

@@ -1,5 +1,7 @@
 #include "plot/table_text.h"
 
+#include "plot/page.h"
+
 #include <cstdio>
 
 namespace biflect::plot {
@@ -10,29 +12,6 @@ std::string joinValues(const std::vector<LabelledValue>& values) {
     for (const LabelledValue& value : values) {
         if (!out.empty()) out += ", ";
         out += value.first + ": " + value.second;
-    }
-    return out;
-}
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
     }
     return out;
 }

@@ -24,20 +24,6 @@ std::string plainText(std::string_view text) {
 
 }  // namespace
 
-bool svgDeviceAvailable() {
-    constexpr int capacity = 128;
-    const char* menu[capacity];
-    const char* names[capacity];
-    const char** menuList = menu;
-    const char** nameList = names;
-    int count = capacity;
-    plgDevs(&menuList, &nameList, &count);
-    for (int i = 0; i < count; ++i) {
-        if (std::string_view(names[i]) == "svg") return true;
-    }
-    return false;
-}
-
 void drawChart(const Chart& chart, const std::string& path) {
     plstream pls;
     const PLINT r[] = {255, 0, 31, 214, 44, 230, 110, 148};

@@ -22,9 +22,6 @@ struct Chart {
     bool legendBelow = false;  // the legend in the lower left corner, not the upper right
 };
 
-// Whether this PLplot has its svg device.
-bool svgDeviceAvailable();
-
 // The curves over each other in one frame, with a legend; false when PLplot fails.
 void drawChart(const Chart& chart, const std::string& path);
 

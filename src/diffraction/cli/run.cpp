@@ -15,6 +15,8 @@
 #include "diffraction/diffraction.h"
 #include "illumination/feed_model.h"
 #include "pattern/directivity.h"
+#include "plot/page.h"
+#include "plot/svg_device.h"
 
 namespace biflect::diffraction {
 namespace {
@@ -257,21 +259,6 @@ std::string designLine(const Options& o, const Setup& s, const std::string& unit
     return line.str();
 }
 
-std::string htmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string indexHtml(const std::string& design, const std::string& summary,
                       const std::vector<std::pair<std::string, std::string>>& figures) {
     std::string html =
@@ -281,7 +268,7 @@ std::string indexHtml(const std::string& design, const std::string& summary,
         "td,th{border:1px solid #aaa;padding:0.2em 0.5em;text-align:right}"
         "img{max-width:100%;display:block;margin:1em 0}</style>\n</head>\n<body>\n"
         "<h1>Subreflector diffraction by physical optics</h1>\n<p>" +
-        htmlEscape(design) + "</p>\n<table>\n";
+        plot::escapeHtml(design) + "</p>\n<table>\n";
     std::istringstream lines(summary);
     std::string line;
     bool heading = true;
@@ -290,7 +277,8 @@ std::string indexHtml(const std::string& design, const std::string& summary,
         std::istringstream cells(line);
         std::string cell;
         while (std::getline(cells, cell, ','))
-            html += (heading ? "<th>" : "<td>") + htmlEscape(cell) + (heading ? "</th>" : "</td>");
+            html += (heading ? "<th>" : "<td>") + plot::escapeHtml(cell) +
+                    (heading ? "</th>" : "</td>");
         html += "</tr>\n";
         heading = false;
     }
@@ -298,14 +286,14 @@ std::string indexHtml(const std::string& design, const std::string& summary,
         "</table>\n<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
         "<a href=\"aperture.csv\">aperture.csv</a>, <a href=\"pattern.csv\">pattern.csv</a></p>\n";
     for (const auto& [file, caption] : figures)
-        html += "<h2>" + htmlEscape(caption) + "</h2>\n<img src=\"" + file + "\" alt=\"" +
-                htmlEscape(caption) + "\">\n";
+        html += "<h2>" + plot::escapeHtml(caption) + "</h2>\n<img src=\"" + file + "\" alt=\"" +
+                plot::escapeHtml(caption) + "\">\n";
     return html + "</body>\n</html>\n";
 }
 
 int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     const Setup setup = setUp(o);
-    if (!svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
+    if (!plot::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     const std::string unit = std::string(lengthUnits[std::size_t(o.unit - 1)].label.substr(1, 2));
     const double metres = lengthUnits[std::size_t(o.unit - 1)].metres;
     const int threads =
