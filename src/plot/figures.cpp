@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/svg_device.h"
 #include "plot/table_analysis.h"
 
 namespace biflect::plot {
@@ -148,17 +149,7 @@ struct LegendEntry {
 
 class Figure {
   public:
-    explicit Figure(const std::string& path) {
-        const PLINT r[] = {255, 0, 31, 214, 44, 230, 110, 148};
-        const PLINT g[] = {255, 0, 119, 39, 160, 120, 110, 103};
-        const PLINT b[] = {255, 0, 180, 40, 44, 10, 110, 189};
-        pls_.sdev("svg");
-        pls_.sfnam(path.c_str());
-        pls_.scmap0(r, g, b, 8);
-        pls_.spage(0, 0, pageWidth, pageHeight, 0, 0);
-        pls_.init();
-        pls_.adv(0);
-    }
+    explicit Figure(const std::string& path) { openSvgPage(pls_, path, pageWidth, pageHeight); }
 
     plstream& pls() { return pls_; }
 

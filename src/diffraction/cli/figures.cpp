@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "plot/svg_device.h"
+
 namespace biflect::diffraction {
 namespace {
 
@@ -26,15 +28,7 @@ std::string plainText(std::string_view text) {
 
 void drawChart(const Chart& chart, const std::string& path) {
     plstream pls;
-    const PLINT r[] = {255, 0, 31, 214, 44, 230, 110, 148};
-    const PLINT g[] = {255, 0, 119, 39, 160, 120, 110, 103};
-    const PLINT b[] = {255, 0, 180, 40, 44, 10, 110, 189};
-    pls.sdev("svg");
-    pls.sfnam(path.c_str());
-    pls.scmap0(r, g, b, 8);
-    pls.spage(0, 0, pageWidth, pageHeight, 0, 0);
-    pls.init();
-    pls.adv(0);
+    plot::openSvgPage(pls, path, pageWidth, pageHeight);
     pls.vpor(0.1, 0.95, 0.12, 0.84);
 
     double xLow = 1e300, xHigh = -1e300, yLow = 1e300, yHigh = -1e300;
