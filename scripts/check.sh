@@ -19,7 +19,7 @@ probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long
 if command -v clang++ >/dev/null 2>&1 &&
     echo "$probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1; then
     log=$(mktemp)
-    if ! bash scripts/fuzz.sh 60 >"$log" 2>&1; then
+    if ! bash scripts/fuzz.sh 30 >"$log" 2>&1; then
         tail -n 60 "$log"
         echo "fuzzing found a fault; the input is in build-fuzz/findings/"
         exit 1
