@@ -1,4 +1,4 @@
-#include "diffraction/cli/run.h"
+#include "diffract/run.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "biflect_version.h"
-#include "diffraction/cli/figures.h"
-#include "diffraction/cli/options.h"
+#include "diffract/figures.h"
+#include "diffract/options.h"
 #include "diffraction/diffraction.h"
 #include "illumination/feed_model.h"
 #include "pattern/directivity.h"

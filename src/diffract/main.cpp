@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "diffraction/cli/run.h"
+#include "diffract/run.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

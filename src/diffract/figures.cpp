@@ -1,4 +1,4 @@
-#include "diffraction/cli/figures.h"
+#include "diffract/figures.h"
 
 #include <plplot/plstream.h>
 

@@ -1,4 +1,4 @@
-#include "diffraction/cli/options.h"
+#include "diffract/options.h"
 
 #include <cerrno>
 #include <cmath>
