@@ -55,7 +55,7 @@ DesignPoint Designer::design(float subCentre, float feedPosition) {
     point.feedPosition = feedPosition;
     const DualDesign d = placeDesign(reflector_, subCentre, feedPosition);
     point.subDiameter = subDiameter(d);
-    point.subtendedAngle = degrees(2 * std::fabs(double(d.edgeAngle)));
+    point.subtendedAngle = feedSubtendedAngle(d);
     point.verdict = buildFeedTable(reflector_, d, problem_.angleStep, *table_);
     if (point.verdict != Verdict::Realizable && point.verdict != Verdict::Unrealizable) {
         point.innerFeedAngle = point.spilloverLoss = point.taperLoss = point.totalLoss =

@@ -2,6 +2,8 @@
 // equal-path condition gives.
 #pragma once
 
+#include <cmath>
+
 #include "geometry/reflector.h"
 
 namespace biflect {
@@ -38,6 +40,12 @@ DualDesign placeDesign(const GeneralizedReflector& reflector, float subCentre, f
 // The feed subtended angle in degrees, as the sweeps print it: signed, 2 edgeAngle.
 inline float subtendedAngle(const DualDesign& design) {
     return degrees(2 * double(design.edgeAngle));
+}
+
+// The full angle under which the feed sees the subreflector, in degrees, not negative:
+// what a particular design prints.
+inline float feedSubtendedAngle(const DualDesign& design) {
+    return degrees(2 * std::fabs(double(design.edgeAngle)));
 }
 
 inline float subDiameter(const DualDesign& design) {

@@ -9,8 +9,7 @@ bool distributionStage(Run& run) {
     Dialogue& io = run.io;
     io.prompt({" Aperture distribution with feed? "});
     if (!io.yes()) return false;
-    io.prompt({" Subreflector subtended angle: ",
-               F(8, 3, degrees(2 * std::fabs(double(run.design.edgeAngle)))), slash,
+    io.prompt({" Subreflector subtended angle: ", F(8, 3, feedSubtendedAngle(run.design)), slash,
                " Enter beamwidth, level (dB) "});
     float feedBeamwidth = 0, beamwidthLevel = 0;
     io.read(feedBeamwidth, beamwidthLevel);

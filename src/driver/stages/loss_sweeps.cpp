@@ -1,4 +1,3 @@
-#include <cmath>
 
 #include "driver/format.h"
 #include "driver/refusal.h"
@@ -53,8 +52,7 @@ void lossSweepStage(Run& run) {
     Dialogue& io = run.io;
     run.grid = buildApertureGrid(run.reflector.diameter, run.design.subRadius, run.table);
     for (;;) {
-        io.prompt({" Feed subtended angle: ",
-                   F(9, 2, degrees(2 * std::fabs(double(run.design.edgeAngle)))), slash,
+        io.prompt({" Feed subtended angle: ", F(9, 2, feedSubtendedAngle(run.design)), slash,
                    " Illumination losses as function of feed beamwidth? "});
         if (!io.yes()) return;
         oneSweep(run);

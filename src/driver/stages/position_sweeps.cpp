@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string_view>
 
 #include "driver/format.h"
@@ -73,9 +72,8 @@ void placeDesignStage(Run& run) {
     io.put(To::Report, {" Subref Center to Origin: ", F(9, 4, subCentre), slash,
                         " Feed to Origin:          ", F(9, 4, feedPosition)});
     const DualDesign& d = run.design = placeDesign(run.reflector, subCentre, feedPosition);
-    io.put(To::Both,
-           {slash, " Subreflector diameter:   ", F(9, 4, subDiameter(d)), slash,
-            " Feed subtended angle:    ", F(9, 3, degrees(2 * std::fabs(double(d.edgeAngle))))});
+    io.put(To::Both, {slash, " Subreflector diameter:   ", F(9, 4, subDiameter(d)), slash,
+                      " Feed subtended angle:    ", F(9, 3, feedSubtendedAngle(d))});
 }
 
 }  // namespace biflect
