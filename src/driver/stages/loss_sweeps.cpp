@@ -1,4 +1,3 @@
-
 #include "driver/format.h"
 #include "driver/refusal.h"
 #include "driver/stages/stages.h"
