@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/run.h"
+#include "biflect/run.h"
 #include "illumination/loss_sweep.h"
 #include "pattern/far_field.h"
 

@@ -2,9 +2,9 @@
 // typical reflector at 1 deg steps on one thread and on two.
 #include <benchmark/benchmark.h>
 
-#include "explore/explore.h"
+#include "design/search.h"
 
-namespace biflect::explore {
+namespace biflect::design {
 namespace {
 
 Problem typicalPlane() {
@@ -47,6 +47,6 @@ void refineTypical(benchmark::State& state) {
 BENCHMARK(refineTypical)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace biflect::explore
+}  // namespace biflect::design
 
 BENCHMARK_MAIN();

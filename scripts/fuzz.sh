@@ -13,7 +13,7 @@ cmake --build build-fuzz --target biflect_fuzz -j"$(nproc 2>/dev/null || echo 2)
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds" build-fuzz/corpus build-fuzz/findings
-for case_dir in tests/e2e/*/; do
+for case_dir in tests/tools/biflect/e2e/*/; do
     name=$(basename "$case_dir")
     # An answer-file case names its file on the second typed line.
     answers=$(sed -n 2p "$case_dir/stdin" | tr -d '\r')

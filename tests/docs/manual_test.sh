@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Finds every prompt the program can write in the manual.
 #   manual_test.sh SOURCE_DIR
-# The prompts are the string literals passed to io.prompt(...) in src/driver, and the
+# The prompts are the string literals passed to io.prompt(...) in tools/biflect, and the
 # question texts held elsewhere (every literal that starts with " Enter "). Each is looked
 # for in docs/manual.md, without its leading and trailing blanks, blanks inside kept.
 set -u
@@ -37,7 +37,7 @@ def prompt_arguments(text):
         yield text[start:i - 1]
 
 prompts = set()
-for source in sorted((root / "src" / "driver").rglob("*.cpp")):
+for source in sorted((root / "tools" / "biflect").rglob("*.cpp")):
     text = source.read_text(encoding="utf-8")
     for argument in prompt_arguments(text):
         prompts.update(s.strip() for s in literals(argument))
@@ -48,7 +48,7 @@ manual = (root / "docs" / "manual.md").read_text(encoding="utf-8")
 missing = sorted(p for p in prompts if p not in manual)
 # the driver asks some 30 questions; far fewer means the sources were not read right
 if len(prompts) < 25:
-    print(f"only {len(prompts)} prompts found in src/driver: {sorted(prompts)}")
+    print(f"only {len(prompts)} prompts found in tools/biflect: {sorted(prompts)}")
     sys.exit(1)
 for p in missing:
     print(f"--- not in docs/manual.md: \"{p}\"")

@@ -6,7 +6,7 @@ set -u
 cmake=$1
 build=$2
 source_dir=$3
-expected=$source_dir/tests/e2e/typical_design/expected
+expected=$source_dir/tests/tools/biflect/e2e/typical_design/expected
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT

@@ -1,0 +1,307 @@
+#include "design/search.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "illumination/feed_model.h"
+#include "numeric/rows.h"
+#include "pattern/directivity.h"
+
+namespace biflect::design {
+namespace {
+
+constexpr float missing = std::numeric_limits<float>::quiet_NaN();
+
+// Points handed to a worker at a time: few enough trips to the shared counter, small
+// enough that both cores finish together.
+constexpr std::size_t chunk = 32;
+
+}  // namespace
+
+float Axis::low() const {
+    return std::min(start, at(count - 1));
+}
+
+float Axis::high() const {
+    return std::max(start, at(count - 1));
+}
+
+bool countAxis(Axis& axis) {
+    if (axis.step == 0) return false;
+    const RowCount rows = sweepRows(axis.start, axis.stop, axis.step);
+    if (!rows.representable || rows.rows < 1) return false;
+    axis.count = rows.rows;
+    return true;
+}
+
+Designer::Designer(const Problem& problem)
+    : problem_(problem),
+      reflector_(makeReflector(problem.diameter, problem.rimAngle, problem.k)),
+      exponent_(feedExponent(problem.beamwidth, problem.level)),
+      wavelength_(problem.frequency ? wavelength(*problem.frequency, problem.unit.value_or(1))
+                                    : missing),
+      table_(std::make_unique<FeedTable>()) {}
+
+DesignPoint Designer::design(float subCentre, float feedPosition) {
+    DesignPoint point;
+    point.subCentre = subCentre;
+    point.feedPosition = feedPosition;
+    const DualDesign d = placeDesign(reflector_, subCentre, feedPosition);
+    point.subDiameter = subDiameter(d);
+    point.subtendedAngle = feedSubtendedAngle(d);
+    point.verdict = buildFeedTable(reflector_, d, problem_.angleStep, *table_);
+    if (point.verdict != Verdict::Realizable && point.verdict != Verdict::Unrealizable) {
+        point.innerFeedAngle = point.spilloverLoss = point.taperLoss = point.totalLoss =
+            point.directivity = missing;
+        return point;
+    }
+    point.innerFeedAngle = degrees(table_->innerFeedAngle);
+    const ApertureGrid grid = buildApertureGrid(reflector_.diameter, d.subRadius, *table_);
+    const Illumination feed = illuminate(exponent_, d, *table_, grid);
+    point.spilloverLoss = feed.spilloverLoss;
+    point.taperLoss = feed.taperLoss;
+    point.totalLoss = totalLoss(feed);
+    point.directivity = problem_.frequency
+                            ? biflect::directivity(reflector_.diameter, d.subRadius, wavelength_,
+                                                   feed.spilloverLoss, feed.taperLoss)
+                            : missing;
+    return point;
+}
+
+bool angleStepFits(const Problem& problem) {
+    return rowsWithin(feedTableRows(problem.rimAngle, problem.angleStep), fewestTableRows,
+                      tableCapacity);
+}
+
+std::size_t pointCount(const Problem& problem) {
+    return std::size_t(problem.subCentre.count) * std::size_t(problem.feedPosition.count);
+}
+
+std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const Progress& progress) {
+    const std::size_t total = pointCount(problem);
+    const std::size_t feeds = std::size_t(problem.feedPosition.count);
+    std::vector<DesignPoint> grid(total);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+
+    // Each point is written by exactly one worker into its own slot, so the result does
+    // not depend on how the points are shared out.
+    auto work = [&] {
+        Designer designer(problem);
+        for (;;) {
+            const std::size_t first = next.fetch_add(chunk);
+            if (first >= total) break;
+            const std::size_t last = std::min(total, first + chunk);
+            for (std::size_t p = first; p < last; ++p) {
+                grid[p] = designer.design(problem.subCentre.at(int(p / feeds)),
+                                          problem.feedPosition.at(int(p % feeds)));
+            }
+            if (done.fetch_add(last - first) + (last - first) == total) {
+                std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_all();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::max(1, threads); ++t) workers.emplace_back(work);
+    if (progress) {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (done.load() < total) {
+            progress(done.load(), total);
+            finished.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        progress(total, total);
+    }
+    for (std::thread& worker : workers) worker.join();
+    return grid;
+}
+
+bool eligible(const Problem& problem, const DesignPoint& point) {
+    if (!point.realizable() || !std::isfinite(point.totalLoss)) return false;
+    return !problem.maxSubDiameter || point.subDiameter <= *problem.maxSubDiameter;
+}
+
+std::optional<std::size_t> bestPoint(const Problem& problem, const std::vector<DesignPoint>& grid) {
+    std::optional<std::size_t> best;
+    for (std::size_t p = 0; p < grid.size(); ++p) {
+        if (!eligible(problem, grid[p])) continue;
+        if (!best || grid[p].totalLoss > grid[*best].totalLoss) best = p;
+    }
+    return best;
+}
+
+namespace {
+
+// The search works in double over the free coordinates (an axis of one value is held)
+// and designs at the floats nearest, the positions biflect would read.
+class Search {
+  public:
+    Search(const Problem& problem, const DesignPoint& start)
+        : problem_(problem), designer_(problem), best_(start) {
+        if (problem.subCentre.count > 1) free_.push_back(0);
+        if (problem.feedPosition.count > 1) free_.push_back(1);
+    }
+
+    std::size_t dimensions() const { return free_.size(); }
+    const DesignPoint& best() const { return best_; }
+
+    std::vector<double> startVector() const {
+        std::vector<double> x;
+        for (int c : free_) x.push_back(c == 0 ? best_.subCentre : best_.feedPosition);
+        return x;
+    }
+
+    // The grid step of each free coordinate, the scale of the first simplex.
+    std::vector<double> scales() const {
+        std::vector<double> s;
+        for (int c : free_) {
+            const Axis& axis = c == 0 ? problem_.subCentre : problem_.feedPosition;
+            s.push_back(std::fabs(double(axis.step)));
+        }
+        return s;
+    }
+
+    // Minus the total loss, or infinity where the design may not be the best.
+    double cost(const std::vector<double>& x) {
+        float position[2] = {best_.subCentre, best_.feedPosition};
+        for (std::size_t i = 0; i < free_.size(); ++i) {
+            const Axis& axis = free_[i] == 0 ? problem_.subCentre : problem_.feedPosition;
+            const float value = float(x[i]);
+            if (!(value >= axis.low() && value <= axis.high()))
+                return std::numeric_limits<double>::infinity();
+            position[free_[i]] = value;
+        }
+        const DesignPoint point = designer_.design(position[0], position[1]);
+        if (!eligible(problem_, point)) return std::numeric_limits<double>::infinity();
+        if (point.totalLoss > best_.totalLoss) best_ = point;
+        return -double(point.totalLoss);
+    }
+
+  private:
+    const Problem& problem_;
+    Designer designer_;
+    DesignPoint best_;
+    std::vector<int> free_;  // 0 sub-centre, 1 feed position
+};
+
+// Coordinates closer than this, relative to the grid step, are one point in float.
+constexpr double finest = 1e-6;
+constexpr int nelderMeadEvaluations = 400;
+
+// Nelder-Mead with the usual coefficients (reflection 1, expansion 2, contraction 1/2,
+// shrink 1/2) from a simplex of the given scales at x.
+void nelderMead(Search& search, std::vector<double> x, const std::vector<double>& scale) {
+    const std::size_t n = x.size();
+    std::vector<std::vector<double>> vertex(n + 1, x);
+    for (std::size_t i = 0; i < n; ++i) vertex[i + 1][i] += scale[i];
+    std::vector<double> value(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) value[i] = search.cost(vertex[i]);
+    int evaluations = int(n) + 1;
+
+    auto along = [&](const std::vector<double>& centre, const std::vector<double>& worst,
+                     double t) {
+        std::vector<double> p(n);
+        for (std::size_t i = 0; i < n; ++i) p[i] = centre[i] + t * (worst[i] - centre[i]);
+        return p;
+    };
+    while (evaluations < nelderMeadEvaluations) {
+        std::vector<std::size_t> order(n + 1);
+        for (std::size_t i = 0; i <= n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return value[a] < value[b]; });
+        const std::size_t best = order.front(), worst = order.back(), second = order[n - 1];
+        double size = 0;
+        for (std::size_t v = 0; v <= n; ++v)
+            for (std::size_t i = 0; i < n; ++i)
+                size = std::max(size, std::fabs(vertex[v][i] - vertex[best][i]) / scale[i]);
+        if (size < finest) break;
+
+        std::vector<double> centre(n, 0.0);
+        for (std::size_t v = 0; v <= n; ++v) {
+            if (v == worst) continue;
+            for (std::size_t i = 0; i < n; ++i) centre[i] += vertex[v][i] / double(n);
+        }
+        const std::vector<double> reflected = along(centre, vertex[worst], -1);
+        const double fr = search.cost(reflected);
+        ++evaluations;
+        if (fr < value[best]) {
+            const std::vector<double> expanded = along(centre, vertex[worst], -2);
+            const double fe = search.cost(expanded);
+            ++evaluations;
+            if (fe < fr) {
+                vertex[worst] = expanded, value[worst] = fe;
+            } else {
+                vertex[worst] = reflected, value[worst] = fr;
+            }
+            continue;
+        }
+        if (fr < value[second]) {
+            vertex[worst] = reflected, value[worst] = fr;
+            continue;
+        }
+        const bool outside = fr < value[worst];
+        const std::vector<double> contracted = along(centre, vertex[worst], outside ? -0.5 : 0.5);
+        const double fc = search.cost(contracted);
+        ++evaluations;
+        if (fc < std::min(fr, value[worst])) {
+            vertex[worst] = contracted, value[worst] = fc;
+            continue;
+        }
+        for (std::size_t v = 0; v <= n; ++v) {
+            if (v == best) continue;
+            for (std::size_t i = 0; i < n; ++i)
+                vertex[v][i] = vertex[best][i] + 0.5 * (vertex[v][i] - vertex[best][i]);
+            value[v] = search.cost(vertex[v]);
+            ++evaluations;
+        }
+    }
+}
+
+// Steps along each coordinate from the best point, halving the step when none helps;
+// it walks along a boundary of the region where a simplex stalls.
+void compassSearch(Search& search, const std::vector<double>& scale) {
+    const std::size_t n = scale.size();
+    double step = 0.5;
+    while (step >= finest) {
+        bool moved = false;
+        for (std::size_t i = 0; i < n && !moved; ++i) {
+            for (double sign : {1.0, -1.0}) {
+                const double before = search.best().totalLoss;
+                std::vector<double> x = search.startVector();
+                x[i] += sign * step * scale[i];
+                search.cost(x);
+                if (search.best().totalLoss > before) {
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        if (!moved) step /= 2;
+    }
+}
+
+}  // namespace
+
+DesignPoint refine(const Problem& problem, const DesignPoint& start) {
+    Search search(problem, start);
+    if (search.dimensions() == 0 || !eligible(problem, start)) return start;
+    const std::vector<double> scale = search.scales();
+    nelderMead(search, search.startVector(), scale);
+    // a fresh, smaller simplex at the best point: the first one may have collapsed
+    std::vector<double> smaller = scale;
+    for (double& s : smaller) s *= 0.1;
+    nelderMead(search, search.startVector(), smaller);
+    compassSearch(search, scale);
+    return search.best();
+}
+
+}  // namespace biflect::design

@@ -1,0 +1,145 @@
+#include "biflect-explore/explore_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace biflect::tools::explore {
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+Problem typicalProblem() {
+    Problem p;
+    p.diameter = 100;
+    p.rimAngle = 60;
+    p.k = 1;
+    p.subCentre = {-20, 20, 0.5f, 81};
+    p.feedPosition = {5, 60, 0.5f, 111};
+    p.beamwidth = 60;
+    p.level = -10;
+    p.angleStep = 1;
+    return p;
+}
+
+DesignPoint realizablePoint() {
+    DesignPoint d;
+    d.subCentre = 1.5996492f;
+    d.feedPosition = 5.1f;
+    d.verdict = Verdict::Realizable;
+    d.subDiameter = 27.7128f;
+    d.subtendedAngle = 64.408f;
+    d.innerFeedAngle = 9.15f;
+    d.spilloverLoss = -1.312f;
+    d.taperLoss = -0.907f;
+    d.totalLoss = -2.219f;
+    d.directivity = nan;
+    return d;
+}
+
+TEST(Csv, HeaderNamesTheUnits) {
+    Problem p = typicalProblem();
+    EXPECT_EQ(
+        "sub_centre (diameter unit),feed_position (diameter unit),verdict,"
+        "sub_diameter (diameter unit),subtended_angle (deg),inner_feed_angle (deg),"
+        "spillover (dB),taper (dB),total (dB),directivity (dB)",
+        csvHeader(p));
+    p.unit = 3;
+    EXPECT_EQ(0u,
+              csvHeader(p).find("sub_centre (cm),feed_position (cm),verdict,sub_diameter (cm)"));
+}
+
+TEST(Csv, RowsInShortestFormWithEmptyCellsForMissingValues) {
+    DesignPoint d = realizablePoint();
+    EXPECT_EQ("1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,", csvRow(d));
+    d.verdict = Verdict::NotFitted;
+    d.innerFeedAngle = d.spilloverLoss = d.taperLoss = d.totalLoss = nan;
+    EXPECT_EQ("1.5996492,5.1,not fitted,27.7128,64.408,,,,,", csvRow(d));
+    d.verdict = Verdict::Unrealizable;
+    d.spilloverLoss = -std::numeric_limits<float>::infinity();
+    EXPECT_EQ("1.5996492,5.1,unrealizable,27.7128,64.408,,,,,", csvRow(d));
+}
+
+TEST(Csv, BestNamesItsTwoRows) {
+    const Problem p = typicalProblem();
+    DesignPoint grid = realizablePoint(), refined = realizablePoint();
+    grid.subCentre = 2;
+    EXPECT_EQ("design," + csvHeader(p) + "\ngrid best," + csvRow(grid) + "\nrefined best," +
+                  csvRow(refined) + "\n",
+              bestCsv(p, grid, refined));
+}
+
+// The replies of task 0 in the order biflect asks for them (examples/typical.ans).
+TEST(AnswerFile, TakesTheDesignThroughTask0) {
+    Problem p = typicalProblem();
+    const DesignPoint d = realizablePoint();
+    EXPECT_EQ(
+        "best.out\n"
+        "100 60\n"
+        "1\n"
+        "0\n"
+        "1.5996492\n"
+        "5.1\n"
+        "1\n"
+        "10\n"
+        "y\nbest_sub.tic\nbest_main.tic\n"
+        "n\n"
+        "y\n"
+        "60 -10\n"
+        "n\nn\n4\n",
+        answerFile(p, d));
+
+    // with a frequency, one normalized pattern: 0 to ten beamwidths (about 600 lambda/D
+    // deg: 7.08 for 10 GHz on 100 in, rounded up to 10) in 100 steps
+    p.frequency = 10;
+    p.unit = 1;
+    p.angleStep = 0.5f;
+    EXPECT_EQ(
+        "best.out\n100 60\n1\n0\n1.5996492\n5.1\n0.5\n10\n"
+        "y\nbest_sub.tic\nbest_main.tic\n"
+        "n\ny\n60 -10\n"
+        "y\n10\n1\n0 10 0.1\ny\n"
+        "n\nn\n4\n",
+        answerFile(p, d));
+
+    // the profile question is not asked for an unrealizable design
+    DesignPoint unrealizable = d;
+    unrealizable.verdict = Verdict::Unrealizable;
+    const std::string text = answerFile(p, unrealizable);
+    EXPECT_EQ(std::string::npos, text.find("best_sub.tic"));
+    EXPECT_NE(std::string::npos, text.find("0.5\n10\nn\ny\n60 -10\n"));
+}
+
+TEST(AnswerFile, PatternAnglesFollowTheWavelength) {
+    Problem p = typicalProblem();
+    p.frequency = 10;
+    p.unit = 4;  // 100 m at 10 GHz: lambda 0.03 m, 600 lambda/D = 0.18 deg
+    const PatternAngles metres = patternAngles(p);
+    EXPECT_EQ(0.2f, metres.stop);
+    EXPECT_EQ(0.002f, metres.step);
+}
+
+TEST(Summary, SaysWhenNoDesignIsRealizable) {
+    const Problem p = typicalProblem();
+    DesignPoint d = realizablePoint();
+    d.verdict = Verdict::Unrealizable;
+    const std::string text = summary(p, {d, d}, std::nullopt, std::nullopt, "out", {"designs.csv"});
+    EXPECT_NE(std::string::npos, text.find("2 designs, 0 realizable (0.0%)"));
+    EXPECT_NE(std::string::npos, text.find("No realizable design in the grid"));
+    EXPECT_EQ(std::string::npos, text.find("best.ans |"));
+}
+
+TEST(Summary, ShowsTheBestAtBiflectsPrecision) {
+    const Problem p = typicalProblem();
+    const DesignPoint d = realizablePoint();
+    EXPECT_EQ(
+        "sub-centre 1.5996492, feed position 5.1: total -2.219 dB (spillover -1.312, taper "
+        "-0.907), subreflector diameter 27.7128, subtended angle 64.408 deg",
+        describe(p, d));
+    const std::string text = summary(p, {d}, 0, d, "out", {"designs.csv", "best.ans"});
+    EXPECT_NE(std::string::npos, text.find("1 designs, 1 realizable (100.0%)"));
+    EXPECT_NE(std::string::npos, text.find("Written to out: designs.csv best.ans\n"));
+}
+
+}  // namespace
+}  // namespace biflect::tools::explore

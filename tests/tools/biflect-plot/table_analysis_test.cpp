@@ -1,0 +1,183 @@
+#include "biflect-plot/table_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace biflect::tools::plot {
+namespace {
+
+using Field = std::optional<double>;
+constexpr Field gap = std::nullopt;
+
+Table tableOf(TableKind kind, const std::vector<std::vector<Field>>& rows) {
+    Table table;
+    table.kind = kind;
+    for (const auto& fields : rows) {
+        std::vector<Cell> row;
+        for (Field f : fields) row.push_back(f ? Cell{std::to_string(*f), f} : Cell{});
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+TEST(CurvePieces, GapsSplitTheCurve) {
+    Table table = tableOf(TableKind::Distribution,
+                          {{1, 2, 3}, {2, gap, 4}, {3, 0, gap}, {gap, 1, 1}, {5, 1, 6}, {6, 1, 7}});
+    auto pieces = curvePieces(table, 0, 2);
+    ASSERT_EQ(2u, pieces.size());
+    ASSERT_EQ(2u, pieces[0].size());
+    EXPECT_EQ(1, pieces[0][0].x);
+    EXPECT_EQ(4, pieces[0][1].y);
+    ASSERT_EQ(2u, pieces[1].size());
+    EXPECT_EQ(5, pieces[1][0].x);
+    EXPECT_EQ(7, pieces[1][1].y);
+    // lone points stay pieces of their own
+    auto level = curvePieces(table, 0, 1);
+    ASSERT_EQ(3u, level.size());
+    EXPECT_EQ(1u, level[0].size());
+    EXPECT_EQ(1u, level[1].size());
+    EXPECT_EQ(3, level[1][0].x);
+    EXPECT_EQ(2u, level[2].size());
+}
+
+TEST(BestTotalRow, LargestTotalIsTheBest) {
+    // the typical design's sweep: 70 degrees has the least total loss, -2.104 dB
+    Table typical = tableOf(TableKind::LossSweep, {{40, -2.127, -2.411, -4.538},
+                                                   {50, -1.477, -1.389, -2.865},
+                                                   {60, -1.312, -0.907, -2.219},
+                                                   {70, -1.433, -0.671, -2.104},
+                                                   {80, -1.719, -0.548, -2.267}});
+    EXPECT_EQ(3u, bestTotalRow(typical));
+    Table withGaps = tableOf(TableKind::LossSweep,
+                             {{1, 0, 0, gap}, {2, 0, 0, -3}, {3, 0, 0, -1}, {4, 0, 0, -1}});
+    EXPECT_EQ(2u, bestTotalRow(withGaps));  // the first of equal totals
+    EXPECT_FALSE(bestTotalRow(tableOf(TableKind::LossSweep, {{1, 0, 0, gap}})));
+    EXPECT_FALSE(bestTotalRow(tableOf(TableKind::LossSweep, {})));
+}
+
+TEST(AtSweepEnd, FirstAndLastRowsWithANumber) {
+    // a best total on the first or last row with a total may lie outside the sweep
+    Table sweep =
+        tableOf(TableKind::LossSweep,
+                {{1, 0, 0, gap}, {2, 0, 0, -3}, {3, 0, 0, -1}, {4, 0, 0, -2}, {5, 0, 0, gap}});
+    EXPECT_FALSE(atSweepEnd(sweep, 0, 3));  // no total on that row
+    EXPECT_TRUE(atSweepEnd(sweep, 1, 3));
+    EXPECT_FALSE(atSweepEnd(sweep, 2, 3));
+    EXPECT_TRUE(atSweepEnd(sweep, 3, 3));
+    EXPECT_FALSE(atSweepEnd(sweep, 4, 3));
+    // a sweep of one row: its row is both ends
+    EXPECT_TRUE(atSweepEnd(tableOf(TableKind::LossSweep, {{1, 0, 0, -1}}), 0, 3));
+    EXPECT_FALSE(atSweepEnd(tableOf(TableKind::LossSweep, {}), 0, 3));
+    // the typical sweep's best, 70 degrees, is inside; 80 degrees would be at the end
+    Table typical = tableOf(TableKind::LossSweep, {{40, -2.127, -2.411, -4.538},
+                                                   {50, -1.477, -1.389, -2.865},
+                                                   {60, -1.312, -0.907, -2.219},
+                                                   {70, -1.433, -0.671, -2.104},
+                                                   {80, -1.719, -0.548, -2.267}});
+    EXPECT_FALSE(atSweepEnd(typical, *bestTotalRow(typical), 3));
+    EXPECT_TRUE(atSweepEnd(typical, 4, 3));
+}
+
+struct PatternCase {
+    const char* name;
+    std::vector<std::vector<Field>> rows;
+    Field axisLevel;
+    Field beamwidth;
+    Field coarseStep;
+    std::optional<XY> sidelobe;
+};
+
+TEST(PatternFeatures, BeamwidthAndFirstSidelobe) {
+    const PatternCase cases[] = {
+        // -3 dB between 0 and 1 degree: 3/19.81 of the way in the square of the angle;
+        // rows 1 degree apart, more than half of that beamwidth, resolve no sidelobe
+        {"typical design at 10 GHz",
+         {{0, 0.00},
+          {1, -19.81},
+          {2, -29.71},
+          {3, -45.19},
+          {4, -40.09},
+          {5, -44.25},
+          {6, -57.97},
+          {7, -42.44},
+          {8, -49.72},
+          {9, -44.31},
+          {10, -45.48}},
+         0.0,
+         2 * std::sqrt(3 / 19.81),
+         1.0,
+         std::nullopt},
+        {"absolute and symmetric",
+         {{2, 20.94}, {1, 31.65}, {0, 47.38}, {-1, 31.65}, {-2, 20.94}},
+         47.38,
+         2 * std::sqrt(3 / 15.73),
+         1.0,
+         std::nullopt},
+        // t = (3 - 1) / (4 - 1) of the way from 0.01 to 0.04 in the square: 0.03
+        {"fine rows with a sidelobe",
+         {{0, 0}, {0.1, -1}, {0.2, -4}, {0.3, -20}, {0.4, -15}, {0.5, -18}},
+         0.0,
+         2 * std::sqrt(0.03),
+         std::nullopt,
+         XY{0.4, -15}},
+        {"a row without a number is skipped",
+         {{0, 0}, {0.1, -1}, {0.2, -4}, {0.3, -20}, {0.4, gap}, {0.5, -15}, {0.6, -18}},
+         0.0,
+         2 * std::sqrt(0.03),
+         std::nullopt,
+         XY{0.5, -15}},
+        {"still rising at the end of the table",
+         {{0, 0}, {0.1, -1}, {0.2, -4}, {0.3, -20}, {0.4, -15}},
+         0.0,
+         2 * std::sqrt(0.03),
+         std::nullopt,
+         std::nullopt},
+        // t = (3 - 2) / (4 - 2) = 0.5 of the way from 0.25 to 1 in the square: 0.625
+        {"falling to the end of the table",
+         {{0, 0}, {0.5, -2}, {1, -4}},
+         0.0,
+         2 * std::sqrt(0.625),
+         std::nullopt,
+         std::nullopt},
+        {"never 3 dB down",
+         {{0, 0}, {0.1, -1}, {0.2, -2.5}},
+         0.0,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"no row on the axis",
+         {{1, -19.81}, {2, -29.71}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"every level minus infinity",
+         {{0, gap}, {1, gap}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+    };
+    for (const PatternCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatternFeatures f = patternFeatures(tableOf(TableKind::Pattern, c.rows));
+        EXPECT_EQ(c.axisLevel, f.axisLevel);
+        ASSERT_EQ(c.beamwidth.has_value(), f.halfPowerBeamwidth.has_value());
+        if (c.beamwidth) {
+            EXPECT_NEAR(*c.beamwidth, *f.halfPowerBeamwidth, 1e-12);
+        }
+        EXPECT_EQ(c.coarseStep, f.coarseStep);
+        ASSERT_EQ(c.sidelobe.has_value(), f.firstSidelobe.has_value());
+        if (c.sidelobe) {
+            EXPECT_EQ(c.sidelobe->x, f.firstSidelobe->x);
+            EXPECT_EQ(c.sidelobe->y, f.firstSidelobe->y);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace biflect::tools::plot

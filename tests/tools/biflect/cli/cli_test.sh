@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The command line of biflect and biflect-plot, one case per call.
+#   cli_test.sh CASE BIFLECT BIFLECT_PLOT SOURCE_DIR
+# BIFLECT_PLOT is where biflect-plot is built when PLplot is at hand.
+# Cases: help, version, bad_command_lines, plot_options, and answer_file (every
+# end-to-end case started with y and an answer file's name, run again with that name as
+# the argument and nothing typed: the expected screen, status and files must not change).
+set -u
+case_name=$1
+exe=$2
+plot=$3
+source_dir=$4
+e2e=$source_dir/tests/tools/biflect/e2e
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+    echo "--- $*"
+    failed=1
+}
+
+# run DIR ARGS...: runs biflect in DIR with nothing typed; leaves out, err, status in $work.
+run() {
+    local dir=$1
+    shift
+    (cd "$dir" && "$exe" "$@" </dev/null >"$work/out" 2>"$work/err")
+    echo $? >"$work/status"
+}
+expect_status() {
+    [ "$(cat "$work/status")" = "$1" ] || fail "$label: status $(cat "$work/status"), expected $1"
+}
+expect_empty() {
+    [ ! -s "$work/$1" ] || fail "$label: $1 not empty: $(head -c 300 "$work/$1")"
+}
+
+# The version the project declares, and the revision when the sources are a checkout.
+version_pattern() { # PROGRAM
+    local version
+    version=$(sed -n 's/^project(biflect VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+    [ -n "$version" ] || fail "no project version in CMakeLists.txt"
+    if [ -e "$source_dir/.git" ]; then
+        echo "^$1 ${version//./\\.} \\(git ([0-9a-f]{7,})(-dirty)?\\)\$"
+    else
+        echo "^$1 ${version//./\\.}\$"
+    fi
+}
+check_version_output() { # PROGRAM
+    local pattern line
+    pattern=$(version_pattern "$1")
+    [ "$(wc -l <"$work/out")" = 1 ] || fail "$label: not one line: $(cat "$work/out")"
+    line=$(cat "$work/out")
+    if [[ ! $line =~ $pattern ]]; then
+        fail "$label: \"$line\" is not of the form $pattern"
+    elif [ -n "${BASH_REMATCH[1]:-}" ] &&
+        ! git -C "$source_dir" cat-file -e "${BASH_REMATCH[1]}^{commit}" 2>/dev/null; then
+        fail "$label: revision ${BASH_REMATCH[1]} is not a commit of the checkout"
+    fi
+}
+
+usage_lines='Usage: biflect [ANSWERFILE]
+       biflect --help | --version'
+
+case $case_name in
+help)
+    for option in --help -h; do
+        label="biflect $option"
+        mkdir "$work/cwd"
+        run "$work/cwd" "$option"
+        expect_status 0
+        expect_empty err
+        [ "$(head -n 2 "$work/out")" = "$usage_lines" ] || fail "$label: does not start with the usage"
+        for needed in ANSWERFILE --help --version "current folder" biflect.out "Exit status" \
+            "0 after task 4" "2 for a"; do
+            grep -qF -- "$needed" "$work/out" || fail "$label: does not mention \"$needed\""
+        done
+        [ -z "$(ls -A "$work/cwd")" ] || fail "$label: wrote $(ls -A "$work/cwd")"
+        rm -rf "$work/cwd"
+    done
+    ;;
+version)
+    label="biflect --version"
+    run "$work" --version
+    expect_status 0
+    expect_empty err
+    check_version_output biflect
+    ;;
+bad_command_lines)
+    # Arguments (one per field, | between them), then the first line expected on stderr.
+    while IFS=$'\t' read -r arguments message; do
+        IFS='|' read -r -a args <<<"$arguments"
+        label="biflect ${args[*]}"
+        mkdir "$work/cwd"
+        cp "$e2e/typical_design/typical.ans" "$work/cwd/"
+        run "$work/cwd" "${args[@]}"
+        expect_status 2
+        expect_empty out
+        [ "$(head -n 1 "$work/err")" = "$message" ] ||
+            fail "$label: first line of stderr is \"$(head -n 1 "$work/err")\", expected \"$message\""
+        [ "$(tail -n +2 "$work/err")" = "$usage_lines" ] || fail "$label: no usage on stderr"
+        [ "$(ls -A "$work/cwd")" = typical.ans ] || fail "$label: wrote $(ls -A "$work/cwd")"
+        rm -rf "$work/cwd"
+    done <<'TABLE'
+--bogus	biflect: unknown option "--bogus"
+-x	biflect: unknown option "-x"
+-	biflect: unknown option "-"
+--Help	biflect: unknown option "--Help"
+--version=1	biflect: unknown option "--version=1"
+typical.ans|typical.ans	biflect: one answer file at most, 2 arguments given
+--help|--version	biflect: one answer file at most, 2 arguments given
+typical.ans|--help	biflect: one answer file at most, 2 arguments given
+a|b|c	biflect: one answer file at most, 3 arguments given
+TABLE
+    ;;
+answer_file)
+    cases=0
+    for case_dir in "$e2e"/*/; do
+        case_dir=${case_dir%/}
+        [ "$(sed -n 1p "$case_dir/stdin" | tr -d '\r')" = y ] || continue
+        answers=$(sed -n 2p "$case_dir/stdin" | tr -d '\r')
+        [ -f "$case_dir/$answers" ] || continue
+        # The typical design is run again with its answer file in a folder of its own:
+        # the files are written in the current folder all the same.
+        wheres=here
+        [ "$(basename "$case_dir")" = typical_design ] && wheres="here elsewhere"
+        for where in $wheres; do
+            label="$(basename "$case_dir") ($where)"
+            mkdir "$work/cwd"
+            cp -R "$case_dir"/. "$work/cwd"/
+            rm -rf "$work/cwd/expected" "$work/cwd/stdin"
+            name=$answers
+            if [ $where = elsewhere ]; then
+                mkdir "$work/cwd/answers"
+                mv "$work/cwd/$answers" "$work/cwd/answers/"
+                name=answers/$answers
+            fi
+            (cd "$work/cwd" && find . -type f | sort) >"$work/inputs"
+            run "$work/cwd" "$name"
+            cmp -s "$case_dir/expected/screen" "$work/out" ||
+                { fail "$label: screen differs"; diff "$case_dir/expected/screen" "$work/out" | head -n 10; }
+            cmp -s "$case_dir/expected/status" "$work/status" || fail "$label: status $(cat "$work/status")"
+            if [ -f "$case_dir/expected/stderr" ]; then
+                cmp -s "$case_dir/expected/stderr" "$work/err" || fail "$label: stderr $(cat "$work/err")"
+            else
+                expect_empty err
+            fi
+            for expected in "$case_dir"/expected/*; do
+                file=$(basename "$expected")
+                case $file in screen | status | stderr) continue ;; esac
+                cmp -s "$expected" "$work/cwd/$file" || fail "$label: $file differs or is missing"
+            done
+            (cd "$work/cwd" && find . -type f | sort) >"$work/after"
+            for made in $(comm -13 "$work/inputs" "$work/after"); do
+                [ -f "$case_dir/expected/$(basename "$made")" ] && [ "$(dirname "$made")" = . ] ||
+                    fail "$label: unexpected file $made"
+            done
+            rm -rf "$work/cwd"
+            cases=$((cases + 1))
+        done
+    done
+    [ $cases -ge 10 ] || fail "only $cases answer-file runs found"
+    # A missing answer file: what the typed route says, status 1.
+    label="missing answer file"
+    mkdir "$work/cwd"
+    (cd "$work/cwd" && printf 'y\nnone.ans\n' | "$exe" >"$work/typed.out" 2>"$work/typed.err")
+    typed_status=$?
+    run "$work/cwd" none.ans
+    expect_status "$typed_status"
+    [ "$typed_status" = 1 ] || fail "$label: the typed route gives status $typed_status"
+    cmp -s "$work/typed.out" "$work/out" || fail "$label: screen differs from the typed route"
+    cmp -s "$work/typed.err" "$work/err" || fail "$label: stderr differs from the typed route"
+    ;;
+plot_options)
+    if [ ! -x "$plot" ]; then
+        echo "biflect-plot is not built"
+        exit 0
+    fi
+    exe=$plot
+    label="biflect-plot --version"
+    run "$work" --version
+    expect_status 0
+    expect_empty err
+    check_version_output biflect-plot
+    label="biflect-plot --help"
+    run "$work" --help
+    expect_status 0
+    expect_empty err
+    for needed in "Usage: biflect-plot" --version REPORT.figures "Exit status"; do
+        grep -qF -- "$needed" "$work/out" || fail "$label: does not mention \"$needed\""
+    done
+    ;;
+*)
+    fail "no case $case_name"
+    ;;
+esac
+exit $failed

@@ -1,0 +1,28 @@
+// The figures of biflect-diffraction, drawn with PLplot's svg device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace biflect::tools::diffraction {
+
+struct Curve {
+    std::string label;
+    std::vector<double> x, y;
+    int colour = 1;  // 1 black, 2 blue, 3 red, 4 green, 5 orange, 6 grey
+    int style = 1;   // PLplot line style, 1 solid
+};
+
+struct Chart {
+    std::string title;
+    std::string subtitle;
+    std::string xLabel, yLabel;
+    std::vector<Curve> curves;
+    double yFloor = -1e300;    // levels below this are drawn at it
+    bool legendBelow = false;  // the legend in the lower left corner, not the upper right
+};
+
+// The curves over each other in one frame, with a legend; false when PLplot fails.
+void drawChart(const Chart& chart, const std::string& path);
+
+}  // namespace biflect::tools::diffraction

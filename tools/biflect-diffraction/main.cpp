@@ -1,0 +1,12 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "biflect-diffraction/run.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return biflect::tools::diffraction::runDiffraction(args, std::cout, std::cerr, isatty(2) != 0);
+}

@@ -1,0 +1,465 @@
+#include "biflect-diffraction/run.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "biflect-diffraction/figures.h"
+#include "biflect-diffraction/options.h"
+#include "biflect_version.h"
+#include "diffraction/diffraction.h"
+#include "illumination/feed_model.h"
+#include "pattern/directivity.h"
+#include "support/page.h"
+#include "support/svg_device.h"
+
+namespace biflect::tools::diffraction {
+using namespace biflect::diffraction;
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* help =
+    "Computes the diffraction of the subreflector of one dual-reflector design by\n"
+    "physical optics, and the directivity and pattern with and without it.\n"
+    "\n"
+    "  --diameter D          main reflector diameter\n"
+    "  --rim-angle DEG       angle of its rim seen from its focus\n"
+    "  --k K                 shape factor, 0 spherical, 1 parabolic, 2 plane\n"
+    "  --sub-centre Z        subreflector vertex, relative to the focus (+ inside)\n"
+    "  --feed-position Z     feed, relative to the focus (+ inside)\n"
+    "  --beamwidth DEG       feed beamwidth ...\n"
+    "  --level DB            ... at this level (the feed is cos(theta/2)^Q)\n"
+    "  --frequency GHZ       one frequency, or a range START:STOP:STEP\n"
+    "  --unit in|ft|cm|m     the unit of the lengths (default in)\n"
+    "  --angle-step DEG      step of the first-order feed table (default 1)\n"
+    "  --angles A:B:STEP     angles of pattern.csv, degrees (default 0:5:0.01)\n"
+    "  --out FOLDER          where the files go (default diffraction)\n"
+    "  --threads N           threads to use (default one per core)\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
+    "(the first frequency), SVG figures and index.html, which shows them. The directivities\n"
+    "are those of the aperture integral over the full disc with the feed's power, by\n"
+    "geometric optics (GO) and with the physical-optics field of the subreflector (PO);\n"
+    "their difference is the diffraction loss. Losses are zero or negative.\n"
+    "\n"
+    "Exit status: 0 done, and for --help and --version; 1 an output cannot be written;\n"
+    "2 a bad command line or a design that cannot be analysed (nothing is written).\n";
+
+struct Usage {
+    std::string message;
+};
+
+struct Failure {
+    std::string message;
+};
+
+const double pi = std::acos(-1.0);
+
+std::string format(const char* form, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, form, value);
+    return text;
+}
+
+// The design, the feed and the first-order numbers the program prints for it.
+struct Setup {
+    GeneralizedReflector reflector;
+    DualDesign design;
+    float feedExponent = 0;
+    Illumination illumination;
+};
+
+Setup setUp(const Options& o) {
+    Setup s;
+    s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
+    if (!(std::isfinite(s.reflector.originToVertex) && s.reflector.originToVertex > 0))
+        throw Usage{"the rim angle and k give no main reflector"};
+    s.design = placeDesign(s.reflector, o.subCentre, o.feedPosition);
+    if (!(std::isfinite(s.design.subRadius) && s.design.subRadius > 0 &&
+          2 * double(s.design.subRadius) < o.diameter))
+        throw Usage{"the subreflector of this design is not smaller than the main reflector"};
+    auto table = std::make_unique<FeedTable>();
+    switch (buildFeedTable(s.reflector, s.design, o.angleStep, *table)) {
+        case Verdict::Realizable:
+            break;
+        case Verdict::Unrealizable:
+            throw Usage{"the subreflector of this design would be double-valued"};
+        case Verdict::NotFitted:
+            throw Usage{"the aperture radius of this design does not grow with the angle"};
+        case Verdict::RowsOutOfRange:
+            throw Usage{"--angle-step gives fewer than 3 or more than 3610 rows"};
+    }
+    s.feedExponent = feedExponent(o.beamwidth, o.level);
+    if (!(std::isfinite(s.feedExponent) && s.feedExponent > 0))
+        throw Usage{"the beamwidth and level give no feed pattern"};
+    const ApertureGrid grid = buildApertureGrid(o.diameter, s.design.subRadius, *table);
+    s.illumination = illuminate(s.feedExponent, s.design, *table, grid);
+    return s;
+}
+
+struct Row {
+    double frequency = 0;
+    Analysis analysis;
+    BeamFeatures go, ePlane, hPlane;
+    double crossPolar = 0;
+};
+
+std::string summaryCsv(const std::vector<Row>& rows) {
+    std::string text =
+        "frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,"
+        "diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,"
+        "hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db\n";
+    for (const Row& r : rows) {
+        const Analysis& a = r.analysis;
+        const PowerBalance& p = a.power;
+        text += format("%g", r.frequency) + "," + format("%.3f", 2 * a.subRadius / a.wavelength) +
+                "," + format("%.3f", a.directivityGo) + "," + format("%.3f", a.directivityPo) +
+                "," + format("%.3f", a.diffractionLoss()) + "," +
+                format("%.3f", lossDb(p.pastSubreflector, p.feed)) + "," +
+                format("%.3f", lossDb(p.pastMain, p.feed)) + "," +
+                format("%.4f", r.go.halfPowerBeamwidth) + "," +
+                format("%.4f", 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
+                "," + format("%.2f", r.go.firstSidelobeLevel) + "," +
+                format("%.2f", std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
+                "," + format("%.2f", r.crossPolar) + "\n";
+    }
+    return text;
+}
+
+double db(double value) {
+    return 20 * std::log10(value);
+}
+
+double phaseDegrees(Complex value) {
+    return std::arg(value) * 180 / pi;
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) throw Failure{"cannot write \"" + path.string() + "\""};
+}
+
+struct ApertureTable {
+    std::vector<double> radius, goDb, goPhase, eDb, ePhase, hDb, hPhase, crossDb;
+};
+
+ApertureTable apertureTable(const Analysis& a) {
+    double peak = 0;
+    for (const AperturePoint& p : a.aperture) peak = std::max(peak, std::abs(p.go));
+    ApertureTable t;
+    for (const AperturePoint& p : a.aperture) {
+        t.radius.push_back(p.radius);
+        t.goDb.push_back(db(std::abs(p.go) / peak));
+        t.goPhase.push_back(phaseDegrees(p.go));
+        t.eDb.push_back(db(std::abs(p.ePlane) / peak));
+        t.ePhase.push_back(phaseDegrees(p.ePlane));
+        t.hDb.push_back(db(std::abs(p.hPlane) / peak));
+        t.hPhase.push_back(phaseDegrees(p.hPlane));
+        t.crossDb.push_back(db(std::abs(p.a2()) / peak));
+    }
+    return t;
+}
+
+std::string apertureCsv(const ApertureTable& t) {
+    std::string text =
+        "radius,go_amplitude_db,go_phase_deg,po_e_plane_amplitude_db,po_e_plane_phase_deg,"
+        "po_h_plane_amplitude_db,po_h_plane_phase_deg,po_cross_polar_amplitude_db\n";
+    for (std::size_t i = 0; i < t.radius.size(); ++i) {
+        text += format("%.5f", t.radius[i]) + "," + format("%.3f", t.goDb[i]) + "," +
+                format("%.2f", t.goPhase[i]) + "," + format("%.3f", t.eDb[i]) + "," +
+                format("%.2f", t.ePhase[i]) + "," + format("%.3f", t.hDb[i]) + "," +
+                format("%.2f", t.hPhase[i]) + "," + format("%.3f", t.crossDb[i]) + "\n";
+    }
+    return text;
+}
+
+struct PatternTable {
+    std::vector<double> angle, go, ePlane, hPlane, diagonal, cross;
+};
+
+PatternTable patternTable(const Analysis& a, const std::vector<double>& angles) {
+    PatternTable t;
+    for (double angle : angles) {
+        PatternLevels l = patternAt(a, angle);
+        t.angle.push_back(angle);
+        t.go.push_back(l.go);
+        t.ePlane.push_back(l.ePlane);
+        t.hPlane.push_back(l.hPlane);
+        t.diagonal.push_back(l.diagonal);
+        t.cross.push_back(l.cross);
+    }
+    return t;
+}
+
+std::string patternCsv(const PatternTable& t) {
+    std::string text =
+        "angle_deg,go_dbi,po_e_plane_dbi,po_h_plane_dbi,po_diagonal_dbi,po_cross_polar_dbi\n";
+    for (std::size_t i = 0; i < t.angle.size(); ++i) {
+        text += format("%.4f", t.angle[i]) + "," + format("%.3f", t.go[i]) + "," +
+                format("%.3f", t.ePlane[i]) + "," + format("%.3f", t.hPlane[i]) + "," +
+                format("%.3f", t.diagonal[i]) + "," + format("%.3f", t.cross[i]) + "\n";
+    }
+    return text;
+}
+
+// Progress over all frequencies, the work of each taken as the cube of its frequency.
+class ProgressBar {
+  public:
+    ProgressBar(std::ostream& err, bool terminal, const std::vector<double>& frequencies)
+        : err_(err), terminal_(terminal), start_(std::chrono::steady_clock::now()) {
+        for (double f : frequencies) {
+            weights_.push_back(f * f * f);
+            total_ += f * f * f;
+        }
+    }
+    void update(std::size_t index, double fraction) {
+        if (!terminal_) return;
+        double done = 0;
+        for (std::size_t i = 0; i < index; ++i) done += weights_[i];
+        done = (done + fraction * weights_[index]) / total_;
+        auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::seconds(1)) return;
+        if (shown_ && now - last_ < std::chrono::milliseconds(100) && done < 1) return;
+        last_ = now;
+        const int width = 40, filled = int(done * width);
+        err_ << "\rbiflect-diffraction: [" << std::string(std::size_t(filled), '#')
+             << std::string(std::size_t(width - filled), '.') << "] " << format("%3.0f", 100 * done)
+             << " %" << std::flush;
+        shown_ = true;
+    }
+    void finish() {
+        if (shown_) err_ << "\r\033[K" << std::flush;
+    }
+
+  private:
+    std::ostream& err_;
+    bool terminal_;
+    std::chrono::steady_clock::time_point start_, last_;
+    std::vector<double> weights_;
+    double total_ = 0;
+    bool shown_ = false;
+};
+
+std::string designLine(const Options& o, const Setup& s, const std::string& unit) {
+    std::ostringstream line;
+    line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
+         << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
+         << o.feedPosition << ", subreflector " << format("%.4f", 2 * double(s.design.subRadius))
+         << " " << unit << " across; feed " << o.beamwidth << " deg at " << o.level << " dB (Q "
+         << format("%.2f", s.feedExponent) << ")";
+    return line.str();
+}
+
+std::string indexHtml(const std::string& design, const std::string& summary,
+                      const std::vector<std::pair<std::string, std::string>>& figures) {
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>Subreflector diffraction</title>\n"
+        "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
+        "td,th{border:1px solid #aaa;padding:0.2em 0.5em;text-align:right}"
+        "img{max-width:100%;display:block;margin:1em 0}</style>\n</head>\n<body>\n"
+        "<h1>Subreflector diffraction by physical optics</h1>\n<p>" +
+        support::escapeHtml(design) + "</p>\n<table>\n";
+    std::istringstream lines(summary);
+    std::string line;
+    bool heading = true;
+    while (std::getline(lines, line)) {
+        html += "<tr>";
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ','))
+            html += (heading ? "<th>" : "<td>") + support::escapeHtml(cell) +
+                    (heading ? "</th>" : "</td>");
+        html += "</tr>\n";
+        heading = false;
+    }
+    html +=
+        "</table>\n<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
+        "<a href=\"aperture.csv\">aperture.csv</a>, <a href=\"pattern.csv\">pattern.csv</a></p>\n";
+    for (const auto& [file, caption] : figures)
+        html += "<h2>" + support::escapeHtml(caption) + "</h2>\n<img src=\"" + file + "\" alt=\"" +
+                support::escapeHtml(caption) + "\">\n";
+    return html + "</body>\n</html>\n";
+}
+
+int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
+    const Setup setup = setUp(o);
+    if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
+    const std::string unit = std::string(lengthUnits[std::size_t(o.unit - 1)].label.substr(1, 2));
+    const double metres = lengthUnits[std::size_t(o.unit - 1)].metres;
+    const int threads =
+        o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
+
+    Problem problem;
+    problem.reflector = setup.reflector;
+    problem.design = setup.design;
+    problem.feedExponent = setup.feedExponent;
+    ProgressBar bar(err, terminal, o.frequencies);
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < o.frequencies.size(); ++i) {
+        Row row;
+        row.frequency = o.frequencies[i];
+        problem.wavelength = double(wavelengthAt1GHz) / (row.frequency * metres);
+        row.analysis = analyse(problem, Sampling{}, threads,
+                               [&](double fraction) { bar.update(i, 0.9 * fraction); });
+        row.go = beamFeatures(row.analysis, Cut::Go);
+        row.ePlane = beamFeatures(row.analysis, Cut::EPlane);
+        row.hPlane = beamFeatures(row.analysis, Cut::HPlane);
+        row.crossPolar = peakCrossPolar(row.analysis);
+        bar.update(i, 1);
+        rows.push_back(std::move(row));
+    }
+    bar.finish();
+
+    std::error_code ec;
+    const fs::path folder = o.out;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec))
+        throw Failure{"cannot create the folder \"" + folder.string() + "\""};
+    const std::string summary = summaryCsv(rows);
+    const Row& first = rows.front();
+    const ApertureTable aperture = apertureTable(first.analysis);
+    const PatternTable pattern = patternTable(first.analysis, o.angles);
+    writeText(folder / "summary.csv", summary);
+    writeText(folder / "aperture.csv", apertureCsv(aperture));
+    writeText(folder / "pattern.csv", patternCsv(pattern));
+
+    const std::string at = format("%g GHz", first.frequency);
+    const std::string design = designLine(o, setup, unit);
+    std::vector<std::pair<std::string, std::string>> figures;
+    Chart amplitude{"Aperture amplitude at " + at,
+                    "relative to the largest geometric-optics amplitude",
+                    "Aperture radius (" + unit + ")",
+                    "Amplitude (dB)",
+                    {{"Geometric optics", aperture.radius, aperture.goDb, 1, 2},
+                     {"Physical optics, E-plane", aperture.radius, aperture.eDb, 2, 1},
+                     {"Physical optics, H-plane", aperture.radius, aperture.hDb, 3, 1}}};
+    amplitude.legendBelow = true;
+    drawChart(amplitude, (folder / "aperture-amplitude.svg").string());
+    figures.push_back({"aperture-amplitude.svg", amplitude.title});
+    Chart phase{"Aperture phase at " + at,
+                "relative to the design's path from the feed to the plane of the focus",
+                "Aperture radius (" + unit + ")",
+                "Phase (deg)",
+                {{"Geometric optics", aperture.radius, aperture.goPhase, 1, 2},
+                 {"Physical optics, E-plane", aperture.radius, aperture.ePhase, 2, 1},
+                 {"Physical optics, H-plane", aperture.radius, aperture.hPhase, 3, 1}}};
+    phase.legendBelow = true;
+    drawChart(phase, (folder / "aperture-phase.svg").string());
+    figures.push_back({"aperture-phase.svg", phase.title});
+    const double peak = std::max(pattern.go.empty() ? 0 : first.analysis.directivityGo, 0.0);
+    Chart patternChart{
+        "Far-field pattern at " + at,
+        "GO " + format("%.2f", first.analysis.directivityGo) + " dBi, PO " +
+            format("%.2f", first.analysis.directivityPo) + " dBi: diffraction loss " +
+            format("%.3f", first.analysis.diffractionLoss()) + " dB",
+        "Angle from the axis (deg)",
+        "Level (dBi)",
+        {{"Geometric optics", pattern.angle, pattern.go, 1, 2},
+         {"Physical optics, E-plane", pattern.angle, pattern.ePlane, 2, 1},
+         {"Physical optics, H-plane", pattern.angle, pattern.hPlane, 3, 1},
+         {"Physical optics, cross-polar (45 deg)", pattern.angle, pattern.cross, 4, 1}},
+        peak - 70};
+    drawChart(patternChart, (folder / "pattern.svg").string());
+    figures.push_back({"pattern.svg", patternChart.title});
+    if (rows.size() > 1) {
+        Curve loss{"Diffraction loss", {}, {}, 2, 1};
+        for (const Row& r : rows) {
+            loss.x.push_back(r.frequency);
+            loss.y.push_back(r.analysis.diffractionLoss());
+        }
+        Chart lossChart{"Diffraction loss against frequency",
+                        "PO directivity less GO directivity",
+                        "Frequency (GHz)",
+                        "Diffraction loss (dB)",
+                        {loss}};
+        drawChart(lossChart, (folder / "diffraction-loss.svg").string());
+        figures.push_back({"diffraction-loss.svg", lossChart.title});
+    }
+    writeText(folder / "index.html", indexHtml(design, summary, figures));
+
+    // the summary on the screen
+    out << "biflect-diffraction: " << design << "\n\n";
+    out << "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
+           "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
+    for (const Row& r : rows) {
+        const Analysis& a = r.analysis;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%6g %7.2f %9.3f %9.3f %10.3f %12.3f %13.3f %8.4f %8.4f %9.2f %9.2f %9.2f\n",
+                      r.frequency, 2 * a.subRadius / a.wavelength, a.directivityGo, a.directivityPo,
+                      a.diffractionLoss(), lossDb(a.power.pastSubreflector, a.power.feed),
+                      lossDb(a.power.pastMain, a.power.feed), r.go.halfPowerBeamwidth,
+                      0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth),
+                      r.go.firstSidelobeLevel,
+                      std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel),
+                      r.crossPolar);
+        out << line;
+    }
+    const Analysis& a = first.analysis;
+    const PowerBalance& p = a.power;
+    const float biflectDirectivity =
+        directivity(o.diameter, setup.design.subRadius, wavelength(float(first.frequency), o.unit),
+                    setup.illumination.spilloverLoss, setup.illumination.taperLoss);
+    const double blockage =
+        10 * std::log10(1 - std::pow(2 * double(setup.design.subRadius) / o.diameter, 2));
+    out << "\nAt " << at << ": biflect prints " << format("%.2f", biflectDirectivity)
+        << " dB (spillover " << format("%.3f", setup.illumination.spilloverLoss) << " dB, taper "
+        << format("%.3f", setup.illumination.taperLoss) << " dB); with the blocked area charged"
+        << " once instead of twice, " << format("%.2f", biflectDirectivity - blockage)
+        << " dB, to compare with GO.\n";
+    out << "Power: past the subreflector " << format("%.2f", 100 * p.pastSubreflector / p.feed)
+        << " %, caught by the main reflector " << format("%.2f", 100 * p.caughtByMain / p.feed)
+        << " %, past the main reflector " << format("%.2f", 100 * p.pastMain / p.feed)
+        << " %: " << format("%.2f", 100 * p.accountedFor() / p.feed) << " % of the feed's power.\n";
+    out << "First null, PO E-/H-plane: " << format("%.1f", first.ePlane.firstNullLevel) << " / "
+        << format("%.1f", first.hPlane.firstNullLevel) << " dB; first sidelobe "
+        << format("%+.2f",
+                  std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
+                      first.go.firstSidelobeLevel)
+        << " dB against GO.\n";
+    out << "Written to " << folder.string() << ": summary.csv, aperture.csv, pattern.csv, "
+        << figures.size() << " figures, index.html\n";
+    return 0;
+}
+
+}  // namespace
+
+int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool terminal) {
+    const Options options = parseOptions(args);
+    switch (options.action) {
+        case Options::Action::Help:
+            out << usageLine << "\n" << help;
+            return 0;
+        case Options::Action::Version:
+            out << versionLine("biflect-diffraction");
+            return 0;
+        case Options::Action::Usage:
+            err << "biflect-diffraction: " << options.error << "\n" << usageLine;
+            return 2;
+        case Options::Action::Run:
+            break;
+    }
+    try {
+        return run(options, out, err, terminal);
+    } catch (const Usage& usage) {
+        err << "biflect-diffraction: " << usage.message << "\n" << usageLine;
+        return 2;
+    } catch (const Failure& failure) {
+        err << "biflect-diffraction: " << failure.message << "\n";
+        return 1;
+    }
+}
+
+}  // namespace biflect::tools::diffraction

@@ -1,0 +1,627 @@
+#include "biflect-plot/figures.h"
+
+#include <plplot/plstream.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "biflect-plot/table_analysis.h"
+#include "support/svg_device.h"
+
+namespace biflect::tools::plot {
+namespace {
+
+// Colour map 0, set in Figure: index 0 is the background.
+constexpr PLINT black = 1, blue = 2, red = 3, green = 4, orange = 5, grey = 6;
+constexpr PLINT pageWidth = 900, pageHeight = 600;
+constexpr std::size_t markedRows = 60;  // shorter tables show each row as a symbol
+// Markers are drawn as lines about their point: PLplot's symbols are glyphs set on a
+// text baseline, which puts them below the point they mark.
+enum class Marker { None, Circle, Square, Cross, Plus };
+constexpr PLFLT markerSize = 2.8;        // mm across
+constexpr std::size_t titleWidth = 100;  // characters on one line of values
+constexpr std::string_view degrees = "\u00b0";
+
+// PLplot reads '#' as the start of an escape sequence.
+std::string plainText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '#') out += '#';
+    }
+    return out;
+}
+
+std::string lengthLabel(const std::string& quantity, const std::string& unit) {
+    return quantity + " (" + (unit.empty() ? "unit of the diameter" : unit) + ")";
+}
+
+std::string angleLabel(const std::string& quantity) {
+    return quantity + " (" + std::string(degrees) + ")";
+}
+
+std::string number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+struct Range {
+    double low = 0;
+    double high = 1;
+};
+
+// The span of the values with a margin; a single value gets a span around it.
+Range rangeOf(const std::vector<double>& values, double margin = 0.05) {
+    if (values.empty()) return {};
+    auto [low, high] = std::minmax_element(values.begin(), values.end());
+    double span = *high - *low;
+    if (span <= 1e-9 * std::max(1.0, std::fabs(*high))) {
+        double pad = *low == 0 ? 1 : 0.1 * std::fabs(*low);
+        return {*low - pad, *high + pad};
+    }
+    return {*low - margin * span, *high + margin * span};
+}
+
+std::vector<double> xsOf(const std::vector<std::vector<XY>>& pieces) {
+    std::vector<double> xs;
+    for (const auto& piece : pieces)
+        for (const XY& p : piece) xs.push_back(p.x);
+    return xs;
+}
+
+std::vector<double> ysOf(const std::vector<std::vector<XY>>& pieces) {
+    std::vector<double> ys;
+    for (const auto& piece : pieces)
+        for (const XY& p : piece) ys.push_back(p.y);
+    return ys;
+}
+
+std::size_t pointCount(const std::vector<std::vector<XY>>& pieces) {
+    std::size_t n = 0;
+    for (const auto& piece : pieces) n += piece.size();
+    return n;
+}
+
+// Breaks "a: 1, b: 2, ..." after commas into lines of at most `width` characters.
+std::vector<std::string> wrapValues(const std::string& values, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < values.size()) {
+        std::size_t comma = values.find(", ", at);
+        std::size_t end = comma == std::string::npos ? values.size() : comma + 1;
+        std::string part = values.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + part.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + part;
+        at = comma == std::string::npos ? values.size() : comma + 2;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The corner of the plot area with the fewest points, given in fractions of the area, for
+// a legend or notes.
+PLINT emptiestCorner(const std::vector<XY>& points) {
+    const PLINT corners[] = {
+        PL_POSITION_TOP | PL_POSITION_RIGHT, PL_POSITION_BOTTOM | PL_POSITION_RIGHT,
+        PL_POSITION_TOP | PL_POSITION_LEFT, PL_POSITION_BOTTOM | PL_POSITION_LEFT};
+    std::size_t fewest = points.size() + 1;
+    PLINT best = corners[0];
+    for (PLINT corner : corners) {
+        std::size_t inside = 0;
+        for (const XY& p : points) {
+            double u = p.x, v = p.y;
+            bool right = (corner & PL_POSITION_RIGHT) != 0;
+            bool top = (corner & PL_POSITION_TOP) != 0;
+            if ((right ? u > 0.55 : u < 0.45) && (top ? v > 0.6 : v < 0.4)) ++inside;
+        }
+        if (inside < fewest) {
+            fewest = inside;
+            best = corner;
+        }
+    }
+    return best;
+}
+
+// Characters of UTF-8 text, for the width of a legend.
+std::size_t characters(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+struct LegendEntry {
+    std::string text;
+    PLINT colour;
+    PLINT style;                   // PLplot line style, 1 solid; 0 for no line
+    Marker marker = Marker::None;  // drawn on the middle of the sample
+    PLFLT markerScale = 1;
+};
+
+class Figure {
+  public:
+    explicit Figure(const std::string& path) {
+        support::openSvgPage(pls_, path, pageWidth, pageHeight);
+    }
+
+    plstream& pls() { return pls_; }
+
+    // The heading above the plot, then its values over as many lines as they need;
+    // centred over the widest plot area, whatever area the plot takes afterwards.
+    void title(const Title& title) {
+        std::vector<std::string> lines = wrapValues(title.values, titleWidth);
+        viewport(lines.size());
+        PLFLT disp = 1.2 + 1.6 * static_cast<PLFLT>(lines.size());
+        pls_.col0(black);
+        pls_.schr(0, 1.1);
+        pls_.mtex("t", disp + 0.4, 0.5, 0.5, plainText(title.heading).c_str());
+        pls_.schr(0, 0.85);
+        for (const std::string& line : lines) {
+            disp -= 1.6;
+            pls_.mtex("t", disp + 0.4, 0.5, 0.5, plainText(line).c_str());
+        }
+        pls_.schr(0, 1.0);
+    }
+
+    // The plot area below a title of the given number of value lines.
+    void viewport(std::size_t valueLines, PLFLT right = 0.95) {
+        pls_.vpor(0.1, right, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines));
+    }
+
+    void window(Range x, Range y) {
+        x_ = x;
+        y_ = y;
+        pls_.wind(x.low, x.high, y.low, y.high);
+    }
+
+    void frame(const std::string& xLabel, const std::string& yLabel) {
+        pls_.col0(black);
+        pls_.box("bcnst", 0, 0, "bcnstv", 0, 0);
+        pls_.lab(plainText(xLabel).c_str(), plainText(yLabel).c_str(), "");
+    }
+
+    // Lines through the pieces; short tables and lone points also get a marker per row.
+    void curve(const std::vector<std::vector<XY>>& pieces, PLINT colour, PLINT style,
+               Marker marker) {
+        bool marked = marker != Marker::None && pointCount(pieces) <= markedRows;
+        pls_.col0(colour);
+        pls_.lsty(style);
+        pls_.width(1.5);
+        for (const auto& piece : pieces) {
+            std::vector<PLFLT> xs, ys;
+            for (const XY& p : piece) {
+                xs.push_back(p.x);
+                ys.push_back(p.y);
+            }
+            PLINT n = static_cast<PLINT>(piece.size());
+            if (n >= 2) pls_.line(n, xs.data(), ys.data());
+            pls_.lsty(1);
+            if (marked || (n == 1 && marker != Marker::None)) {
+                for (const XY& p : piece) mark(p.x, p.y, marker);
+            }
+            pls_.lsty(style);
+            remember(piece);
+        }
+        pls_.lsty(1);
+        pls_.width(1);
+    }
+
+    // One marker centred on (x, y), `scale` times the usual size, in the current colour.
+    void mark(PLFLT x, PLFLT y, Marker marker, PLFLT scale = 1) {
+        const XY unit = worldPerMm();
+        const PLFLT rx = 0.5 * markerSize * scale * unit.x;
+        const PLFLT ry = 0.5 * markerSize * scale * unit.y;
+        switch (marker) {
+            case Marker::None:
+                break;
+            case Marker::Circle: {
+                constexpr int sides = 24;
+                PLFLT xs[sides + 1], ys[sides + 1];
+                for (int i = 0; i <= sides; ++i) {
+                    const double a = 2 * 3.14159265358979323846 * i / sides;
+                    xs[i] = x + rx * std::cos(a);
+                    ys[i] = y + ry * std::sin(a);
+                }
+                pls_.line(sides + 1, xs, ys);
+                break;
+            }
+            case Marker::Square: {
+                const PLFLT sx = 0.85 * rx, sy = 0.85 * ry;
+                PLFLT xs[] = {x - sx, x + sx, x + sx, x - sx, x - sx};
+                PLFLT ys[] = {y - sy, y - sy, y + sy, y + sy, y - sy};
+                pls_.line(5, xs, ys);
+                break;
+            }
+            case Marker::Cross:
+                pls_.join(x - 0.8 * rx, y - 0.8 * ry, x + 0.8 * rx, y + 0.8 * ry);
+                pls_.join(x - 0.8 * rx, y + 0.8 * ry, x + 0.8 * rx, y - 0.8 * ry);
+                break;
+            case Marker::Plus:
+                pls_.join(x - rx, y, x + rx, y);
+                pls_.join(x, y - ry, x, y + ry);
+                break;
+        }
+    }
+
+    PLINT freeCorner() const { return emptiestCorner(drawn_); }
+
+    // The points of a curve and of its segments, so that notes keep clear of both.
+    void remember(const std::vector<XY>& piece) {
+        constexpr int steps = 10;
+        auto fraction = [this](double x, double y) {
+            return XY{(x - x_.low) / (x_.high - x_.low), (y - y_.low) / (y_.high - y_.low)};
+        };
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            drawn_.push_back(fraction(piece[i].x, piece[i].y));
+            if (i + 1 == piece.size()) break;
+            for (int k = 1; k < steps; ++k) {
+                double t = static_cast<double>(k) / steps;
+                drawn_.push_back(fraction(piece[i].x + t * (piece[i + 1].x - piece[i].x),
+                                          piece[i].y + t * (piece[i + 1].y - piece[i].y)));
+            }
+        }
+    }
+
+    // A boxed legend inside the given corner of the plot area; each entry's sample (its
+    // line, its marker or both) and text sit inside the box.
+    void legend(const std::vector<LegendEntry>& entries, PLINT corner) {
+        if (entries.empty()) return;
+        pls_.schr(0, 0.85);
+        PLFLT defaultHeight = 0, height = 0;
+        pls_.gchr(defaultHeight, height);  // mm
+        const XY area = areaMm();
+        std::size_t widest = 0;
+        for (const LegendEntry& e : entries) widest = std::max(widest, characters(e.text));
+        // sans-serif characters average under 0.65 character heights across
+        const double pad = height, sample = 9.0, gap = height, rowHeight = 2.0 * height;
+        const double width = pad + sample + gap + 0.65 * height * static_cast<double>(widest) + pad;
+        const double tall = 0.5 * pad + rowHeight * static_cast<double>(entries.size()) + 0.5 * pad;
+        const double margin = 2.0;
+        const bool right = (corner & PL_POSITION_RIGHT) != 0;
+        const bool top = (corner & PL_POSITION_TOP) != 0;
+        // fractions of the plot area
+        const double w = width / area.x, h = tall / area.y;
+        const double x0 = right ? 1 - margin / area.x - w : margin / area.x;
+        const double y0 = top ? 1 - margin / area.y - h : margin / area.y;
+
+        pls_.wind(0, 1, 0, 1);
+        PLFLT bx[] = {x0, x0 + w, x0 + w, x0, x0};
+        PLFLT by[] = {y0, y0, y0 + h, y0 + h, y0};
+        pls_.col0(0);
+        pls_.fill(4, bx, by);
+        pls_.col0(black);
+        pls_.line(5, bx, by);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const LegendEntry& e = entries[i];
+            const double yc =
+                y0 + h - (0.5 * pad + rowHeight * (static_cast<double>(i) + 0.5)) / area.y;
+            const double sx0 = x0 + pad / area.x, sx1 = sx0 + sample / area.x;
+            pls_.col0(e.colour);
+            if (e.style > 0) {
+                pls_.lsty(e.style);
+                pls_.width(1.5);
+                pls_.join(sx0, yc, sx1, yc);
+                pls_.lsty(1);
+                pls_.width(1);
+            }
+            mark(0.5 * (sx0 + sx1), yc, e.marker, e.markerScale);
+            pls_.ptex(sx1 + gap / area.x, yc, 1, 0, 0, plainText(e.text).c_str());
+        }
+        pls_.schr(0, 1.0);
+        pls_.wind(x_.low, x_.high, y_.low, y_.high);
+    }
+
+    // Lines of text in a corner of the plot area.
+    void notes(const std::vector<std::string>& lines, PLINT corner) {
+        bool right = (corner & PL_POSITION_RIGHT) != 0;
+        bool top = (corner & PL_POSITION_TOP) != 0;
+        PLFLT pos = right ? 0.97 : 0.03;
+        PLFLT just = right ? 1.0 : 0.0;
+        pls_.col0(black);
+        pls_.schr(0, 0.9);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            PLFLT disp = top ? -1.8 - 1.6 * static_cast<PLFLT>(i)
+                             : 1.0 + 1.6 * static_cast<PLFLT>(lines.size() - 1 - i);
+            pls_.mtex(top ? "t" : "b", top ? disp : -disp - 0.6, pos, just,
+                      plainText(lines[i]).c_str());
+        }
+        pls_.schr(0, 1.0);
+    }
+
+    // A page with its title and a note in place of the plot.
+    void empty(const std::string& note) {
+        pls_.vpor(0.1, 0.95, 0.12, 0.8);
+        pls_.wind(0, 1, 0, 1);
+        pls_.col0(black);
+        pls_.ptex(0.5, 0.5, 1, 0, 0.5, plainText(note).c_str());
+    }
+
+  private:
+    // The plot area's size in mm.
+    XY areaMm() {
+        PLFLT vx0, vx1, vy0, vy1, px0, px1, py0, py1;
+        pls_.gvpd(vx0, vx1, vy0, vy1);
+        pls_.gspa(px0, px1, py0, py1);
+        return {(px1 - px0) * (vx1 - vx0), (py1 - py0) * (vy1 - vy0)};
+    }
+
+    // World units per mm along each axis of the current window.
+    XY worldPerMm() {
+        PLFLT wx0, wx1, wy0, wy1;
+        pls_.gvpw(wx0, wx1, wy0, wy1);
+        const XY area = areaMm();
+        return {(wx1 - wx0) / area.x, (wy1 - wy0) / area.y};
+    }
+
+    plstream pls_;
+    Range x_, y_;
+    std::vector<XY> drawn_;  // every point of every curve, in fractions of the plot area
+};
+
+// Whether some row has a number for the horizontal axis and for one of the curves.
+bool anythingToDraw(const Table& table) {
+    std::vector<std::size_t> curves;
+    switch (table.kind) {
+        case TableKind::PositionSweep:
+            curves = {1, 3};
+            break;
+        case TableKind::FeedTable:
+            curves = {1};
+            break;
+        case TableKind::LossSweep:
+            curves = {1, 2, 3};
+            break;
+        case TableKind::Distribution:
+            curves = {2};
+            break;
+        case TableKind::Pattern:
+            curves = {1};
+            break;
+    }
+    for (std::size_t column : curves) {
+        if (!curvePieces(table, 0, column).empty()) return true;
+    }
+    return false;
+}
+
+std::size_t valueLines(const Title& title) {
+    return wrapValues(title.values, titleWidth).size();
+}
+
+void drawPositionSweep(Figure& f, const Table& table, const Title& title, const std::string& unit) {
+    auto angle = curvePieces(table, 0, 1);
+    auto diameter = curvePieces(table, 0, 3);
+    std::vector<double> xs = xsOf(angle);
+    std::vector<double> more = xsOf(diameter);
+    xs.insert(xs.end(), more.begin(), more.end());
+    Range x = rangeOf(xs);
+    const std::string position = table.columns[0] == "Feed Position"
+                                     ? "Feed position relative to the origin"
+                                     : "Subreflector centre relative to the origin";
+    f.viewport(valueLines(title), 0.88);
+    f.window(x, rangeOf(ysOf(angle), 0.1));
+    f.pls().col0(black);
+    f.pls().box("bnst", 0, 0, "bnstv", 0, 0);
+    f.pls().lab(lengthLabel(position, unit).c_str(), "", "");
+    f.pls().col0(blue);
+    f.pls().mtex("l", 5.0, 0.5, 0.5, angleLabel("Feed subtended angle").c_str());
+    f.curve(angle, blue, 1, Marker::Circle);
+
+    // the diameter on its own scale, read on the right-hand axis
+    f.window(x, rangeOf(ysOf(diameter), 0.1));
+    f.pls().col0(black);
+    f.pls().box("c", 0, 0, "cmstv", 0, 0);
+    f.pls().col0(red);
+    f.pls().mtex("r", 5.0, 0.5, 0.5, lengthLabel("Subreflector diameter", unit).c_str());
+    f.curve(diameter, red, 2, Marker::Square);
+    f.legend({{"Feed subtended angle (left axis)", blue, 1,
+               pointCount(angle) <= markedRows ? Marker::Circle : Marker::None},
+              {"Subreflector diameter (right axis)", red, 2,
+               pointCount(diameter) <= markedRows ? Marker::Square : Marker::None}},
+             f.freeCorner());
+}
+
+void drawLossSweep(Figure& f, const Table& table, const Title& title) {
+    const std::vector<std::vector<XY>> curves[] = {
+        curvePieces(table, 0, 1), curvePieces(table, 0, 2), curvePieces(table, 0, 3)};
+    std::vector<double> xs, ys;
+    for (const auto& c : curves) {
+        std::vector<double> cx = xsOf(c), cy = ysOf(c);
+        xs.insert(xs.end(), cx.begin(), cx.end());
+        ys.insert(ys.end(), cy.begin(), cy.end());
+    }
+    const bool beamwidth = table.columns[0] == "Beamwidth";
+    f.viewport(valueLines(title));
+    f.window(rangeOf(xs), rangeOf(ys, 0.1));
+    f.frame(beamwidth ? angleLabel("Feed beamwidth") : "Edge taper level (dB)", "Loss (dB)");
+    f.curve(curves[0], blue, 1, Marker::Circle);
+    f.curve(curves[1], green, 2, Marker::Square);
+    f.curve(curves[2], black, 1, Marker::Cross);
+
+    const bool marked = pointCount(curves[2]) <= markedRows;
+    auto shown = [marked](Marker m) { return marked ? m : Marker::None; };
+    std::vector<LegendEntry> legend = {{"Spillover", blue, 1, shown(Marker::Circle)},
+                                       {"Taper Loss", green, 2, shown(Marker::Square)},
+                                       {"Total", black, 1, shown(Marker::Cross)}};
+    constexpr std::size_t totalColumn = 3;
+    constexpr PLFLT bestScale = 2.6;
+    if (std::optional<std::size_t> best = bestTotalRow(table)) {
+        const std::vector<Cell>& row = table.rows[*best];
+        f.pls().col0(red);
+        f.pls().width(2);
+        f.mark(*row[0].value, *row[totalColumn].value, Marker::Circle, bestScale);
+        f.pls().width(1);
+        legend.push_back({"Best total: " + row[totalColumn].text + " dB at " + row[0].text +
+                              (beamwidth ? std::string(degrees) : " dB"),
+                          red, 0, Marker::Circle, bestScale});
+        if (atSweepEnd(table, *best, totalColumn))
+            legend.push_back({"at the end of the sweep: the best may lie beyond it", red, 0});
+    }
+    f.legend(legend, f.freeCorner());
+}
+
+void drawPattern(Figure& f, const Table& table, const Title& title) {
+    auto level = curvePieces(table, 0, 1);
+    f.viewport(valueLines(title));
+    Range x = rangeOf(xsOf(level), 0.02);
+    f.window(x, rangeOf(ysOf(level)));
+    f.frame(angleLabel("Angle from the axis"), table.absolute ? "Level including directivity (dB)"
+                                                              : "Level relative to the axis (dB)");
+    f.curve(level, blue, 1, Marker::Circle);
+
+    PatternFeatures features = patternFeatures(table);
+    std::vector<std::string> notes;
+    if (features.halfPowerBeamwidth) {
+        double half = *features.halfPowerBeamwidth / 2;
+        f.pls().col0(orange);
+        f.pls().lsty(2);
+        f.pls().join(-half, *features.axisLevel - 3, half, *features.axisLevel - 3);
+        f.pls().lsty(1);
+        std::string width = number("%.3f", *features.halfPowerBeamwidth) + std::string(degrees);
+        if (features.coarseStep) {
+            std::string step = number("%g", *features.coarseStep) + std::string(degrees);
+            notes.push_back("Half-power beamwidth: about " + width + " (rows " + step + " apart)");
+            notes.push_back("First sidelobe: rows " + step + " apart are too coarse to find it");
+        } else {
+            notes.push_back("Half-power beamwidth: " + width);
+        }
+    }
+    if (features.firstSidelobe) {
+        const XY& lobe = *features.firstSidelobe;
+        f.pls().col0(red);
+        for (double side : {1.0, -1.0}) f.mark(side * lobe.x, lobe.y, Marker::Circle, 2.0);
+        std::string relative = number("%.2f", lobe.y - *features.axisLevel);
+        notes.push_back("First sidelobe: " +
+                        (table.absolute ? number("%.2f", lobe.y) + " dB, " + relative +
+                                              " dB relative to the axis"
+                                        : relative + " dB") +
+                        ", at " + number("%g", lobe.x) + std::string(degrees));
+    }
+    f.notes(notes, f.freeCorner());
+}
+
+}  // namespace
+
+void drawTableFigure(const Table& table, const Title& title, const std::string& unit,
+                     const std::string& path) {
+    Figure f(path);
+    f.title(title);
+    if (!anythingToDraw(table)) {
+        f.empty(table.rows.empty() ? "The report has no rows under this heading."
+                                   : "No row of this table holds numbers to draw.");
+        return;
+    }
+    std::vector<std::vector<XY>> first = curvePieces(table, 0, 1);
+    switch (table.kind) {
+        case TableKind::PositionSweep:
+            drawPositionSweep(f, table, title, unit);
+            break;
+        case TableKind::FeedTable: {
+            f.viewport(valueLines(title));
+            f.window(rangeOf(xsOf(first)), rangeOf(ysOf(first)));
+            f.frame(lengthLabel("Aperture radius", unit), angleLabel("Feed angle"));
+            f.curve(first, blue, 1, Marker::Circle);
+            break;
+        }
+        case TableKind::LossSweep:
+            drawLossSweep(f, table, title);
+            break;
+        case TableKind::Distribution: {
+            auto level = curvePieces(table, 0, 2);
+            f.viewport(valueLines(title));
+            f.window(rangeOf(xsOf(level), 0.02), rangeOf(ysOf(level)));
+            f.frame(lengthLabel("Aperture radius", unit), "Aperture level (dB)");
+            f.curve(level, blue, 1, Marker::Circle);
+            break;
+        }
+        case TableKind::Pattern:
+            drawPattern(f, table, title);
+            break;
+    }
+}
+
+void drawCrossSectionFigure(const CrossSection& section, const Title& title,
+                            const std::string& unit, const std::string& path) {
+    // the axis upright: the antenna is wider than deep, like the page
+    auto upright = [](const std::vector<XY>& line) {
+        std::vector<XY> turned;
+        for (const XY& p : line) turned.push_back({p.y, p.x});
+        return turned;
+    };
+    std::vector<XY> main = upright(section.mainCurve);
+    std::vector<XY> sub = upright(section.subCurve);
+    std::vector<XY> mainPoints = upright(section.mainReflector);
+    std::vector<XY> subPoints = upright(section.subreflector);
+    std::vector<double> xs{0}, ys{section.feed.x};
+    if (section.focus) ys.push_back(section.focus->x);
+    for (const auto* line : {&main, &sub, &mainPoints, &subPoints}) {
+        for (const XY& p : *line) {
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+        }
+    }
+    for (const auto& ray : section.rays) ys.push_back(ray.front().x);
+    Range x = rangeOf(xs, 0.04);
+    Range y = rangeOf(ys, 0.04);
+
+    Figure f(path);
+    f.title(title);
+    // equal scales on both axes: the drawing is to scale
+    f.pls().vpas(0.1, 0.95, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines(title)),
+                 (y.high - y.low) / (x.high - x.low));
+    f.window(x, y);
+    f.frame(lengthLabel("Distance from the axis", unit),
+            lengthLabel("Axial distance from the main vertex", unit));
+    f.pls().col0(grey);
+    f.pls().lsty(3);
+    f.pls().join(0, y.low, 0, y.high);
+    f.pls().lsty(1);
+
+    for (const auto& ray : section.rays) f.curve({upright(ray)}, orange, 1, Marker::None);
+    f.curve({main}, blue, 1, Marker::None);
+    f.curve({sub}, red, 1, Marker::None);
+    // the profile files' points, on the surfaces drawn through them
+    constexpr PLFLT pointScale = 0.7;
+    for (const auto& [points, colour] :
+         {std::pair{&mainPoints, blue}, std::pair{&subPoints, red}}) {
+        if (points->size() > 2 * markedRows) continue;
+        f.pls().col0(colour);
+        for (const XY& p : *points) f.mark(p.x, p.y, Marker::Circle, pointScale);
+    }
+    const PLFLT fx = 0, fy = section.feed.x;
+    const PLFLT gap = 0.015 * (x.high - x.low);
+    f.pls().col0(black);
+    f.pls().width(2);
+    f.mark(fx, fy, Marker::Cross, 1.8);
+    f.pls().width(1);
+    f.pls().ptex(fx - gap, fy, 1, 0, 1.0, "Feed");
+    if (section.focus) {
+        const PLFLT ox = 0, oy = section.focus->x;
+        f.pls().col0(black);
+        f.pls().width(2);
+        f.mark(ox, oy, Marker::Plus, 1.8);
+        f.mark(ox, oy, Marker::Circle, 1.2);
+        f.pls().width(1);
+        f.pls().ptex(ox - gap, oy, 1, 0, 1.0, "Prime focus");
+    }
+    // each reflector named beside its left-hand rim, where no ray is drawn
+    if (!main.empty()) {
+        f.pls().col0(blue);
+        f.pls().ptex(main.front().x + gap, main.front().y + gap, 1, 0, 0.0, "Main reflector");
+    }
+    if (!sub.empty()) {
+        f.pls().col0(red);
+        f.pls().ptex(sub.front().x - gap, sub.front().y, 1, 0, 1.0, "Subreflector");
+    }
+}
+
+}  // namespace biflect::tools::plot

@@ -1,0 +1,215 @@
+#include "biflect-plot/plot_run.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "biflect-plot/cross_section.h"
+#include "biflect-plot/figures.h"
+#include "biflect-plot/profile_reader.h"
+#include "biflect-plot/report_reader.h"
+#include "biflect-plot/table_text.h"
+#include "biflect_version.h"
+#include "support/svg_device.h"
+
+namespace biflect::tools::plot {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* usage =
+    "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE]\n"
+    "       biflect-plot --help | --version\n"
+    "\n"
+    "Draws every table of a report written by biflect as an SVG figure with a CSV file of\n"
+    "the table, in the folder REPORT.figures, and writes index.html there to show them in\n"
+    "order. Given the subreflector and main reflector profile files of the report's design,\n"
+    "it also draws the antenna in cross-section.\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "The folder REPORT.figures is made beside the report (REPORT with \".figures\" added);\n"
+    "the files an earlier run wrote there are replaced, other files are left alone.\n"
+    "\n"
+    "Exit status: 0 when the figures are written, when the report has no table (nothing\n"
+    "is written), and for --help and --version; 1 when the arguments are not one of the\n"
+    "forms above or an input cannot be read or is not what it should be.\n";
+
+// Whether the name is one this program writes into the folder ("NN-kind.svg",
+// "NN-kind.csv", "index.html"), so that files of an earlier run can go and nothing else.
+bool ownFile(const std::string& name) {
+    if (name == "index.html") return true;
+    std::size_t dash = name.find('-');
+    if (dash == std::string::npos || dash < 2) return false;
+    for (std::size_t i = 0; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    for (const char* kind :
+         {"position-sweep", "feed-table", "loss-sweep", "distribution", "pattern", "geometry"}) {
+        for (const char* extension : {".svg", ".csv"}) {
+            if (name.substr(dash + 1) == std::string(kind) + extension) return true;
+        }
+    }
+    return false;
+}
+
+// An input that cannot be used; the message is the rest of the one-line diagnostic.
+struct Failure {
+    explicit Failure(std::string text) : message(std::move(text)) {}
+    std::string message;
+};
+
+std::ifstream openInput(const std::string& path, const std::string& what) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!fs::is_directory(path, ec)) in.open(path);
+    if (!in.is_open()) throw Failure("cannot read " + what + " \"" + path + "\"");
+    return in;
+}
+
+Report loadReport(const std::string& path) {
+    std::ifstream in = openInput(path, "report");
+    std::optional<Report> report = readReport(in);
+    if (in.bad()) throw Failure("cannot read report \"" + path + "\"");
+    if (!report)
+        throw Failure("\"" + path + "\" is not a report of biflect (it has no header block)");
+    return *report;
+}
+
+Profile loadProfile(const std::string& path) {
+    std::ifstream in = openInput(path, "profile file");
+    std::string error;
+    std::optional<Profile> profile = readProfile(in, error);
+    if (in.bad()) throw Failure("cannot read profile file \"" + path + "\"");
+    if (!profile) throw Failure("profile file \"" + path + "\" " + error);
+    return *profile;
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) throw Failure("cannot write \"" + path.string() + "\"");
+}
+
+fs::path prepareFolder(const std::string& reportPath) {
+    fs::path folder = reportPath + ".figures";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec))
+        throw Failure("cannot create the folder \"" + folder.string() + "\"");
+    std::vector<fs::path> earlier;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        if (entry->is_regular_file(ec) && ownFile(entry->path().filename().string()))
+            earlier.push_back(entry->path());
+    }
+    for (const fs::path& file : earlier) fs::remove(file, ec);
+    return folder;
+}
+
+struct Design {
+    Profile sub;
+    Profile main;
+    FeedLocation location;
+};
+
+// The design of the profile files: the report's last feed-location line.
+std::optional<Design> loadDesign(const std::vector<std::string>& args, const Report& report) {
+    if (args.size() < 3) return std::nullopt;
+    Design design{loadProfile(args[1]), loadProfile(args[2]), {}};
+    std::string mismatch = profileMismatch(design.sub, design.main);
+    if (!mismatch.empty()) throw Failure(mismatch);
+    if (report.feedLocations.empty())
+        throw Failure("report \"" + args[0] +
+                      "\" has no feed location line, so the profile files cannot be placed");
+    design.location = report.feedLocations.back();
+    if (!design.location.value)
+        throw Failure("the feed location of report \"" + args[0] + "\" is not a number");
+    return design;
+}
+
+Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location) {
+    std::string values;
+    for (const LabelledValue& value : reflector.values) {
+        if (value.first != "Origin to Vertex") values += value.first + ": " + value.second + ", ";
+    }
+    for (const LabelledValue& value : location.design)
+        values += value.first + ": " + value.second + ", ";
+    values += "Location of Feed in TIRA analysis: " + location.text;
+    return {"Antenna cross-section, to scale", values};
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out) {
+    const std::string& reportPath = args[0];
+    Report report = loadReport(reportPath);
+    std::optional<Design> design = loadDesign(args, report);
+    if (report.tables.empty()) {
+        out << "biflect-plot: report \"" << reportPath << "\" has no table; nothing written\n";
+        return 0;
+    }
+    if (!support::svgDeviceAvailable()) throw Failure("PLplot has no svg device");
+
+    fs::path folder = prepareFolder(reportPath);
+    std::vector<IndexEntry> entries;
+    for (const Table& table : report.tables) {
+        std::string stem = fileStem(table.number, kindName(table.kind));
+        Title title = figureTitle(report, table);
+        writeText(folder / (stem + ".csv"), tableCsv(table));
+        drawTableFigure(table, title, lengthUnit(report, table),
+                        (folder / (stem + ".svg")).string());
+        entries.push_back({stem + ".svg", stem + ".csv", stem + ": " + caption(title)});
+    }
+    if (design) {
+        std::string stem = fileStem(static_cast<int>(report.tables.size()) + 1, "geometry");
+        const Reflector& reflector = report.reflectors.at(design->location.reflector);
+        CrossSection section = buildCrossSection(
+            design->sub, design->main, *design->location.value,
+            subreflectorSides(report, design->location, design->sub.points.size()),
+            mainReflectorShape(reflector));
+        Title title = crossSectionTitle(reflector, design->location);
+        std::string unit = lengthUnit(reflector);
+        drawCrossSectionFigure(section, title, unit, (folder / (stem + ".svg")).string());
+        entries.push_back({stem + ".svg", "", stem + ": " + caption(title)});
+    }
+    writeText(folder / "index.html", indexHtml(fs::path(reportPath).filename().string(), entries));
+    out << "biflect-plot: " << entries.size() << (entries.size() == 1 ? " figure" : " figures")
+        << " in \"" << folder.string() << "\"\n";
+    return 0;
+}
+
+}  // namespace
+
+int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return 0;
+        }
+        if (arg == "--version") {
+            out << versionLine("biflect-plot");
+            return 0;
+        }
+    }
+    if (args.size() != 1 && args.size() != 3) {
+        err << "biflect-plot: expected REPORT or REPORT SUBPROFILE MAINPROFILE (see --help)\n";
+        return 1;
+    }
+    try {
+        return run(args, out);
+    } catch (const Failure& failure) {
+        err << "biflect-plot: " << failure.message << '\n';
+        return 1;
+    } catch (const std::exception& error) {
+        err << "biflect-plot: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace biflect::tools::plot

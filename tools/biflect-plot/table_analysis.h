@@ -1,0 +1,46 @@
+// What the figures read off a table besides its curves: the pieces of a curve between
+// gaps, the best total of a loss sweep, and the beamwidth and sidelobe of a pattern.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "biflect-plot/report_reader.h"
+
+namespace biflect::tools::plot {
+
+struct XY {
+    double x = 0;
+    double y = 0;
+};
+
+// The points of two columns in row order, split where either field holds no number.
+std::vector<std::vector<XY>> curvePieces(const Table& table, std::size_t xColumn,
+                                         std::size_t yColumn);
+
+// The index of the loss-sweep row with the largest (least negative) total; the first of
+// equal totals; no value when no total is a number.
+std::optional<std::size_t> bestTotalRow(const Table& lossSweep);
+
+// Whether `row` is the first or the last row with a number in `column`. A best value found
+// there may lie outside the sweep: the rows do not show the values fall off beyond it.
+bool atSweepEnd(const Table& table, std::size_t row, std::size_t column);
+
+struct PatternFeatures {
+    std::optional<double> axisLevel;           // the level at angle 0
+    std::optional<double> halfPowerBeamwidth;  // degrees, full width
+    std::optional<double> coarseStep;  // the rows' spacing, when too wide to resolve the lobes
+    std::optional<XY> firstSidelobe;   // angle from the axis and level as printed
+};
+
+// The pattern is symmetric in the angle, so rows are taken by the angle's magnitude; rows
+// without a number are skipped. The beamwidth needs the row at 0 and a row at least 3 dB
+// below it; between the rows either side of the half-power level the level is
+// interpolated linearly in the square of the angle, as a main lobe falls near its peak.
+// Rows further apart there than half the beamwidth cannot resolve the lobes: the
+// beamwidth is then an estimate and no sidelobe is sought. Otherwise the first sidelobe
+// is the first row past the first null that is above its neighbours on both sides.
+PatternFeatures patternFeatures(const Table& pattern);
+
+}  // namespace biflect::tools::plot

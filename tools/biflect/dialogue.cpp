@@ -1,0 +1,458 @@
+#include "biflect/dialogue.h"
+
+#include "support/format.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <system_error>
+
+namespace biflect {
+using namespace biflect::support;
+namespace {
+
+constexpr std::size_t fileNameWidth = 40;
+constexpr std::size_t yesNoWidth = 20;
+
+const std::string lineTooLong =
+    "line too long: a reply line holds at most " + std::to_string(longestLine) + " characters";
+
+bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+// A real: optional sign, digits with an optional point, optional exponent (E or D).
+bool parseReal(std::string_view token, float& value) {
+    std::string text(token);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t mantissa = i;
+    std::size_t digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && std::strchr("eEdD", text[i]) != nullptr) {
+        text[i] = 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    if (i != text.size()) return false;
+    const char* first = text.c_str() + (text[0] == '+' ? 1 : 0);
+    const char* last = text.c_str() + text.size();
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Below the smallest subnormal the value is a signed zero; above the largest
+        // float it is not a finite number and cannot be read.
+        const double wide = std::strtod(text.c_str() + mantissa, nullptr);
+        if (!(std::fabs(wide) < 1)) return false;
+        value = text[0] == '-' ? -0.0f : 0.0f;
+        return true;
+    }
+    return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
+}
+
+bool parseInteger(std::string_view token, int& value) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty() || token.front() == '+') return false;
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+    return result.ec == std::errc() && result.ptr == token.data() + token.size();
+}
+
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+bool holdsControl(std::string_view name) {
+    for (char c : name)
+        if (isControl(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+// The length of the printable character that `text` starts with: 1 for printable ASCII,
+// 2 to 4 for a well-formed UTF-8 sequence that is not a C1 control; 0 for anything else.
+std::size_t printableLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead >= 0x20 && lead < 0x7F) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead == 0xC2) {
+        length = 2;
+        low = 0xA0;  // U+0080 to U+009F are the C1 controls
+    } else if (lead > 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead == 0xE0) {
+        length = 3;
+        low = 0xA0;
+    } else if (lead == 0xED) {
+        length = 3;
+        high = 0x9F;  // no surrogates
+    } else if (lead > 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead == 0xF0) {
+        length = 4;
+        low = 0x90;
+    } else if (lead == 0xF4) {
+        length = 4;
+        high = 0x8F;
+    } else if (lead > 0xF0 && lead < 0xF4) {
+        length = 4;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+// Writes all of `text`; false, with errno set, at the first failure.
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string fileNameOf(std::string_view field) {
+    const std::size_t end = field.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view()
+                                                     : field.substr(0, end + 1));
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+std::string escaped(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string result;
+    while (!text.empty()) {
+        std::size_t length = printableLength(text);
+        if (length > 0) {
+            result += text.substr(0, length);
+        } else {
+            const unsigned char c = static_cast<unsigned char>(text.front());
+            result += "\\x";
+            result += hex[c >> 4];
+            result += hex[c & 15];
+            length = 1;
+        }
+        text.remove_prefix(length);
+    }
+    return result;
+}
+
+std::string quoteReply(std::string_view text) {
+    constexpr std::size_t shown = 60;
+    return "\"" + escaped(text.substr(0, shown)) + (text.size() > shown ? "...\"" : "\"");
+}
+
+void reserveStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), kind_(std::move(other.kind_)) {
+    other.fd_ = -1;
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        name_ = std::move(other.name_);
+        kind_ = std::move(other.kind_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Dialogue::Dialogue(std::istream& keyboard, std::ostream& screen, std::ostream& errors)
+    : keyboard_(keyboard), screen_(screen), errors_(errors) {}
+
+void Dialogue::openAnswerFile(const std::string& name) {
+    if (name.empty()) fatal("no answer file named");
+    if (holdsControl(name))
+        fatal("cannot open answer file " + quoteReply(name) +
+              ": the name holds a control character");
+    errno = 0;
+    answerFile_.open(name, std::ios::binary);
+    if (!answerFile_.is_open() || std::filesystem::is_directory(name)) {
+        const int error = errno == 0 ? EISDIR : errno;
+        fatal("cannot open answer file " + quoteReply(name) + ": " + std::strerror(error));
+    }
+    answerName_ = name;
+    INPUTL = ReplySource::AnswerFile;
+    afterCr_ = false;
+}
+
+void Dialogue::refuseInputsAsOutput(const std::string& name, const std::string& kind,
+                                    bool refuseReport) {
+    if (name.empty()) replyError("a blank file name cannot be opened");
+    // A control character would be echoed to terminals and hidden from listings.
+    if (holdsControl(name))
+        replyError("cannot open " + kind + quoteReply(name) +
+                   ": the name holds a control character");
+    if (!answerName_.empty() && sameFile(name, answerName_))
+        replyError("cannot open " + quoteReply(name) + ": it is the answer file being read");
+    if (refuseReport && report_.isOpen() && sameFile(name, report_.name()))
+        replyError("cannot open " + quoteReply(name) + ": it is the report file");
+}
+
+OutputFile Dialogue::openOutput(const std::string& name, const std::string& kind) {
+    const auto refuse = [&](const char* why) {
+        replyError("cannot open " + kind + quoteReply(name) + ": " + why);
+    };
+    // Not truncated on opening: the file is emptied only once it is this run's.
+    OutputFile file;
+    file.fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (file.fd_ < 0) refuse(std::strerror(errno));
+    file.name_ = name;
+    file.kind_ = kind;
+    struct stat status {};
+    if (::fstat(file.fd_, &status) != 0) refuse(std::strerror(errno));
+    // A device (/dev/null, a terminal) is neither locked nor emptied; a file system
+    // without locks leaves the file unlocked rather than unwritable.
+    if (S_ISREG(status.st_mode)) {
+        if (::flock(file.fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            refuse("another run is writing it");
+        if (::ftruncate(file.fd_, 0) != 0) refuse(std::strerror(errno));
+    }
+    return file;
+}
+
+void Dialogue::openReport(const std::string& name) {
+    refuseInputsAsOutput(name, "report file ", false);
+    report_ = openOutput(name, "report file ");
+}
+
+OutputFile Dialogue::createOutputFile(const std::string& name) {
+    refuseInputsAsOutput(name, "", true);
+    return openOutput(name, "");
+}
+
+void Dialogue::record(OutputFile& file, std::initializer_list<std::string_view> items) {
+    std::string text;
+    for (std::string_view item : items) text += item;
+    text += '\n';
+    if (!writeAll(file.fd_, text)) {
+        const int error = errno;
+        fatal("cannot write " + file.kind_ + quoteReply(file.name_) + ": " + std::strerror(error));
+    }
+}
+
+void Dialogue::close(OutputFile& file) {
+    const int fd = file.fd_;
+    file.fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) {
+        const int error = errno;
+        fatal("cannot write " + file.kind_ + quoteReply(file.name_) + ": " + std::strerror(error));
+    }
+}
+
+template <class Write>
+void Dialogue::toScreen(Write write) {
+    if (screenLost_) return;
+    errno = 0;
+    try {
+        write(screen_);
+    } catch (const std::exception& failure) {
+        loseScreen(errno != 0 ? std::strerror(errno) : failure.what());
+        return;
+    } catch (...) {
+        loseScreen(errno != 0 ? std::strerror(errno) : "write error");
+        return;
+    }
+    if (!screen_) loseScreen(errno != 0 ? std::strerror(errno) : "write error");
+}
+
+void Dialogue::loseScreen(const std::string& reason) {
+    screenLost_ = true;
+    errors_ << " *** biflect: the screen cannot be written: " << reason << "; the run goes on\n";
+    errors_.flush();
+}
+
+void Dialogue::show(std::initializer_list<std::string_view> items, bool endLine) {
+    toScreen([&](std::ostream& screen) {
+        for (std::string_view item : items) screen << item;
+        if (endLine) screen << '\n';
+    });
+}
+
+void Dialogue::prompt(std::initializer_list<std::string_view> items) {
+    show(items, false);
+}
+
+void Dialogue::put(To to, std::initializer_list<std::string_view> items) {
+    if (to != To::Report) show(items, true);
+    if (to != To::Screen && report_.isOpen()) record(report_, items);
+}
+
+void Dialogue::flush() {
+    toScreen([](std::ostream& screen) { screen.flush(); });
+}
+
+void Dialogue::fatal(const std::string& what) {
+    flush();
+    errors_ << " *** biflect: " << what << '\n';
+    errors_.flush();
+    throw RunEnd{1};
+}
+
+void Dialogue::replyError(const std::string& what) {
+    if (INPUTL == ReplySource::AnswerFile)
+        fatal(answerName_ + ":" + std::to_string(answerLine_) + ": " + what);
+    fatal(what);
+}
+
+std::string Dialogue::readLine() {
+    flush();
+    using Traits = std::streambuf::traits_type;
+    const bool fromFile = INPUTL == ReplySource::AnswerFile;
+    std::streambuf& source = fromFile ? *answerFile_.rdbuf() : *keyboard_.rdbuf();
+    // CR LF is one line end; the LF is looked for only now, so that a line typed with a
+    // lone CR is taken at once.
+    if (afterCr_ && source.sgetc() == '\n') source.sbumpc();
+    afterCr_ = false;
+    Traits::int_type c = source.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+        fatal(fromFile
+                  ? "the answer file " + quoteReply(answerName_) + " ended before the stop task"
+                  : std::string("end of input while a reply was awaited"));
+    }
+    if (fromFile) ++answerLine_;
+    std::string line;
+    while (!Traits::eq_int_type(c, Traits::eof()) && c != '\n' && c != '\r') {
+        // Nothing beyond the limit is read, whatever the input holds.
+        if (line.size() == longestLine) replyError(lineTooLong);
+        line += Traits::to_char_type(c);
+        c = source.sbumpc();
+    }
+    afterCr_ = c == '\r';
+    // The byte-order mark some editors put at the start of a text file.
+    if (fromFile && answerLine_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    return line;
+}
+
+std::string_view Dialogue::nextToken() {
+    for (;;) {
+        while (position_ < line_.size() && isSeparator(line_[position_])) ++position_;
+        if (position_ < line_.size()) break;
+        line_ = readLine();
+        position_ = 0;
+    }
+    const std::size_t start = position_;
+    while (position_ < line_.size() && !isSeparator(line_[position_])) ++position_;
+    return std::string_view(line_).substr(start, position_ - start);
+}
+
+void Dialogue::readValues(std::initializer_list<Slot> slots, Echo echo) {
+    // Every reply starts on a new line; what followed the last value is dropped.
+    line_.clear();
+    position_ = 0;
+    std::string shown;
+    for (const Slot& slot : slots) {
+        const std::string_view token = nextToken();
+        if (slot.kind == Kind::Real) {
+            float value = 0;
+            if (!parseReal(token, value)) replyError(quoteReply(token) + " is not a number");
+            *slot.real = value;
+            shown += " " + freeForm(value);
+        } else {
+            int value = 0;
+            if (!parseInteger(token, value))
+                replyError(quoteReply(token) + " is not a whole number");
+            *slot.integer = value;
+            shown += " " + std::to_string(value);
+        }
+    }
+    line_.clear();
+    position_ = 0;
+    if (echo == Echo::Rule && INPUTL == ReplySource::AnswerFile) show({shown}, true);
+}
+
+void Dialogue::read(float& a, Echo echo) {
+    readValues({{Kind::Real, &a, nullptr}}, echo);
+}
+
+void Dialogue::read(float& a, float& b, Echo echo) {
+    readValues({{Kind::Real, &a, nullptr}, {Kind::Real, &b, nullptr}}, echo);
+}
+
+void Dialogue::read(float& a, float& b, float& c, Echo echo) {
+    readValues({{Kind::Real, &a, nullptr}, {Kind::Real, &b, nullptr}, {Kind::Real, &c, nullptr}},
+               echo);
+}
+
+void Dialogue::read(int& a, Echo echo) {
+    readValues({{Kind::Integer, nullptr, &a}}, echo);
+}
+
+std::string Dialogue::readFileName(Echo echo) {
+    std::string field = readLine().substr(0, fileNameWidth);
+    field.resize(fileNameWidth, ' ');
+    if (echo == Echo::Rule && INPUTL == ReplySource::AnswerFile) show({escaped(field)}, true);
+    return field;
+}
+
+int Dialogue::NYES(int& answer) {
+    answer = 0;
+    std::string buffer = readLine().substr(0, yesNoWidth);
+    buffer.resize(yesNoWidth, ' ');
+    if (INPUTL == ReplySource::AnswerFile) show({escaped(buffer)}, true);
+    for (char c : buffer) {
+        if (std::strchr("yYsSdDjJ", c) != nullptr && c != '\0') {
+            answer = 1;
+            break;
+        }
+        if (c == 'n' || c == 'N') {
+            answer = -1;
+            break;
+        }
+    }
+    return answer;
+}
+
+}  // namespace biflect
