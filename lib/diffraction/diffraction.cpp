@@ -51,44 +51,35 @@ double lossDb(double lostPower, double feedPower) {
     return 10 * std::log10(1 - lostPower / feedPower);
 }
 
-Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
-                 const std::function<void(double)>& progress) {
-    Analysis out;
-    const Construction c = constructionOf(problem.reflector, problem.design);
-    out.wavelength = problem.wavelength;
-    out.wavenumber = 2 * pi / problem.wavelength;
-    out.diameter = c.diameter;
-    out.subRadius = subreflectorRadius(c);
-    const double k = out.wavenumber;
-    const Feed feed{c.feedPosition, problem.feedExponent, k};
+namespace {
 
-    const std::vector<RingCurrent> currents = ringCurrents(
-        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
-    const ScatteredNearField nearField(currents, k, sampling.azimuthFactor);
-    out.subreflectorPoints = nearField.sourceCount();
-
-    // the main reflector in two parts: inside the shadow (its power is caught, then
-    // blocked) and the annulus that forms the aperture
+// The main reflector in two parts: inside the shadow (its power is caught, then blocked)
+// and the annulus that forms the aperture. Returns the points; `shadowCount` of them first.
+std::vector<MainPoint> sampleMain(const Construction& c, double wavelength, double subRadius,
+                                  const Sampling& sampling, std::size_t& shadowCount) {
     auto panels = [&](double r0, double r1) {
-        return std::max(1, int(std::ceil((r1 - r0) / problem.wavelength *
+        return std::max(1, int(std::ceil((r1 - r0) / wavelength *
                                          sampling.apertureNodesPerWavelength / apertureOrder)));
     };
     const double rim = c.diameter / 2;
     std::vector<MainPoint> main =
-        sampleMainReflector(c, 0, out.subRadius, panels(0, out.subRadius), apertureOrder);
-    const std::size_t shadowCount = main.size();
+        sampleMainReflector(c, 0, subRadius, panels(0, subRadius), apertureOrder);
+    shadowCount = main.size();
     for (const MainPoint& m :
-         sampleMainReflector(c, out.subRadius, rim, panels(out.subRadius, rim), apertureOrder))
+         sampleMainReflector(c, subRadius, rim, panels(subRadius, rim), apertureOrder))
         main.push_back(m);
+    return main;
+}
 
-    // the subreflector's far field over the forward hemisphere, for the scattered power
-    const double farSpan = pi / 2;
-    const int farPanels = std::max(2, int(std::ceil(farSpan * sampling.farNodesPerRadian *
-                                                    (k * out.subRadius + 10) / farOrder)));
-    const std::vector<QuadratureNode> farNodes = compositeRule(0, farSpan, farPanels, farOrder);
-
-    std::vector<Cuts> onMain(main.size());
-    std::vector<FarField> far(farNodes.size());
+// The subreflector's field on every main-reflector point (two principal planes) and its far
+// field at every node, shared among the threads.
+void scatteredFields(const std::vector<RingCurrent>& currents, const ScatteredNearField& nearField,
+                     double k, const std::vector<MainPoint>& main,
+                     const std::vector<QuadratureNode>& farNodes, int threads,
+                     const std::function<void(double)>& progress, std::vector<Cuts>& onMain,
+                     std::vector<FarField>& far) {
+    onMain.assign(main.size(), Cuts{});
+    far.assign(farNodes.size(), FarField{});
     const std::size_t nearTasks = 2 * main.size();
     // a far-field angle costs about as much as a few near-field points: weight progress
     const std::size_t total = nearTasks + farNodes.size();
@@ -111,12 +102,10 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
             }
         },
         report);
+}
 
-    // the powers
-    out.power.feed = feedPower(problem.feedExponent);
-    out.power.pastSubreflector =
-        out.power.feed * powerOutsideCone(problem.feedExponent,
-                                          std::fabs(traceConstruction(c, c.thetaMax).feedAngle));
+// Power through the main reflector's surface, from the fields on it.
+double caughtPower(const std::vector<MainPoint>& main, const std::vector<Cuts>& onMain) {
     double caught = 0;
     for (std::size_t i = 0; i < main.size(); ++i) {
         const MainPoint& m = main[i];
@@ -128,19 +117,26 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
         const Complex sZ = eRho * std::conj(hAlpha) - eAlpha * std::conj(hRho);
         caught += m.weight * pi * m.radius * 0.5 * (-m.slope * sRho + sZ).real();
     }
-    out.power.caughtByMain = caught;
+    return caught;
+}
+
+// Power the subreflector scatters into the forward hemisphere.
+double forwardPower(const std::vector<QuadratureNode>& farNodes, const std::vector<FarField>& far) {
     double forward = 0;
     for (std::size_t j = 0; j < farNodes.size(); ++j) {
         forward += farNodes[j].weight * std::sin(farNodes[j].x) *
                    (std::norm(far[j].ePlaneTheta) + std::norm(far[j].hPlanePhi));
     }
-    forward *= pi / (2 * freeSpaceImpedance);
-    out.power.pastMain = forward - caught;
+    return forward * pi / (2 * freeSpaceImpedance);
+}
 
-    // the aperture field: geometric-optics reflection at the main reflector, carried
-    // along the axis to the plane z = 0
+// The aperture field on the annulus: geometric-optics reflection at the main reflector,
+// carried along the axis to the plane z = 0, beside the ray-tube (GO) amplitude.
+void apertureField(const Construction& c, double k, double feedExponent,
+                   const std::vector<MainPoint>& main, const std::vector<Cuts>& onMain,
+                   std::size_t shadowCount, Analysis& out) {
     const double axialPath = c.pathConstant * c.originToVertex;
-    const double q = problem.feedExponent;
+    const double q = feedExponent;
     Complex goIntegral, poIntegral;
     for (std::size_t i = shadowCount; i < main.size(); ++i) {
         const MainPoint& m = main[i];
@@ -162,6 +158,46 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     }
     out.directivityGo = directivityOf(2 * pi * goIntegral, k, out.power.feed);
     out.directivityPo = directivityOf(2 * pi * poIntegral, k, out.power.feed);
+}
+
+}  // namespace
+
+Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
+                 const std::function<void(double)>& progress) {
+    Analysis out;
+    const Construction c = constructionOf(problem.reflector, problem.design);
+    out.wavelength = problem.wavelength;
+    out.wavenumber = 2 * pi / problem.wavelength;
+    out.diameter = c.diameter;
+    out.subRadius = subreflectorRadius(c);
+    const double k = out.wavenumber;
+    const Feed feed{c.feedPosition, problem.feedExponent, k};
+
+    const std::vector<RingCurrent> currents = ringCurrents(
+        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
+    const ScatteredNearField nearField(currents, k, sampling.azimuthFactor);
+    out.subreflectorPoints = nearField.sourceCount();
+
+    std::size_t shadowCount = 0;
+    const std::vector<MainPoint> main =
+        sampleMain(c, problem.wavelength, out.subRadius, sampling, shadowCount);
+    // the subreflector's far field over the forward hemisphere, for the scattered power
+    const double farSpan = pi / 2;
+    const int farPanels = std::max(2, int(std::ceil(farSpan * sampling.farNodesPerRadian *
+                                                    (k * out.subRadius + 10) / farOrder)));
+    const std::vector<QuadratureNode> farNodes = compositeRule(0, farSpan, farPanels, farOrder);
+    std::vector<Cuts> onMain;
+    std::vector<FarField> far;
+    scatteredFields(currents, nearField, k, main, farNodes, threads, progress, onMain, far);
+
+    out.power.feed = feedPower(problem.feedExponent);
+    out.power.pastSubreflector =
+        out.power.feed * powerOutsideCone(problem.feedExponent,
+                                          std::fabs(traceConstruction(c, c.thetaMax).feedAngle));
+    out.power.caughtByMain = caughtPower(main, onMain);
+    out.power.pastMain = forwardPower(farNodes, far) - out.power.caughtByMain;
+
+    apertureField(c, k, problem.feedExponent, main, onMain, shadowCount, out);
     return out;
 }
 
