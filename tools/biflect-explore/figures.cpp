@@ -234,26 +234,20 @@ void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour, P
     pls.width(1);
 }
 
-}  // namespace
+// The plane's extent: an axis of one value is drawn one step wide about it.
+struct Extent {
+    double xLow, xHigh, yLow, yHigh;
+};
 
-void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
-             const std::optional<DesignPoint>& gridBest,
-             const std::optional<DesignPoint>& refinedBest, const std::string& path) {
-    const Style style = styleOf(problem, quantity);
+Extent extentOf(const Problem& problem) {
     const Axis& xAxis = problem.subCentre;
     const Axis& yAxis = problem.feedPosition;
-    const int nx = xAxis.count, ny = yAxis.count;
+    const double xPad = xAxis.count > 1 ? 0 : std::max(1.0, std::fabs(double(xAxis.step)));
+    const double yPad = yAxis.count > 1 ? 0 : std::max(1.0, std::fabs(double(yAxis.step)));
+    return {xAxis.low() - xPad, xAxis.high() + xPad, yAxis.low() - yPad, yAxis.high() + yPad};
+}
 
-    Map map(path);
-    plstream& pls = map.pls();
-    pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
-    // an axis of one value is drawn one step wide about it
-    const double xPad = nx > 1 ? 0 : std::max(1.0, std::fabs(double(xAxis.step)));
-    const double yPad = ny > 1 ? 0 : std::max(1.0, std::fabs(double(yAxis.step)));
-    const double xLow = xAxis.low() - xPad, xHigh = xAxis.high() + xPad;
-    const double yLow = yAxis.low() - yPad, yHigh = yAxis.high() + yPad;
-    pls.wind(xLow, xHigh, yLow, yHigh);
-
+void titles(plstream& pls, const Problem& problem, const Style& style) {
     pls.col0(black);
     pls.schr(0, 1.15);
     pls.mtex("t", 3.2, 0.5, 0.5, style.title.c_str());
@@ -266,151 +260,177 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
                                freeForm(problem.angleStep) + std::string(degreeSign) + ".";
     pls.mtex("t", 1.5, 0.5, 0.5, values.c_str());
     pls.schr(0, 1.0);
+}
 
-    Field value(nx, ny), unrealizable(nx, ny), noValue(nx, ny), diameter(nx, ny);
-    // the scale spans the designs worth a look: realizable, their total loss within
-    // lossDepth of the best
+// The quantity and the masks over the grid, with the range of the values and of those
+// worth a look (realizable, their total loss within lossDepth of the best).
+struct MapFields {
+    Field value, unrealizable, noValue, diameter;
+    double low, high, usefulLow, usefulHigh;
+    bool anyUnrealizable = false, anyNoValue = false;
+};
+
+MapFields fieldsOf(const Problem& problem, const std::vector<DesignPoint>& grid,
+                   Quantity quantity) {
+    const int nx = problem.subCentre.count, ny = problem.feedPosition.count;
     constexpr double none = std::numeric_limits<double>::infinity();
+    MapFields f{Field(nx, ny), Field(nx, ny), Field(nx, ny), Field(nx, ny),
+                none,          -none,         none,          -none};
     double bestTotal = -none;
     for (const DesignPoint& point : grid) {
         if (point.realizable() && std::isfinite(point.totalLoss))
             bestTotal = std::max(bestTotal, double(point.totalLoss));
     }
-    double low = none, high = -none, usefulLow = none, usefulHigh = -none;
-    bool anyUnrealizable = false, anyNoValue = false;
     for (int i = 0; i < nx; ++i) {
         for (int j = 0; j < ny; ++j) {
             const DesignPoint& point = grid[gridIndex(problem, i, j)];
             const double v = valueOf(point, quantity);
             const bool present = std::isfinite(v);
-            value[i][j] = present ? v : std::numeric_limits<double>::quiet_NaN();
+            f.value[i][j] = present ? v : std::numeric_limits<double>::quiet_NaN();
             if (present) {
-                low = std::min(low, v);
-                high = std::max(high, v);
+                f.low = std::min(f.low, v);
+                f.high = std::max(f.high, v);
                 if (point.realizable() && std::isfinite(point.totalLoss) &&
                     point.totalLoss >= bestTotal - lossDepth) {
-                    usefulLow = std::min(usefulLow, v);
-                    usefulHigh = std::max(usefulHigh, v);
+                    f.usefulLow = std::min(f.usefulLow, v);
+                    f.usefulHigh = std::max(f.usefulHigh, v);
                 }
             }
-            unrealizable[i][j] = point.realizable() ? 0 : 1;
-            noValue[i][j] = present ? 0 : 1;
-            anyUnrealizable = anyUnrealizable || !point.realizable();
-            anyNoValue = anyNoValue || !present;
-            diameter[i][j] = point.subDiameter;
+            f.unrealizable[i][j] = point.realizable() ? 0 : 1;
+            f.noValue[i][j] = present ? 0 : 1;
+            f.anyUnrealizable = f.anyUnrealizable || !point.realizable();
+            f.anyNoValue = f.anyNoValue || !present;
+            f.diameter[i][j] = point.subDiameter;
         }
     }
-    const bool drawable = nx > 1 && ny > 1;
-    Plane plane{nx > 1 ? xLow : xAxis.low(), nx > 1 ? (xHigh - xLow) / (nx - 1) : 0,
-                ny > 1 ? yLow : yAxis.low(), ny > 1 ? (yHigh - yLow) / (ny - 1) : 0};
+    return f;
+}
 
-    // filled levels, their edges the contour lines
-    const bool anyValue = std::isfinite(low);
-    double floor = low, ceiling = high;
-    if (std::isfinite(usefulLow)) floor = usefulLow, ceiling = usefulHigh;
+// The colour scale: from the lowest value worth a look (for the total loss, at most
+// lossDepth below the best) to the highest.
+struct Scale {
+    double floor, ceiling;
+    bool clipped;  // some values lie outside it
+};
+
+Scale scaleOf(const MapFields& f, Quantity quantity) {
+    const bool anyValue = std::isfinite(f.low);
+    double floor = f.low, ceiling = f.high;
+    if (std::isfinite(f.usefulLow)) floor = f.usefulLow, ceiling = f.usefulHigh;
     if (anyValue && quantity == Quantity::TotalLoss) floor = std::max(floor, ceiling - lossDepth);
-    const bool clipped = anyValue && (low < floor || high > ceiling);
+    return {floor, ceiling, anyValue && (f.low < floor || f.high > ceiling)};
+}
+
+// Filled levels, their edges the contour lines; returns the levels.
+std::vector<PLFLT> shadeLevels(plstream& pls, MapFields& f, const Scale& scale, const Extent& e,
+                               Plane& plane) {
+    const int nx = f.value.nx, ny = f.value.ny;
     std::vector<PLFLT> levels;
-    if (anyValue && drawable) {
-        double span = ceiling - floor;
-        if (span <= 1e-9 * std::max(1.0, std::fabs(ceiling)))
-            span = std::max(1e-3, std::fabs(ceiling) * 0.01);
-        const double step = niceStep(span, 12);
-        const double first = std::floor(floor / step) * step;
-        for (double level = first; level < ceiling + step * 0.999; level += step)
-            levels.push_back(level);
-        if (levels.size() < 2) levels.push_back(levels.back() + step);
-        // strictly inside the outer levels, so that a clamped value is filled
-        const double bottom = levels.front() + 1e-6 * step, top = levels.back() - 1e-6 * step;
-        for (int i = 0; i < nx; ++i) {
-            for (int j = 0; j < ny; ++j) {
-                if (std::isfinite(value[i][j]))
-                    value[i][j] = std::clamp(double(value[i][j]), bottom, top);
-            }
+    double span = scale.ceiling - scale.floor;
+    if (span <= 1e-9 * std::max(1.0, std::fabs(scale.ceiling)))
+        span = std::max(1e-3, std::fabs(scale.ceiling) * 0.01);
+    const double step = niceStep(span, 12);
+    const double first = std::floor(scale.floor / step) * step;
+    for (double level = first; level < scale.ceiling + step * 0.999; level += step)
+        levels.push_back(level);
+    if (levels.size() < 2) levels.push_back(levels.back() + step);
+    // strictly inside the outer levels, so that a clamped value is filled
+    const double bottom = levels.front() + 1e-6 * step, top = levels.back() - 1e-6 * step;
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            if (std::isfinite(f.value[i][j]))
+                f.value[i][j] = std::clamp(double(f.value[i][j]), bottom, top);
         }
-        fillMissing(value);
-        // what is still missing lies below every level and is left unfilled
-        for (int i = 0; i < nx; ++i) {
-            for (int j = 0; j < ny; ++j) {
-                if (!std::isfinite(value[i][j])) value[i][j] = levels.front() - 1e6;
-            }
-        }
-        pls.shades(value.data(), nx, ny, nullptr, xLow, xHigh, yLow, yHigh, levels.data(),
-                   PLINT(levels.size()), 1, black, 0.4, c_plfill, true, toPlane, &plane);
     }
+    fillMissing(f.value);
+    // what is still missing lies below every level and is left unfilled
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            if (!std::isfinite(f.value[i][j])) f.value[i][j] = levels.front() - 1e6;
+        }
+    }
+    pls.shades(f.value.data(), nx, ny, nullptr, e.xLow, e.xHigh, e.yLow, e.yHigh, levels.data(),
+               PLINT(levels.size()), 1, black, 0.4, c_plfill, true, toPlane, &plane);
+    return levels;
+}
 
-    // grey where the quantity has no value, hatched where the design is unrealizable
-    if (anyNoValue && drawable) {
+// Grey where the quantity has no value, hatched where the design is unrealizable, and the
+// largest subreflector diameter dashed: the boundary of the designs allowed.
+void shadeRegions(plstream& pls, const Problem& problem, MapFields& f, const Extent& e,
+                  Plane& plane) {
+    const int nx = f.value.nx, ny = f.value.ny;
+    if (f.anyNoValue) {
         pls.psty(0);
-        pls.shade(noValue.data(), nx, ny, nullptr, xLow, xHigh, yLow, yHigh, 0.5, 1.5, 0, grey, 1,
-                  0, 0, 0, 0, c_plfill, true, toPlane, &plane);
+        pls.shade(f.noValue.data(), nx, ny, nullptr, e.xLow, e.xHigh, e.yLow, e.yHigh, 0.5, 1.5, 0,
+                  grey, 1, 0, 0, 0, 0, c_plfill, true, toPlane, &plane);
     }
-    if (anyUnrealizable && drawable) {
+    if (f.anyUnrealizable) {
         pls.psty(hatch);
-        pls.shade(unrealizable.data(), nx, ny, nullptr, xLow, xHigh, yLow, yHigh, 0.5, 1.5, 0,
-                  darkGrey, 1, black, 1.5, 0, 0, c_plfill, true, toPlane, &plane);
+        pls.shade(f.unrealizable.data(), nx, ny, nullptr, e.xLow, e.xHigh, e.yLow, e.yHigh, 0.5,
+                  1.5, 0, darkGrey, 1, black, 1.5, 0, 0, c_plfill, true, toPlane, &plane);
         pls.psty(0);
     }
-
-    // the largest subreflector diameter: the boundary of the designs allowed
-    if (problem.maxSubDiameter && drawable) {
+    if (problem.maxSubDiameter) {
         PLFLT limit = *problem.maxSubDiameter;
         pls.col0(magenta);
         pls.width(3);
         pls.lsty(2);
-        pls.cont(diameter.data(), nx, ny, 1, nx, 1, ny, &limit, 1, toPlane, &plane);
+        pls.cont(f.diameter.data(), nx, ny, 1, nx, 1, ny, &limit, 1, toPlane, &plane);
         pls.lsty(1);
         pls.width(1);
     }
+}
 
-    if (!drawable) {
-        pls.col0(black);
-        pls.ptex((xLow + xHigh) / 2, yLow + 0.9 * (yHigh - yLow), 1, 0, 0.5,
-                 "A map needs two values or more on each axis; the points are marked.");
-        for (const DesignPoint& point : grid) {
-            PLFLT x = point.subCentre, y = point.feedPosition;
-            pls.col0(point.realizable() ? black : darkGrey);
-            pls.poin(1, &x, &y, point.realizable() ? 17 : cross);
-        }
+// A grid too thin to map: its points marked one by one.
+void markPoints(plstream& pls, const std::vector<DesignPoint>& grid, const Extent& e) {
+    pls.col0(black);
+    pls.ptex((e.xLow + e.xHigh) / 2, e.yLow + 0.9 * (e.yHigh - e.yLow), 1, 0, 0.5,
+             "A map needs two values or more on each axis; the points are marked.");
+    for (const DesignPoint& point : grid) {
+        PLFLT x = point.subCentre, y = point.feedPosition;
+        pls.col0(point.realizable() ? black : darkGrey);
+        pls.poin(1, &x, &y, point.realizable() ? 17 : cross);
     }
+}
 
-    // the markers on a viewport of the whole page with the same scale, so that a best
-    // on the edge of the plane shows whole
-    const double xScale = (xHigh - xLow) / (plotRight - plotLeft);
-    const double yScale = (yHigh - yLow) / (plotTop - plotBottom);
+// The markers on a viewport of the whole page with the same scale, so that a best on the
+// edge of the plane shows whole.
+void markBests(plstream& pls, const Extent& e, const std::optional<DesignPoint>& gridBest,
+               const std::optional<DesignPoint>& refinedBest) {
+    const double xScale = (e.xHigh - e.xLow) / (plotRight - plotLeft);
+    const double yScale = (e.yHigh - e.yLow) / (plotTop - plotBottom);
     pls.vpor(0, 1, 0, 1);
-    pls.wind(xLow - plotLeft * xScale, xHigh + (1 - plotRight) * xScale, yLow - plotBottom * yScale,
-             yHigh + (1 - plotTop) * yScale);
+    pls.wind(e.xLow - plotLeft * xScale, e.xHigh + (1 - plotRight) * xScale,
+             e.yLow - plotBottom * yScale, e.yHigh + (1 - plotTop) * yScale);
     PLFLT mmLeft = 0, mmRight = 0, mmBottom = 0, mmTop = 0;
     pls.gspa(mmLeft, mmRight, mmBottom, mmTop);
     const PageScale page{xScale / (mmRight - mmLeft), yScale / (mmTop - mmBottom)};
     if (gridBest) mark(pls, *gridBest, circle, black, page);
     if (refinedBest) mark(pls, *refinedBest, cross, red, page);
     pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
-    pls.wind(xLow, xHigh, yLow, yHigh);
+    pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
+}
 
-    pls.col0(black);
-    pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
-    pls.lab(lengthLabel("Subreflector centre relative to the origin", problem).c_str(),
-            lengthLabel("Feed position relative to the origin", problem).c_str(), "");
+void colourBar(plstream& pls, std::vector<PLFLT>& levels, const Style& style) {
+    PLFLT width = 0, height = 0;
+    const char* axisOptions[] = {"bcvtm"};
+    PLFLT ticks[] = {0};
+    PLINT subTicks[] = {0};
+    PLINT counts[] = {PLINT(levels.size())};
+    const PLFLT* shadeValues[] = {levels.data()};
+    PLINT labelOptions[] = {PL_COLORBAR_LABEL_RIGHT};
+    const char* labels[] = {style.barLabel.c_str()};
+    pls.schr(0, 0.8);
+    pls.colorbar(&width, &height, PL_COLORBAR_SHADE | PL_COLORBAR_SHADE_LABEL,
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.03, 0, 0.03, 1.0, white, black, 1, 0, 0,
+                 black, 0.4, 1, labelOptions, labels, 1, axisOptions, ticks, subTicks, counts,
+                 shadeValues);
+    pls.schr(0, 1.0);
+}
 
-    if (levels.size() >= 2) {
-        PLFLT width = 0, height = 0;
-        const char* axisOptions[] = {"bcvtm"};
-        PLFLT ticks[] = {0};
-        PLINT subTicks[] = {0};
-        PLINT counts[] = {PLINT(levels.size())};
-        const PLFLT* shadeValues[] = {levels.data()};
-        PLINT labelOptions[] = {PL_COLORBAR_LABEL_RIGHT};
-        const char* labels[] = {style.barLabel.c_str()};
-        pls.schr(0, 0.8);
-        pls.colorbar(&width, &height, PL_COLORBAR_SHADE | PL_COLORBAR_SHADE_LABEL,
-                     PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.03, 0, 0.03, 1.0, white, black, 1,
-                     0, 0, black, 0.4, 1, labelOptions, labels, 1, axisOptions, ticks, subTicks,
-                     counts, shadeValues);
-        pls.schr(0, 1.0);
-    }
-
+void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const MapFields& f,
+               const Scale& scale, const std::optional<DesignPoint>& gridBest,
+               const std::optional<DesignPoint>& refinedBest) {
     std::vector<std::string> texts;
     std::vector<PLINT> kinds, colours, patterns, styles, symbols;
     auto entry = [&](const std::string& text, PLINT kind, PLINT colour, PLINT pattern,
@@ -431,23 +451,61 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
                   number("%.3f", refinedBest->totalLoss) + " dB",
               PL_LEGEND_SYMBOL, red, 0, 1, cross);
     if (!gridBest) entry("No realizable design in the grid", PL_LEGEND_NONE, black, 0, 1, circle);
-    if (anyUnrealizable)
+    if (f.anyUnrealizable)
         entry("Unrealizable (double-valued subreflector, or no table)", PL_LEGEND_COLOR_BOX,
               darkGrey, hatch, 1, circle);
-    if (anyNoValue)
+    if (f.anyNoValue)
         entry(quantity == Quantity::TotalLoss ? "No total loss (unrealizable, or not a number)"
                                               : "Not a number",
               PL_LEGEND_COLOR_BOX, grey, 0, 1, circle);
     if (problem.maxSubDiameter)
         entry("Subreflector diameter " + freeForm(*problem.maxSubDiameter) + " (largest allowed)",
               PL_LEGEND_LINE, magenta, 0, 2, circle);
-    if (clipped)
+    if (scale.clipped)
         entry(quantity == Quantity::TotalLoss
-                  ? "Totals below " + number("%.1f", floor) + " dB take the lowest colour"
+                  ? "Totals below " + number("%.1f", scale.floor) + " dB take the lowest colour"
                   : "Colours span the designs within " + number("%g", lossDepth) +
                         " dB of the best total",
               PL_LEGEND_NONE, black, 0, 1, circle);
     legend(pls, texts, kinds, colours, patterns, styles, symbols);
+}
+
+}  // namespace
+
+void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
+             const std::optional<DesignPoint>& gridBest,
+             const std::optional<DesignPoint>& refinedBest, const std::string& path) {
+    const Style style = styleOf(problem, quantity);
+    const int nx = problem.subCentre.count, ny = problem.feedPosition.count;
+    const Extent e = extentOf(problem);
+
+    Map map(path);
+    plstream& pls = map.pls();
+    pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
+    pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
+    titles(pls, problem, style);
+
+    MapFields f = fieldsOf(problem, grid, quantity);
+    const Scale scale = scaleOf(f, quantity);
+    const bool drawable = nx > 1 && ny > 1;
+    Plane plane{
+        nx > 1 ? e.xLow : problem.subCentre.low(), nx > 1 ? (e.xHigh - e.xLow) / (nx - 1) : 0,
+        ny > 1 ? e.yLow : problem.feedPosition.low(), ny > 1 ? (e.yHigh - e.yLow) / (ny - 1) : 0};
+    std::vector<PLFLT> levels;
+    if (drawable) {
+        if (std::isfinite(f.low)) levels = shadeLevels(pls, f, scale, e, plane);
+        shadeRegions(pls, problem, f, e, plane);
+    } else {
+        markPoints(pls, grid, e);
+    }
+    markBests(pls, e, gridBest, refinedBest);
+
+    pls.col0(black);
+    pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
+    pls.lab(lengthLabel("Subreflector centre relative to the origin", problem).c_str(),
+            lengthLabel("Feed position relative to the origin", problem).c_str(), "");
+    if (levels.size() >= 2) colourBar(pls, levels, style);
+    mapLegend(pls, problem, quantity, f, scale, gridBest, refinedBest);
 }
 
 }  // namespace biflect::tools::explore
