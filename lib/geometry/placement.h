@@ -8,6 +8,10 @@
 
 namespace biflect {
 
+// Rows of a position sweep; each is a line on the screen and in the report, and a sweep
+// beyond this is refused.
+inline constexpr int positionSweepCapacity = 10000;
+
 struct DualDesign {
     float subCentre = 0;     // z of the subreflector vertex, positive toward the main vertex
     float feedPosition = 0;  // z of the feed, same sense

@@ -76,8 +76,10 @@ std::ifstream openInput(const std::string& path, const std::string& what) {
 
 Report loadReport(const std::string& path) {
     std::ifstream in = openInput(path, "report");
-    std::optional<Report> report = readReport(in);
+    std::string refusal;
+    std::optional<Report> report = readReport(in, refusal);
     if (in.bad()) throw Failure("cannot read report \"" + path + "\"");
+    if (!refusal.empty()) throw Failure("report \"" + path + "\" " + refusal);
     if (!report)
         throw Failure("\"" + path + "\" is not a report of biflect (it has no header block)");
     return *report;
@@ -132,6 +134,16 @@ std::optional<Design> loadDesign(const std::vector<std::string>& args, const Rep
     design.location = report.feedLocations.back();
     if (!design.location.value)
         throw Failure("the feed location of report \"" + args[0] + "\" is not a number");
+    const Reflector& reflector = report.reflectors.at(design.location.reflector);
+    for (const auto& [profile, path] :
+         {std::pair{&design.sub, &args[1]}, {&design.main, &args[2]}}) {
+        const std::string differs =
+            profileDesignMismatch(*profile, reflector.values, design.location.design);
+        if (!differs.empty())
+            throw Failure("profile file \"" + *path +
+                          "\" belongs to another design than report \"" + args[0] + "\" (its " +
+                          differs + " differs)");
+    }
     return design;
 }
 

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace biflect::tools::plot {
@@ -26,5 +27,14 @@ struct Profile {
 // The profile read from `in`, or no value and a one-line reason in `error` when the text
 // is not a whole profile file.
 std::optional<Profile> readProfile(std::istream& in, std::string& error);
+
+// Whether the profile's description line (diameter, THMAX, k, and n and f, the
+// subreflector centre and feed position over the origin-to-vertex distance) names the
+// design of `reflector` and `design` (labelled as the report prints them), to the digits
+// both print. Empty when it does, or when either side lacks the numbers; otherwise what
+// differs.
+std::string profileDesignMismatch(const Profile& profile,
+                                  const std::vector<std::pair<std::string, std::string>>& reflector,
+                                  const std::vector<std::pair<std::string, std::string>>& design);
 
 }  // namespace biflect::tools::plot

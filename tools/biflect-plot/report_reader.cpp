@@ -6,6 +6,12 @@
 #include <istream>
 #include <string_view>
 
+#include "geometry/feed_table.h"
+#include "geometry/placement.h"
+#include "illumination/feed_model.h"
+#include "illumination/loss_sweep.h"
+#include "pattern/far_field.h"
+
 namespace biflect::tools::plot {
 namespace {
 
@@ -359,12 +365,57 @@ class Reader {
 }  // namespace
 
 std::optional<Report> readReport(std::istream& in) {
+    std::string refusal;
+    return readReport(in, refusal);
+}
+
+std::size_t rowCapacity(TableKind kind) {
+    switch (kind) {
+        case TableKind::PositionSweep:
+            return positionSweepCapacity;
+        case TableKind::FeedTable:
+            return tableCapacity;
+        case TableKind::LossSweep:
+            return sweepCapacity;
+        case TableKind::Distribution:
+            return gridSize;
+        case TableKind::Pattern:
+            return patternCapacity;
+    }
+    return 0;
+}
+
+std::optional<Report> readReport(std::istream& in, std::string& refusal) {
+    refusal.clear();
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    std::size_t bytes = 0;
+    for (std::string line; std::getline(in, line);) {
+        bytes += line.size() + 1;
+        if (bytes > maxReportBytes) {
+            refusal = "is larger than " + std::to_string(maxReportBytes >> 20) +
+                      " MiB, more than biflect-plot reads";
+            return std::nullopt;
+        }
+        lines.push_back(std::move(line));
+    }
     auto first = std::find_if(lines.begin(), lines.end(),
                               [](const std::string& line) { return !isBlank(line); });
     if (first == lines.end() || stripRight(*first) != headerLine) return std::nullopt;
-    return Reader(std::move(lines)).read();
+    Report report = Reader(std::move(lines)).read();
+    if (report.tables.size() > maxTables) {
+        refusal = "has " + std::to_string(report.tables.size()) + " tables; biflect-plot draws " +
+                  "at most " + std::to_string(maxTables);
+        return std::nullopt;
+    }
+    for (const Table& table : report.tables) {
+        if (table.rows.size() > rowCapacity(table.kind)) {
+            refusal = "has a table of " + std::to_string(table.rows.size()) + " rows (table " +
+                      std::to_string(table.number) + "), more than the " +
+                      std::to_string(rowCapacity(table.kind)) + " biflect writes";
+            return std::nullopt;
+        }
+    }
+    return report;
 }
 
 std::string lengthUnit(const Reflector& reflector) {

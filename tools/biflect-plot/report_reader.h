@@ -61,6 +61,18 @@ struct Report {
 // off inside a table keeps the rows read so far; a partial last line is not a row.
 std::optional<Report> readReport(std::istream& in);
 
+// What is drawn at most: a figure and a CSV file per table, from a report of bounded size.
+inline constexpr std::size_t maxReportBytes = std::size_t(64) << 20;
+inline constexpr std::size_t maxTables = 200;
+
+// The most rows biflect writes in a table of this kind.
+std::size_t rowCapacity(TableKind kind);
+
+// As above, but a report larger than maxReportBytes, with more than maxTables tables, or
+// with a table of more rows than biflect writes is refused: no value, and the reason in
+// `refusal` (empty when the text is simply not a report).
+std::optional<Report> readReport(std::istream& in, std::string& refusal);
+
 // The length unit that the report names for the reflector ("in.", "ft.", "cm", "m."),
 // or empty when it names none or more than one.
 std::string lengthUnit(const Reflector& reflector);

@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace biflect::tools::plot {
 namespace {
@@ -77,6 +79,37 @@ TEST(ReadProfile, WhatIsNotAWholeProfile) {
         std::string error;
         EXPECT_FALSE(read(c.text, error));
         EXPECT_EQ(c.error, error);
+    }
+}
+
+// The typical design: diameter 100, maximum angle 60, k 1, origin to vertex 43.3013,
+// subreflector centre 10 and feed 30, so n = 10/43.3013 = 0.2309 and f = 30/43.3013 = 0.6928.
+TEST(ProfileDesign, DescriptionAgainstTheReportsDesign) {
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const Values reflector = {{"Reflector diameter", "100.0000"},
+                              {"Maximum angle from axis", "60.000"},
+                              {"k shape factor", "1.0000"},
+                              {"Origin to Vertex", "43.3013"}};
+    const Values design = {{"Subref Center to Origin", "10.0000"}, {"Feed to Origin", "30.0000"}};
+    struct Case {
+        const char* description;
+        const char* differs;
+    } cases[] = {
+        {"Gen. Subr Dia: 100.000 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693", ""},
+        {"Gen. Main Dia: 100.000 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693", ""},
+        {"Gen. Subr Dia: 100.001 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693", "diameter"},
+        {"Gen. Subr Dia: 100.000 THMAX:  45.00 k: 1.000 n: 0.231 f: 0.693", "maximum angle"},
+        {"Gen. Subr Dia: 100.000 THMAX:  60.00 k: 0.800 n: 0.231 f: 0.693", "k shape factor"},
+        // subreflector centre -20: n = -0.462, the number running into its label
+        {"Gen. Subr Dia: 100.000 THMAX:  60.00 k: 1.000 n:-0.462 f: 0.693", "subreflector centre"},
+        {"Gen. Subr Dia: 100.000 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.924", "feed position"},
+        // a field of asterisks names no number, and is not held against the report
+        {"Gen. Subr Dia:******** THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693", ""},
+    };
+    for (const Case& c : cases) {
+        Profile profile;
+        profile.description = c.description;
+        EXPECT_EQ(c.differs, profileDesignMismatch(profile, reflector, design)) << c.description;
     }
 }
 

@@ -253,6 +253,40 @@ TEST(ReadReport, WhatIsNotAReport) {
     }
 }
 
+// biflect writes at most 2048 pattern rows, 401 loss-sweep rows, ... in a table; a report
+// with more is not one of its reports, and is refused before it is drawn.
+TEST(ReadReport, MoreThanBiflectWritesIsRefused) {
+    auto patternOf = [](int rows) {
+        std::string text = " Pattern Angle  Amplitude dB\n";
+        for (int i = 0; i < rows; ++i) text += "      0.0000         0.00\n";
+        return text;
+    };
+    std::string refusal;
+    std::istringstream full(header + patternOf(2048));
+    std::optional<Report> report = readReport(full, refusal);
+    ASSERT_TRUE(report) << refusal;
+    EXPECT_EQ(2048u, report->tables.at(0).rows.size());
+
+    std::istringstream over(header + patternOf(2049));
+    EXPECT_FALSE(readReport(over, refusal));
+    EXPECT_EQ("has a table of 2049 rows (table 1), more than the 2048 biflect writes", refusal);
+
+    std::string many = header;
+    for (std::size_t t = 0; t <= maxTables; ++t) many += patternOf(1);
+    std::istringstream tooMany(many);
+    EXPECT_FALSE(readReport(tooMany, refusal));
+    EXPECT_EQ("has 201 tables; biflect-plot draws at most 200", refusal);
+
+    // a text too large is refused while it is read, without holding it whole
+    std::istringstream large(header + std::string(maxReportBytes, '\n'));
+    EXPECT_FALSE(readReport(large, refusal));
+    EXPECT_EQ("is larger than 64 MiB, more than biflect-plot reads", refusal);
+
+    std::istringstream notAReport("notes\n");
+    EXPECT_FALSE(readReport(notAReport, refusal));
+    EXPECT_EQ("", refusal);
+}
+
 TEST(ReadReport, FieldsAsPrinted) {
     std::optional<Report> report = read(header + oddFields);
     ASSERT_TRUE(report);

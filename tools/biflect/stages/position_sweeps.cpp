@@ -8,9 +8,6 @@ namespace biflect {
 using namespace biflect::support;
 namespace {
 
-// Each row is a line on the screen and in the report; a sweep beyond this is refused.
-constexpr int positionSweepCapacity = 10000;
-
 // What tells task 1 and task 2 apart: their texts, and whether the range is echoed.
 struct SweepDialogue {
     std::string_view heldPrompt;
