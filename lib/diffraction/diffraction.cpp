@@ -11,7 +11,8 @@
 namespace biflect::diffraction {
 namespace {
 
-const double pi = std::acos(-1.0);
+// in double: the float biflect::pi is the single-precision model's
+constexpr double pi = piDouble;
 constexpr int apertureOrder = 6;
 constexpr int farOrder = 8;
 
@@ -199,6 +200,45 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
 
     apertureField(c, k, problem.feedExponent, main, onMain, shadowCount, out);
     return out;
+}
+
+double Cost::seconds(int threads) const {
+    // a term of the sums (a complex exponential and the dyadic kernel) takes about 60 ns
+    // on one idle core and 120 ns on a loaded one (the typical design at 10 GHz: a
+    // million terms in 0.06 to 0.12 s); the estimate takes the slower
+    constexpr double secondsPerTerm = 1.2e-7;
+    return sourceEvaluations * secondsPerTerm / std::max(1, threads);
+}
+
+Cost estimateCost(const Problem& problem, const Sampling& sampling) {
+    const Construction c = constructionOf(problem.reflector, problem.design);
+    const double k = 2 * pi / problem.wavelength;
+    const double subRadius = subreflectorRadius(c);
+    const std::vector<SubRing> rings =
+        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
+    double sources = 0;
+    for (const SubRing& ring : rings) {
+        const double n = azimuthPoints(sampling.azimuthFactor, k, ring.rho);
+        sources += n / 2 + 1 + n / 2 + 1;  // both half-plane sets
+    }
+    auto panels = [&](double r0, double r1) {
+        return std::max(1.0, std::ceil((r1 - r0) / problem.wavelength *
+                                       sampling.apertureNodesPerWavelength / apertureOrder));
+    };
+    const double rim = c.diameter / 2;
+    const double mainPoints = apertureOrder * (panels(0, subRadius) + panels(subRadius, rim));
+    const double farNodes = farOrder * std::max(2.0, std::ceil(pi / 2 * sampling.farNodesPerRadian *
+                                                               (k * subRadius + 10) / farOrder));
+    Cost cost;
+    cost.sources = sources;
+    // each main point sums over one half-plane set; each far node over the rings
+    cost.sourceEvaluations = mainPoints * sources + farNodes * double(rings.size());
+    cost.bytes =
+        sources * double(ScatteredNearField::bytesPerSource) +
+        double(rings.size()) * double(sizeof(RingCurrent) + sizeof(SubRing)) +
+        mainPoints * double(sizeof(MainPoint) + 4 * 2 * sizeof(Field) + sizeof(AperturePoint)) +
+        farNodes * double(sizeof(FarField) + sizeof(QuadratureNode));
+    return cost;
 }
 
 PatternLevels patternAt(const Analysis& analysis, double angle) {

@@ -78,6 +78,17 @@ struct Analysis {
 Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
                  const std::function<void(double)>& progress = {});
 
+// What an analysis will take, counted from the same sampling before any of it is made.
+struct Cost {
+    double sources = 0;            // current elements of the near-field sum
+    double bytes = 0;              // memory of the sources, fields and aperture
+    double sourceEvaluations = 0;  // terms of the near- and far-field sums
+    // Seconds on `threads` cores, at a rate measured on one core of a current machine.
+    double seconds(int threads) const;
+};
+
+Cost estimateCost(const Problem& problem, const Sampling& sampling);
+
 // The far field at `angle` degrees from the axis, in dBi (Ludwig-3 components).
 struct PatternLevels {
     double go = 0;        // geometric optics, every plane

@@ -5,7 +5,8 @@
 namespace biflect::diffraction {
 namespace {
 
-const double pi = std::acos(-1.0);
+// in double: the float biflect::pi is the single-precision model's
+constexpr double pi = piDouble;
 
 Field cross(const Point& a, const Field& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -77,12 +78,21 @@ void elementField(double wavenumber, const Point& source, const Field& moment, c
     h = {radial * ju.x, radial * ju.y, radial * ju.z};
 }
 
+int azimuthPoints(double azimuthFactor, double wavenumber, double rho) {
+    return int(std::ceil((azimuthFactor * wavenumber * rho + 16) / 4)) * 4;
+}
+
 ScatteredNearField::ScatteredNearField(const std::vector<RingCurrent>& currents, double wavenumber,
                                        double azimuthFactor)
     : wavenumber_(wavenumber) {
+    // reserved whole, so that the memory is what an estimate counts, never twice that
+    std::size_t count = 0;
+    for (const RingCurrent& c : currents)
+        count += std::size_t(azimuthPoints(azimuthFactor, wavenumber, c.ring.rho)) / 2 + 1;
+    ePlaneSources_.reserve(count);
+    hPlaneSources_.reserve(count);
     for (const RingCurrent& c : currents) {
-        // a multiple of 4, so that both half-circles start and end on a node
-        int n = int(std::ceil((azimuthFactor * wavenumber * c.ring.rho + 16) / 4)) * 4;
+        const int n = azimuthPoints(azimuthFactor, wavenumber, c.ring.rho);
         const double step = 2 * pi / n;
         auto source = [&](int j, double fold) {
             const double a = j * step;

@@ -65,8 +65,16 @@ void elementField(double wavenumber, const Point& source, const Field& moment, c
 // (E_alpha, H_rho, H_z) as sin(a). The azimuthal integral is the trapezoid rule, exact
 // for the periodic integrand once the number of points exceeds its bandwidth;
 // `azimuthFactor` points per radian of k rho (plus 16) on each ring.
+// Azimuth points of the trapezoid rule on a ring of radius rho: `azimuthFactor` per
+// radian of k rho, plus 16, rounded up to a multiple of 4 so that both half-circles start
+// and end on a node.
+int azimuthPoints(double azimuthFactor, double wavenumber, double rho);
+
 class ScatteredNearField {
   public:
+    // Memory that one source takes, for estimating a run before it starts.
+    static constexpr std::size_t bytesPerSource = 9 * sizeof(double);
+
     ScatteredNearField(const std::vector<RingCurrent>& currents, double wavenumber,
                        double azimuthFactor);
 
@@ -82,6 +90,7 @@ class ScatteredNearField {
         double x, y, z;
         double jxRe, jxIm, jyRe, jyIm, jzRe, jzIm;  // current times area, folded weight
     };
+    static_assert(sizeof(Source) == bytesPerSource);
     double wavenumber_;
     std::vector<Source> ePlaneSources_;
     std::vector<Source> hPlaneSources_;
