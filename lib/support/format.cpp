@@ -203,4 +203,10 @@ std::string A(int w, std::string_view text) {
     return std::string(w - text.size(), ' ').append(text);
 }
 
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 }  // namespace biflect::support

@@ -27,6 +27,9 @@ std::string freeForm(float value);
 // A shorter text is preceded by blanks, a longer one cut to its first w characters.
 std::string A(int w, std::string_view text);
 
+// One number through a printf conversion ("%.3f", "%g"), for CSV cells and figure text.
+std::string formatted(const char* format, double value);
+
 }  // namespace biflect::support
 
 #include <initializer_list>

@@ -1,16 +1,55 @@
 // The PLplot device every figure of the programs is drawn with.
 #pragma once
 
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 class plstream;
 
 namespace biflect::support {
 
-// Starts an SVG page of width x height pixels at `path` on `pls`, with the programs'
-// palette: 0 white, 1 black, then blue, red, green, orange, grey, purple. The caller
-// sets anything else before drawing (the page is open after this).
-void openSvgPage(plstream& pls, const std::string& path, int width, int height);
+// A figure PLplot could not draw; what() names the figure's file and PLplot's message.
+struct FigureError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One SVG figure, drawn by PLplot into memory so that the program writes the file itself,
+// every write checked. While a figure exists, PLplot's error exit ("PLPLOT ERROR,
+// IMMEDIATE EXIT") throws FigureError instead of ending the program, and an operation
+// PLplot aborts makes finish() throw. Figures are drawn one at a time, on one thread.
+class SvgFigure {
+  public:
+    // The svg device with the programs' palette: 0 white, 1 black, then blue, red, green,
+    // orange, grey, purple. `name` is the figure's file as diagnostics name it. The caller
+    // may set more on stream() (a palette of its own) before open().
+    explicit SvgFigure(std::string name);
+    ~SvgFigure();
+    SvgFigure(const SvgFigure&) = delete;
+    SvgFigure& operator=(const SvgFigure&) = delete;
+
+    // Starts the page of width x height pixels; it is open for drawing after this.
+    void open(int width, int height);
+    plstream& stream() { return *stream_; }
+    // Ends the page and returns the whole SVG text. Throws FigureError when PLplot
+    // aborted an operation of this figure or its text could not be kept.
+    std::string finish();
+
+    // Called by the handlers installed for PLplot.
+    [[noreturn]] void exitCalled(const char* message);
+    void abortCalled(const char* message);
+
+    struct Sink;  // the SVG text as PLplot writes it
+
+  private:
+    std::string name_;
+    std::unique_ptr<Sink> sink_;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<plstream> stream_;
+    std::string aborted_;  // PLplot's first abort message
+    SvgFigure* outer_;     // the figure current before this one
+};
 
 // Whether this PLplot has its svg device; without it no figure can be drawn.
 bool svgDeviceAvailable();

@@ -26,9 +26,10 @@ std::string plainText(std::string_view text) {
 
 }  // namespace
 
-void drawChart(const Chart& chart, const std::string& path) {
-    plstream pls;
-    support::openSvgPage(pls, path, pageWidth, pageHeight);
+std::string drawChart(const Chart& chart, const std::string& name) {
+    support::SvgFigure figure(name);
+    figure.open(pageWidth, pageHeight);
+    plstream& pls = figure.stream();
     pls.vpor(0.1, 0.95, 0.12, 0.84);
 
     double xLow = 1e300, xHigh = -1e300, yLow = 1e300, yHigh = -1e300;
@@ -94,6 +95,7 @@ void drawChart(const Chart& chart, const std::string& path) {
                widths.data(), colours.data(), styles.data(), widths.data(), colours.data(),
                ones.data(), zeros.data(), symbols.data());
     pls.schr(0, 1.0);
+    return figure.finish();
 }
 
 }  // namespace biflect::tools::diffraction

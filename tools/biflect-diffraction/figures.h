@@ -22,7 +22,8 @@ struct Chart {
     bool legendBelow = false;  // the legend in the lower left corner, not the upper right
 };
 
-// The curves over each other in one frame, with a legend; false when PLplot fails.
-void drawChart(const Chart& chart, const std::string& path);
+// The curves over each other in one frame, with a legend: the SVG text of the file
+// `name`, which diagnostics name when PLplot fails (support::FigureError).
+std::string drawChart(const Chart& chart, const std::string& name);
 
 }  // namespace biflect::tools::diffraction

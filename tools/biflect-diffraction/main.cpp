@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "biflect-diffraction/run.h"
+#include "support/streams.h"
 
 int main(int argc, char** argv) {
+    biflect::support::protectStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     return biflect::tools::diffraction::runDiffraction(args, std::cout, std::cerr, isatty(2) != 0);
 }

@@ -1,10 +1,8 @@
 #include "biflect-diffraction/run.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -15,14 +13,16 @@
 #include "diffraction/diffraction.h"
 #include "illumination/feed_model.h"
 #include "pattern/directivity.h"
+#include "support/format.h"
+#include "support/output_folder.h"
 #include "support/page.h"
+#include "support/progress.h"
+#include "support/streams.h"
 #include "support/svg_device.h"
 
 namespace biflect::tools::diffraction {
 using namespace biflect::diffraction;
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* help =
     "Computes the diffraction of the subreflector of one dual-reflector design by\n"
@@ -63,11 +63,7 @@ struct Failure {
 
 const double pi = std::acos(-1.0);
 
-std::string format(const char* form, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, form, value);
-    return text;
-}
+using support::formatted;
 
 // The design, the feed and the first-order numbers the program prints for it.
 struct Setup {
@@ -120,16 +116,17 @@ std::string summaryCsv(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         const Analysis& a = r.analysis;
         const PowerBalance& p = a.power;
-        text += format("%g", r.frequency) + "," + format("%.3f", 2 * a.subRadius / a.wavelength) +
-                "," + format("%.3f", a.directivityGo) + "," + format("%.3f", a.directivityPo) +
-                "," + format("%.3f", a.diffractionLoss()) + "," +
-                format("%.3f", lossDb(p.pastSubreflector, p.feed)) + "," +
-                format("%.3f", lossDb(p.pastMain, p.feed)) + "," +
-                format("%.4f", r.go.halfPowerBeamwidth) + "," +
-                format("%.4f", 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
-                "," + format("%.2f", r.go.firstSidelobeLevel) + "," +
-                format("%.2f", std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
-                "," + format("%.2f", r.crossPolar) + "\n";
+        text +=
+            formatted("%g", r.frequency) + "," + formatted("%.3f", 2 * a.subRadius / a.wavelength) +
+            "," + formatted("%.3f", a.directivityGo) + "," + formatted("%.3f", a.directivityPo) +
+            "," + formatted("%.3f", a.diffractionLoss()) + "," +
+            formatted("%.3f", lossDb(p.pastSubreflector, p.feed)) + "," +
+            formatted("%.3f", lossDb(p.pastMain, p.feed)) + "," +
+            formatted("%.4f", r.go.halfPowerBeamwidth) + "," +
+            formatted("%.4f", 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
+            "," + formatted("%.2f", r.go.firstSidelobeLevel) + "," +
+            formatted("%.2f", std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
+            "," + formatted("%.2f", r.crossPolar) + "\n";
     }
     return text;
 }
@@ -140,13 +137,6 @@ double db(double value) {
 
 double phaseDegrees(Complex value) {
     return std::arg(value) * 180 / pi;
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) throw Failure{"cannot write \"" + path.string() + "\""};
 }
 
 struct ApertureTable {
@@ -175,10 +165,10 @@ std::string apertureCsv(const ApertureTable& t) {
         "radius,go_amplitude_db,go_phase_deg,po_e_plane_amplitude_db,po_e_plane_phase_deg,"
         "po_h_plane_amplitude_db,po_h_plane_phase_deg,po_cross_polar_amplitude_db\n";
     for (std::size_t i = 0; i < t.radius.size(); ++i) {
-        text += format("%.5f", t.radius[i]) + "," + format("%.3f", t.goDb[i]) + "," +
-                format("%.2f", t.goPhase[i]) + "," + format("%.3f", t.eDb[i]) + "," +
-                format("%.2f", t.ePhase[i]) + "," + format("%.3f", t.hDb[i]) + "," +
-                format("%.2f", t.hPhase[i]) + "," + format("%.3f", t.crossDb[i]) + "\n";
+        text += formatted("%.5f", t.radius[i]) + "," + formatted("%.3f", t.goDb[i]) + "," +
+                formatted("%.2f", t.goPhase[i]) + "," + formatted("%.3f", t.eDb[i]) + "," +
+                formatted("%.2f", t.ePhase[i]) + "," + formatted("%.3f", t.hDb[i]) + "," +
+                formatted("%.2f", t.hPhase[i]) + "," + formatted("%.3f", t.crossDb[i]) + "\n";
     }
     return text;
 }
@@ -205,91 +195,50 @@ std::string patternCsv(const PatternTable& t) {
     std::string text =
         "angle_deg,go_dbi,po_e_plane_dbi,po_h_plane_dbi,po_diagonal_dbi,po_cross_polar_dbi\n";
     for (std::size_t i = 0; i < t.angle.size(); ++i) {
-        text += format("%.4f", t.angle[i]) + "," + format("%.3f", t.go[i]) + "," +
-                format("%.3f", t.ePlane[i]) + "," + format("%.3f", t.hPlane[i]) + "," +
-                format("%.3f", t.diagonal[i]) + "," + format("%.3f", t.cross[i]) + "\n";
+        text += formatted("%.4f", t.angle[i]) + "," + formatted("%.3f", t.go[i]) + "," +
+                formatted("%.3f", t.ePlane[i]) + "," + formatted("%.3f", t.hPlane[i]) + "," +
+                formatted("%.3f", t.diagonal[i]) + "," + formatted("%.3f", t.cross[i]) + "\n";
     }
     return text;
 }
 
-// Progress over all frequencies, the work of each taken as the cube of its frequency.
-class ProgressBar {
-  public:
-    ProgressBar(std::ostream& err, bool terminal, const std::vector<double>& frequencies)
-        : err_(err), terminal_(terminal), start_(std::chrono::steady_clock::now()) {
-        for (double f : frequencies) {
-            weights_.push_back(f * f * f);
-            total_ += f * f * f;
-        }
+// The fraction of the work done when frequency `index` is `fraction` done, the work of
+// each taken as the cube of its frequency.
+double workDone(const std::vector<double>& frequencies, std::size_t index, double fraction) {
+    double done = 0, total = 0;
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double work = frequencies[i] * frequencies[i] * frequencies[i];
+        if (i < index) done += work;
+        if (i == index) done += fraction * work;
+        total += work;
     }
-    void update(std::size_t index, double fraction) {
-        if (!terminal_) return;
-        double done = 0;
-        for (std::size_t i = 0; i < index; ++i) done += weights_[i];
-        done = (done + fraction * weights_[index]) / total_;
-        auto now = std::chrono::steady_clock::now();
-        if (now - start_ < std::chrono::seconds(1)) return;
-        if (shown_ && now - last_ < std::chrono::milliseconds(100) && done < 1) return;
-        last_ = now;
-        const int width = 40, filled = int(done * width);
-        err_ << "\rbiflect-diffraction: [" << std::string(std::size_t(filled), '#')
-             << std::string(std::size_t(width - filled), '.') << "] " << format("%3.0f", 100 * done)
-             << " %" << std::flush;
-        shown_ = true;
-    }
-    void finish() {
-        if (shown_) err_ << "\r\033[K" << std::flush;
-    }
-
-  private:
-    std::ostream& err_;
-    bool terminal_;
-    std::chrono::steady_clock::time_point start_, last_;
-    std::vector<double> weights_;
-    double total_ = 0;
-    bool shown_ = false;
-};
+    return done / total;
+}
 
 std::string designLine(const Options& o, const Setup& s, const std::string& unit) {
     std::ostringstream line;
     line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
          << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
-         << o.feedPosition << ", subreflector " << format("%.4f", 2 * double(s.design.subRadius))
+         << o.feedPosition << ", subreflector " << formatted("%.4f", 2 * double(s.design.subRadius))
          << " " << unit << " across; feed " << o.beamwidth << " deg at " << o.level << " dB (Q "
-         << format("%.2f", s.feedExponent) << ")";
+         << formatted("%.2f", s.feedExponent) << ")";
     return line.str();
 }
 
 std::string indexHtml(const std::string& design, const std::string& summary,
                       const std::vector<std::pair<std::string, std::string>>& figures) {
     std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>Subreflector diffraction</title>\n"
-        "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
-        "td,th{border:1px solid #aaa;padding:0.2em 0.5em;text-align:right}"
-        "img{max-width:100%;display:block;margin:1em 0}</style>\n</head>\n<body>\n"
-        "<h1>Subreflector diffraction by physical optics</h1>\n<p>" +
-        support::escapeHtml(design) + "</p>\n<table>\n";
-    std::istringstream lines(summary);
-    std::string line;
-    bool heading = true;
-    while (std::getline(lines, line)) {
-        html += "<tr>";
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            html += (heading ? "<th>" : "<td>") + support::escapeHtml(cell) +
-                    (heading ? "</th>" : "</td>");
-        html += "</tr>\n";
-        heading = false;
-    }
+        support::pageStart("Subreflector diffraction",
+                           "body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
+                           "td,th{border:1px solid #aaa;padding:0.2em 0.5em;text-align:right}"
+                           "img{max-width:100%;display:block;margin:1em 0}");
+    html += "<h1>Subreflector diffraction by physical optics</h1>\n<p>" +
+            support::escapeHtml(design) + "</p>\n" + support::csvTable(summary);
     html +=
-        "</table>\n<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
+        "<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
         "<a href=\"aperture.csv\">aperture.csv</a>, <a href=\"pattern.csv\">pattern.csv</a></p>\n";
-    for (const auto& [file, caption] : figures)
-        html += "<h2>" + support::escapeHtml(caption) + "</h2>\n<img src=\"" + file + "\" alt=\"" +
-                support::escapeHtml(caption) + "\">\n";
-    return html + "</body>\n</html>\n";
+    for (const auto& [file, caption] : figures) html += support::figureSection(file, caption);
+    return html + support::pageEnd();
 }
 
 int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
@@ -304,37 +253,38 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     problem.reflector = setup.reflector;
     problem.design = setup.design;
     problem.feedExponent = setup.feedExponent;
-    ProgressBar bar(err, terminal, o.frequencies);
+    // Held from the start: a second run into the folder is refused before any work.
+    support::OutputFolder folder(o.out);
+    const std::vector<double>& frequencies = o.frequencies;
+    support::ProgressBar bar(err, "biflect-diffraction: ", terminal);
     std::vector<Row> rows;
-    for (std::size_t i = 0; i < o.frequencies.size(); ++i) {
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
         Row row;
-        row.frequency = o.frequencies[i];
+        row.frequency = frequencies[i];
+        bar.line("biflect-diffraction: " + formatted("%g GHz", row.frequency) + " (" +
+                 std::to_string(i + 1) + " of " + std::to_string(frequencies.size()) + ")");
         problem.wavelength = double(wavelengthAt1GHz) / (row.frequency * metres);
-        row.analysis = analyse(problem, Sampling{}, threads,
-                               [&](double fraction) { bar.update(i, 0.9 * fraction); });
+        row.analysis = analyse(problem, Sampling{}, threads, [&](double fraction) {
+            bar.update(workDone(frequencies, i, 0.9 * fraction));
+        });
         row.go = beamFeatures(row.analysis, Cut::Go);
         row.ePlane = beamFeatures(row.analysis, Cut::EPlane);
         row.hPlane = beamFeatures(row.analysis, Cut::HPlane);
         row.crossPolar = peakCrossPolar(row.analysis);
-        bar.update(i, 1);
+        bar.update(workDone(frequencies, i, 1));
         rows.push_back(std::move(row));
     }
     bar.finish();
 
-    std::error_code ec;
-    const fs::path folder = o.out;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec))
-        throw Failure{"cannot create the folder \"" + folder.string() + "\""};
     const std::string summary = summaryCsv(rows);
     const Row& first = rows.front();
     const ApertureTable aperture = apertureTable(first.analysis);
     const PatternTable pattern = patternTable(first.analysis, o.angles);
-    writeText(folder / "summary.csv", summary);
-    writeText(folder / "aperture.csv", apertureCsv(aperture));
-    writeText(folder / "pattern.csv", patternCsv(pattern));
+    folder.write("summary.csv", summary);
+    folder.write("aperture.csv", apertureCsv(aperture));
+    folder.write("pattern.csv", patternCsv(pattern));
 
-    const std::string at = format("%g GHz", first.frequency);
+    const std::string at = formatted("%g GHz", first.frequency);
     const std::string design = designLine(o, setup, unit);
     std::vector<std::pair<std::string, std::string>> figures;
     Chart amplitude{"Aperture amplitude at " + at,
@@ -345,7 +295,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                      {"Physical optics, E-plane", aperture.radius, aperture.eDb, 2, 1},
                      {"Physical optics, H-plane", aperture.radius, aperture.hDb, 3, 1}}};
     amplitude.legendBelow = true;
-    drawChart(amplitude, (folder / "aperture-amplitude.svg").string());
+    folder.write("aperture-amplitude.svg",
+                 drawChart(amplitude, folder.pathOf("aperture-amplitude.svg")));
     figures.push_back({"aperture-amplitude.svg", amplitude.title});
     Chart phase{"Aperture phase at " + at,
                 "relative to the design's path from the feed to the plane of the focus",
@@ -355,14 +306,14 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                  {"Physical optics, E-plane", aperture.radius, aperture.ePhase, 2, 1},
                  {"Physical optics, H-plane", aperture.radius, aperture.hPhase, 3, 1}}};
     phase.legendBelow = true;
-    drawChart(phase, (folder / "aperture-phase.svg").string());
+    folder.write("aperture-phase.svg", drawChart(phase, folder.pathOf("aperture-phase.svg")));
     figures.push_back({"aperture-phase.svg", phase.title});
     const double peak = std::max(pattern.go.empty() ? 0 : first.analysis.directivityGo, 0.0);
     Chart patternChart{
         "Far-field pattern at " + at,
-        "GO " + format("%.2f", first.analysis.directivityGo) + " dBi, PO " +
-            format("%.2f", first.analysis.directivityPo) + " dBi: diffraction loss " +
-            format("%.3f", first.analysis.diffractionLoss()) + " dB",
+        "GO " + formatted("%.2f", first.analysis.directivityGo) + " dBi, PO " +
+            formatted("%.2f", first.analysis.directivityPo) + " dBi: diffraction loss " +
+            formatted("%.3f", first.analysis.diffractionLoss()) + " dB",
         "Angle from the axis (deg)",
         "Level (dBi)",
         {{"Geometric optics", pattern.angle, pattern.go, 1, 2},
@@ -370,7 +321,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
          {"Physical optics, H-plane", pattern.angle, pattern.hPlane, 3, 1},
          {"Physical optics, cross-polar (45 deg)", pattern.angle, pattern.cross, 4, 1}},
         peak - 70};
-    drawChart(patternChart, (folder / "pattern.svg").string());
+    folder.write("pattern.svg", drawChart(patternChart, folder.pathOf("pattern.svg")));
     figures.push_back({"pattern.svg", patternChart.title});
     if (rows.size() > 1) {
         Curve loss{"Diffraction loss", {}, {}, 2, 1};
@@ -383,15 +334,17 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                         "Frequency (GHz)",
                         "Diffraction loss (dB)",
                         {loss}};
-        drawChart(lossChart, (folder / "diffraction-loss.svg").string());
+        folder.write("diffraction-loss.svg",
+                     drawChart(lossChart, folder.pathOf("diffraction-loss.svg")));
         figures.push_back({"diffraction-loss.svg", lossChart.title});
     }
-    writeText(folder / "index.html", indexHtml(design, summary, figures));
+    folder.write("index.html", indexHtml(design, summary, figures));
 
-    // the summary on the screen
-    out << "biflect-diffraction: " << design << "\n\n";
-    out << "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
-           "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
+    // the summary on the screen, once every file is whole
+    std::ostringstream screen;
+    screen << "biflect-diffraction: " << design << "\n\n";
+    screen << "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
+              "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
     for (const Row& r : rows) {
         const Analysis& a = r.analysis;
         char line[256];
@@ -404,7 +357,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                       r.go.firstSidelobeLevel,
                       std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel),
                       r.crossPolar);
-        out << line;
+        screen << line;
     }
     const Analysis& a = first.analysis;
     const PowerBalance& p = a.power;
@@ -413,23 +366,28 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                     setup.illumination.spilloverLoss, setup.illumination.taperLoss);
     const double blockage =
         10 * std::log10(1 - std::pow(2 * double(setup.design.subRadius) / o.diameter, 2));
-    out << "\nAt " << at << ": biflect prints " << format("%.2f", biflectDirectivity)
-        << " dB (spillover " << format("%.3f", setup.illumination.spilloverLoss) << " dB, taper "
-        << format("%.3f", setup.illumination.taperLoss) << " dB); with the blocked area charged"
-        << " once instead of twice, " << format("%.2f", biflectDirectivity - blockage)
-        << " dB, to compare with GO.\n";
-    out << "Power: past the subreflector " << format("%.2f", 100 * p.pastSubreflector / p.feed)
-        << " %, caught by the main reflector " << format("%.2f", 100 * p.caughtByMain / p.feed)
-        << " %, past the main reflector " << format("%.2f", 100 * p.pastMain / p.feed)
-        << " %: " << format("%.2f", 100 * p.accountedFor() / p.feed) << " % of the feed's power.\n";
-    out << "First null, PO E-/H-plane: " << format("%.1f", first.ePlane.firstNullLevel) << " / "
-        << format("%.1f", first.hPlane.firstNullLevel) << " dB; first sidelobe "
-        << format("%+.2f",
-                  std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
-                      first.go.firstSidelobeLevel)
-        << " dB against GO.\n";
-    out << "Written to " << folder.string() << ": summary.csv, aperture.csv, pattern.csv, "
-        << figures.size() << " figures, index.html\n";
+    screen << "\nAt " << at << ": biflect prints " << formatted("%.2f", biflectDirectivity)
+           << " dB (spillover " << formatted("%.3f", setup.illumination.spilloverLoss)
+           << " dB, taper " << formatted("%.3f", setup.illumination.taperLoss)
+           << " dB); with the blocked area charged"
+           << " once instead of twice, " << formatted("%.2f", biflectDirectivity - blockage)
+           << " dB, to compare with GO.\n";
+    screen << "Power: past the subreflector "
+           << formatted("%.2f", 100 * p.pastSubreflector / p.feed)
+           << " %, caught by the main reflector "
+           << formatted("%.2f", 100 * p.caughtByMain / p.feed) << " %, past the main reflector "
+           << formatted("%.2f", 100 * p.pastMain / p.feed)
+           << " %: " << formatted("%.2f", 100 * p.accountedFor() / p.feed)
+           << " % of the feed's power.\n";
+    screen << "First null, PO E-/H-plane: " << formatted("%.1f", first.ePlane.firstNullLevel)
+           << " / " << formatted("%.1f", first.hPlane.firstNullLevel) << " dB; first sidelobe "
+           << formatted("%+.2f",
+                        std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
+                            first.go.firstSidelobeLevel)
+           << " dB against GO.\n";
+    screen << "Written to " << folder.path() << ": summary.csv, aperture.csv, pattern.csv, "
+           << figures.size() << " figures, index.html\n";
+    support::Screen(out, err, "biflect-diffraction").write(screen.str());
     return 0;
 }
 
@@ -458,6 +416,9 @@ int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     } catch (const Failure& failure) {
         err << "biflect-diffraction: " << failure.message << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        err << "biflect-diffraction: " << error.what() << "\n";
         return 1;
     }
 }

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
-#include <system_error>
 #include <thread>
 
 #include "biflect-explore/explore_text.h"
 #include "biflect-explore/figures.h"
 #include "biflect-explore/options.h"
 #include "design/search.h"
+#include "support/output_folder.h"
 #include "support/page.h"
+#include "support/progress.h"
+#include "support/streams.h"
 #include "support/svg_device.h"
 
 #include "biflect_version.h"
@@ -21,8 +21,6 @@
 namespace biflect::tools::explore {
 using namespace biflect::design;
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* help =
     "Usage: biflect-explore [OPTION]...\n"
@@ -70,60 +68,28 @@ struct Failure {
     std::string message;
 };
 
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) throw Failure{"cannot write \"" + path.string() + "\""};
-}
-
-fs::path prepareFolder(const std::string& name) {
-    std::error_code ec;
-    fs::create_directories(name, ec);
-    if (!fs::is_directory(name, ec)) throw Failure{"cannot create the folder \"" + name + "\""};
-    return fs::path(name);
-}
-
 // The index page: the problem, a table of the two best designs, every figure.
 std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& gridBest,
                       const std::optional<DesignPoint>& refinedBest,
                       const std::string& summaryText) {
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>biflect-explore</title>\n<style>\n"
-        "body { font-family: sans-serif; margin: 2em; }\n"
-        "table { border-collapse: collapse; }\n"
-        "th, td { border: 1px solid #999; padding: 0.3em 0.6em; text-align: right; }\n"
-        "th { background: #eee; }\n"
-        "img { display: block; max-width: 100%; margin: 1em 0 2em; }\n"
-        "pre { background: #f6f6f6; padding: 1em; white-space: pre-wrap; }\n"
-        "</style>\n</head>\n<body>\n<h1>Design plane of one main reflector</h1>\n";
+    std::string html = support::pageStart("biflect-explore",
+                                          "\n"
+                                          "body { font-family: sans-serif; margin: 2em; }\n"
+                                          "table { border-collapse: collapse; }\n"
+                                          "th, td { border: 1px solid #999; padding: 0.3em 0.6em; "
+                                          "text-align: right; }\n"
+                                          "th { background: #eee; }\n"
+                                          "img { display: block; max-width: 100%; margin: 1em 0 "
+                                          "2em; }\n"
+                                          "pre { background: #f6f6f6; padding: 1em; white-space: "
+                                          "pre-wrap; }\n");
+    html += "<h1>Design plane of one main reflector</h1>\n";
     html += "<pre>" + support::escapeHtml(summaryText) + "</pre>\n";
     html += "<h2>Best design</h2>\n";
     if (gridBest && refinedBest) {
-        const std::string csv = bestCsv(problem, *gridBest, *refinedBest);
-        html += "<table>\n";
-        std::size_t start = 0;
-        bool header = true;
-        while (start < csv.size()) {
-            const std::size_t end = csv.find('\n', start);
-            const std::string line = csv.substr(start, end - start);
-            html += "<tr>";
-            std::size_t at = 0;
-            for (;;) {
-                const std::size_t comma = line.find(',', at);
-                const std::string cell = line.substr(at, comma - at);
-                html += (header ? "<th>" : "<td>") + support::escapeHtml(cell) +
-                        (header ? "</th>" : "</td>");
-                if (comma == std::string::npos) break;
-                at = comma + 1;
-            }
-            html += "</tr>\n";
-            header = false;
-            start = end + 1;
-        }
+        html += support::csvTable(bestCsv(problem, *gridBest, *refinedBest));
         html +=
-            "</table>\n<p>The full report of the refined best, with its profile files: "
+            "<p>The full report of the refined best, with its profile files: "
             "<code>printf 'y\\nbest.ans\\n' | biflect</code> in this folder (see "
             "<a href=\"best.ans\">best.ans</a>).</p>\n";
     } else {
@@ -132,20 +98,9 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
     html +=
         "<p>Every design: <a href=\"designs.csv\">designs.csv</a>; the best: "
         "<a href=\"best.csv\">best.csv</a>.</p>\n";
-    for (const Figure& figure : figures) {
-        html += "<h2>" + std::string(figure.caption) + "</h2>\n<img src=\"" + figure.file +
-                "\" alt=\"" + figure.caption + "\">\n";
-    }
-    html += "</body>\n</html>\n";
-    return html;
-}
-
-// A bar of 40 characters, redrawn in place.
-void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
-    constexpr std::size_t width = 40;
-    const std::size_t filled = total == 0 ? width : done * width / total;
-    err << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done
-        << '/' << total << " designs" << std::flush;
+    for (const Figure& figure : figures)
+        html += support::figureSection(figure.file, figure.caption);
+    return html + support::pageEnd();
 }
 
 int explore(const Options& options, std::ostream& out, std::ostream& err, bool progressBar) {
@@ -154,11 +109,15 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     const int threads = options.threads > 0
                             ? options.threads
                             : int(std::max(1u, std::thread::hardware_concurrency()));
-    Progress progress;
-    if (progressBar)
-        progress = [&err](std::size_t done, std::size_t total) { drawProgress(err, done, total); };
-    const std::vector<DesignPoint> grid = designGrid(problem, threads, progress);
-    if (progressBar) err << '\n';
+    // Held from the start: a second run into the folder is refused before any work.
+    support::OutputFolder folder(options.out);
+    support::ProgressBar bar(err, "biflect-explore: ", progressBar);
+    const std::vector<DesignPoint> grid =
+        designGrid(problem, threads, [&bar](std::size_t done, std::size_t total) {
+            bar.update(total == 0 ? 1 : double(done) / double(total),
+                       std::to_string(done) + "/" + std::to_string(total) + " designs");
+        });
+    bar.finish();
 
     const std::optional<std::size_t> best = bestPoint(problem, grid);
     std::optional<DesignPoint> gridBest, refinedBest;
@@ -167,30 +126,27 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
         refinedBest = refine(problem, *gridBest);
     }
 
-    const fs::path folder = prepareFolder(options.out);
     std::vector<std::string> files;
-    writeText(folder / "designs.csv", designsCsv(problem, grid));
+    folder.write("designs.csv", designsCsv(problem, grid));
     files.push_back("designs.csv");
-    writeText(folder / "best.csv", gridBest ? bestCsv(problem, *gridBest, *refinedBest)
-                                            : "design," + csvHeader(problem) + '\n');
+    folder.write("best.csv", gridBest ? bestCsv(problem, *gridBest, *refinedBest)
+                                      : "design," + csvHeader(problem) + '\n');
     files.push_back("best.csv");
     if (refinedBest) {
-        writeText(folder / "best.ans", answerFile(problem, *refinedBest));
+        folder.write("best.ans", answerFile(problem, *refinedBest));
         files.push_back("best.ans");
-    } else {
-        // an earlier run's answer file would design a best this grid does not have
-        std::error_code ec;
-        fs::remove(folder / "best.ans", ec);
     }
     for (const Figure& figure : figures) {
-        drawMap(problem, grid, figure.quantity, gridBest, refinedBest,
-                (folder / figure.file).string());
+        folder.write(figure.file, drawMap(problem, grid, figure.quantity, gridBest, refinedBest,
+                                          folder.pathOf(figure.file)));
         files.push_back(figure.file);
     }
     files.push_back("index.html");
-    const std::string text = summary(problem, grid, best, refinedBest, folder.string(), files);
-    writeText(folder / "index.html", indexHtml(problem, gridBest, refinedBest, text));
-    out << text;
+    const std::string text = summary(problem, grid, best, refinedBest, folder.path(), files);
+    folder.write("index.html", indexHtml(problem, gridBest, refinedBest, text));
+    // an earlier run's answer file would design a best this grid does not have
+    if (!refinedBest) folder.remove("best.ans");
+    support::Screen(out, err, "biflect-explore").write(text);
     return 0;
 }
 

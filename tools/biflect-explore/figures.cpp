@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string_view>
 
 #include "biflect-explore/explore_text.h"
 #include "support/format.h"
+#include "support/svg_device.h"
 
 namespace biflect::tools::explore {
 using namespace biflect::support;
@@ -30,12 +30,6 @@ constexpr int fillPasses = 2;
 // the right and the legend below.
 constexpr PLFLT plotLeft = 0.11, plotRight = 0.78, plotBottom = 0.36,
                 plotTop = 0.88;  // grid steps the values are carried into missing points
-
-std::string number(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 std::string lengthLabel(const std::string& quantity, const Problem& problem) {
     return quantity + " (" + lengthUnitName(problem) + ")";
@@ -150,12 +144,10 @@ std::string pointText(const DesignPoint& point) {
 
 class Map {
   public:
-    explicit Map(const std::string& path) {
+    explicit Map(const std::string& name) : figure_(name) {
         const PLINT r[] = {255, 0, 255, 200, 90, 220, 200};
         const PLINT g[] = {255, 0, 255, 200, 90, 20, 0};
         const PLINT b[] = {255, 0, 255, 200, 90, 20, 200};
-        pls_.sdev("svg");
-        pls_.sfnam(path.c_str());
         pls_.scmap0(r, g, b, 7);
         // a viridis-like ramp: dark blue for the low values, yellow for the high
         const PLFLT at[] = {0, 0.25, 0.5, 0.75, 1};
@@ -164,14 +156,14 @@ class Map {
         const PLFLT cb[] = {0.329, 0.546, 0.551, 0.383, 0.144};
         pls_.scmap1n(256);
         pls_.scmap1l(true, 5, at, cr, cg, cb, nullptr);
-        pls_.spage(0, 0, pageWidth, pageHeight, 0, 0);
-        pls_.init();
-        pls_.adv(0);
+        figure_.open(pageWidth, pageHeight);
     }
     plstream& pls() { return pls_; }
+    std::string finish() { return figure_.finish(); }
 
   private:
-    plstream pls_;
+    support::SvgFigure figure_;
+    plstream& pls_ = figure_.stream();
 };
 
 void legend(plstream& pls, const std::vector<std::string>& texts, const std::vector<PLINT>& kinds,
@@ -444,11 +436,11 @@ void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const M
     };
     if (gridBest)
         entry("Best of the grid " + pointText(*gridBest) + ": total " +
-                  number("%.3f", gridBest->totalLoss) + " dB",
+                  formatted("%.3f", gridBest->totalLoss) + " dB",
               PL_LEGEND_SYMBOL, black, 0, 1, circle);
     if (refinedBest)
         entry("Refined best " + pointText(*refinedBest) + ": total " +
-                  number("%.3f", refinedBest->totalLoss) + " dB",
+                  formatted("%.3f", refinedBest->totalLoss) + " dB",
               PL_LEGEND_SYMBOL, red, 0, 1, cross);
     if (!gridBest) entry("No realizable design in the grid", PL_LEGEND_NONE, black, 0, 1, circle);
     if (f.anyUnrealizable)
@@ -463,8 +455,8 @@ void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const M
               PL_LEGEND_LINE, magenta, 0, 2, circle);
     if (scale.clipped)
         entry(quantity == Quantity::TotalLoss
-                  ? "Totals below " + number("%.1f", scale.floor) + " dB take the lowest colour"
-                  : "Colours span the designs within " + number("%g", lossDepth) +
+                  ? "Totals below " + formatted("%.1f", scale.floor) + " dB take the lowest colour"
+                  : "Colours span the designs within " + formatted("%g", lossDepth) +
                         " dB of the best total",
               PL_LEGEND_NONE, black, 0, 1, circle);
     legend(pls, texts, kinds, colours, patterns, styles, symbols);
@@ -472,14 +464,14 @@ void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const M
 
 }  // namespace
 
-void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
-             const std::optional<DesignPoint>& gridBest,
-             const std::optional<DesignPoint>& refinedBest, const std::string& path) {
+std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
+                    const std::optional<DesignPoint>& gridBest,
+                    const std::optional<DesignPoint>& refinedBest, const std::string& name) {
     const Style style = styleOf(problem, quantity);
     const int nx = problem.subCentre.count, ny = problem.feedPosition.count;
     const Extent e = extentOf(problem);
 
-    Map map(path);
+    Map map(name);
     plstream& pls = map.pls();
     pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
     pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
@@ -506,6 +498,7 @@ void drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quant
             lengthLabel("Feed position relative to the origin", problem).c_str(), "");
     if (levels.size() >= 2) colourBar(pls, levels, style);
     mapLegend(pls, problem, quantity, f, scale, gridBest, refinedBest);
+    return map.finish();
 }
 
 }  // namespace biflect::tools::explore

@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "biflect-plot/table_analysis.h"
+#include "support/format.h"
 #include "support/svg_device.h"
 
 namespace biflect::tools::plot {
 namespace {
+
+using support::formatted;
 
 // Colour map 0, set in Figure: index 0 is the background.
 constexpr PLINT black = 1, blue = 2, red = 3, green = 4, orange = 5, grey = 6;
@@ -41,12 +43,6 @@ std::string lengthLabel(const std::string& quantity, const std::string& unit) {
 
 std::string angleLabel(const std::string& quantity) {
     return quantity + " (" + std::string(degrees) + ")";
-}
-
-std::string number(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 struct Range {
@@ -149,11 +145,12 @@ struct LegendEntry {
 
 class Figure {
   public:
-    explicit Figure(const std::string& path) {
-        support::openSvgPage(pls_, path, pageWidth, pageHeight);
+    explicit Figure(const std::string& name) : figure_(name) {
+        figure_.open(pageWidth, pageHeight);
     }
 
     plstream& pls() { return pls_; }
+    std::string finish() { return figure_.finish(); }
 
     // The heading above the plot, then its values over as many lines as they need;
     // centred over the widest plot area, whatever area the plot takes afterwards.
@@ -362,7 +359,8 @@ class Figure {
         return {(wx1 - wx0) / area.x, (wy1 - wy0) / area.y};
     }
 
-    plstream pls_;
+    support::SvgFigure figure_;
+    plstream& pls_ = figure_.stream();
     Range x_, y_;
     std::vector<XY> drawn_;  // every point of every curve, in fractions of the plot area
 };
@@ -486,9 +484,9 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
         f.pls().lsty(2);
         f.pls().join(-half, *features.axisLevel - 3, half, *features.axisLevel - 3);
         f.pls().lsty(1);
-        std::string width = number("%.3f", *features.halfPowerBeamwidth) + std::string(degrees);
+        std::string width = formatted("%.3f", *features.halfPowerBeamwidth) + std::string(degrees);
         if (features.coarseStep) {
-            std::string step = number("%g", *features.coarseStep) + std::string(degrees);
+            std::string step = formatted("%g", *features.coarseStep) + std::string(degrees);
             notes.push_back("Half-power beamwidth: about " + width + " (rows " + step + " apart)");
             notes.push_back("First sidelobe: rows " + step + " apart are too coarse to find it");
         } else {
@@ -499,26 +497,26 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
         const XY& lobe = *features.firstSidelobe;
         f.pls().col0(red);
         for (double side : {1.0, -1.0}) f.mark(side * lobe.x, lobe.y, Marker::Circle, 2.0);
-        std::string relative = number("%.2f", lobe.y - *features.axisLevel);
+        std::string relative = formatted("%.2f", lobe.y - *features.axisLevel);
         notes.push_back("First sidelobe: " +
-                        (table.absolute ? number("%.2f", lobe.y) + " dB, " + relative +
+                        (table.absolute ? formatted("%.2f", lobe.y) + " dB, " + relative +
                                               " dB relative to the axis"
                                         : relative + " dB") +
-                        ", at " + number("%g", lobe.x) + std::string(degrees));
+                        ", at " + formatted("%g", lobe.x) + std::string(degrees));
     }
     f.notes(notes, f.freeCorner());
 }
 
 }  // namespace
 
-void drawTableFigure(const Table& table, const Title& title, const std::string& unit,
-                     const std::string& path) {
-    Figure f(path);
+std::string drawTableFigure(const Table& table, const Title& title, const std::string& unit,
+                            const std::string& name) {
+    Figure f(name);
     f.title(title);
     if (!anythingToDraw(table)) {
         f.empty(table.rows.empty() ? "The report has no rows under this heading."
                                    : "No row of this table holds numbers to draw.");
-        return;
+        return f.finish();
     }
     std::vector<std::vector<XY>> first = curvePieces(table, 0, 1);
     switch (table.kind) {
@@ -547,10 +545,11 @@ void drawTableFigure(const Table& table, const Title& title, const std::string& 
             drawPattern(f, table, title);
             break;
     }
+    return f.finish();
 }
 
-void drawCrossSectionFigure(const CrossSection& section, const Title& title,
-                            const std::string& unit, const std::string& path) {
+std::string drawCrossSectionFigure(const CrossSection& section, const Title& title,
+                                   const std::string& unit, const std::string& name) {
     // the axis upright: the antenna is wider than deep, like the page
     auto upright = [](const std::vector<XY>& line) {
         std::vector<XY> turned;
@@ -573,7 +572,7 @@ void drawCrossSectionFigure(const CrossSection& section, const Title& title,
     Range x = rangeOf(xs, 0.04);
     Range y = rangeOf(ys, 0.04);
 
-    Figure f(path);
+    Figure f(name);
     f.title(title);
     // equal scales on both axes: the drawing is to scale
     f.pls().vpas(0.1, 0.95, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines(title)),
@@ -622,6 +621,7 @@ void drawCrossSectionFigure(const CrossSection& section, const Title& title,
         f.pls().col0(red);
         f.pls().ptex(sub.front().x - gap, sub.front().y, 1, 0, 1.0, "Subreflector");
     }
+    return f.finish();
 }
 
 }  // namespace biflect::tools::plot

@@ -9,12 +9,15 @@
 
 namespace biflect::tools::plot {
 
+// Each returns the SVG text of the file `name`, which diagnostics name when PLplot fails
+// (support::FigureError).
+
 // One table's figure, with its title; lengths are labelled with `unit` when it is known.
-void drawTableFigure(const Table& table, const Title& title, const std::string& unit,
-                     const std::string& path);
+std::string drawTableFigure(const Table& table, const Title& title, const std::string& unit,
+                            const std::string& name);
 
 // The cross-section, to scale.
-void drawCrossSectionFigure(const CrossSection& section, const Title& title,
-                            const std::string& unit, const std::string& path);
+std::string drawCrossSectionFigure(const CrossSection& section, const Title& title,
+                                   const std::string& unit, const std::string& name);
 
 }  // namespace biflect::tools::plot

@@ -1,5 +1,6 @@
 #include "biflect-plot/plot_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "biflect-plot/report_reader.h"
 #include "biflect-plot/table_text.h"
 #include "biflect_version.h"
+#include "support/output_folder.h"
+#include "support/streams.h"
 #include "support/svg_device.h"
 
 namespace biflect::tools::plot {
@@ -94,28 +97,6 @@ Profile loadProfile(const std::string& path) {
     return *profile;
 }
 
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) throw Failure("cannot write \"" + path.string() + "\"");
-}
-
-fs::path prepareFolder(const std::string& reportPath) {
-    fs::path folder = reportPath + ".figures";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec))
-        throw Failure("cannot create the folder \"" + folder.string() + "\"");
-    std::vector<fs::path> earlier;
-    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        if (entry->is_regular_file(ec) && ownFile(entry->path().filename().string()))
-            earlier.push_back(entry->path());
-    }
-    for (const fs::path& file : earlier) fs::remove(file, ec);
-    return folder;
-}
-
 struct Design {
     Profile sub;
     Profile main;
@@ -158,24 +139,30 @@ Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location
     return {"Antenna cross-section, to scale", values};
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string& reportPath = args[0];
     Report report = loadReport(reportPath);
     std::optional<Design> design = loadDesign(args, report);
+    support::Screen screen(out, err, "biflect-plot");
     if (report.tables.empty()) {
-        out << "biflect-plot: report \"" << reportPath << "\" has no table; nothing written\n";
+        screen.write("biflect-plot: report \"" + reportPath + "\" has no table; nothing written\n");
         return 0;
     }
     if (!support::svgDeviceAvailable()) throw Failure("PLplot has no svg device");
 
-    fs::path folder = prepareFolder(reportPath);
+    support::OutputFolder folder(reportPath + ".figures");
+    std::vector<std::string> written;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        folder.write(name, text);
+        written.push_back(name);
+    };
     std::vector<IndexEntry> entries;
     for (const Table& table : report.tables) {
         std::string stem = fileStem(table.number, kindName(table.kind));
         Title title = figureTitle(report, table);
-        writeText(folder / (stem + ".csv"), tableCsv(table));
-        drawTableFigure(table, title, lengthUnit(report, table),
-                        (folder / (stem + ".svg")).string());
+        write(stem + ".csv", tableCsv(table));
+        write(stem + ".svg", drawTableFigure(table, title, lengthUnit(report, table),
+                                             folder.pathOf(stem + ".svg")));
         entries.push_back({stem + ".svg", stem + ".csv", stem + ": " + caption(title)});
     }
     if (design) {
@@ -187,12 +174,19 @@ int run(const std::vector<std::string>& args, std::ostream& out) {
             mainReflectorShape(reflector));
         Title title = crossSectionTitle(reflector, design->location);
         std::string unit = lengthUnit(reflector);
-        drawCrossSectionFigure(section, title, unit, (folder / (stem + ".svg")).string());
+        write(stem + ".svg",
+              drawCrossSectionFigure(section, title, unit, folder.pathOf(stem + ".svg")));
         entries.push_back({stem + ".svg", "", stem + ": " + caption(title)});
     }
-    writeText(folder / "index.html", indexHtml(fs::path(reportPath).filename().string(), entries));
-    out << "biflect-plot: " << entries.size() << (entries.size() == 1 ? " figure" : " figures")
-        << " in \"" << folder.string() << "\"\n";
+    write("index.html", indexHtml(fs::path(reportPath).filename().string(), entries));
+    // An earlier run's figures go only once this run's are whole.
+    for (const std::string& name : folder.fileNames()) {
+        if (ownFile(name) && std::find(written.begin(), written.end(), name) == written.end())
+            folder.remove(name);
+    }
+    screen.write("biflect-plot: " + std::to_string(entries.size()) +
+                 (entries.size() == 1 ? " figure" : " figures") + " in \"" + folder.path() +
+                 "\"\n");
     return 0;
 }
 
@@ -214,7 +208,7 @@ int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 1;
     }
     try {
-        return run(args, out);
+        return run(args, out, err);
     } catch (const Failure& failure) {
         err << "biflect-plot: " << failure.message << '\n';
         return 1;
