@@ -5,6 +5,7 @@
 #include "biflect/dialogue.h"
 #include "biflect/run.h"
 #include "biflect_version.h"
+#include "support/escape.h"
 
 namespace biflect {
 namespace {
@@ -53,7 +54,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         line.action = CommandLine::Action::Version;
     } else if (!arg.empty() && arg.front() == '-') {
         line.action = CommandLine::Action::Usage;
-        line.problem = "unknown option " + quoteReply(arg);
+        line.problem = "unknown option " + support::quote(arg);
     } else {
         line.answerFile = arg;
     }

@@ -1,5 +1,6 @@
 #include "biflect/dialogue.h"
 
+#include "support/escape.h"
 #include "support/format.h"
 
 #include <fcntl.h>
@@ -78,54 +79,6 @@ bool parseInteger(std::string_view token, int& value) {
     return result.ec == std::errc() && result.ptr == token.data() + token.size();
 }
 
-bool isControl(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-
-bool holdsControl(std::string_view name) {
-    for (char c : name)
-        if (isControl(static_cast<unsigned char>(c))) return true;
-    return false;
-}
-
-// The length of the printable character that `text` starts with: 1 for printable ASCII,
-// 2 to 4 for a well-formed UTF-8 sequence that is not a C1 control; 0 for anything else.
-std::size_t printableLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead >= 0x20 && lead < 0x7F) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead == 0xC2) {
-        length = 2;
-        low = 0xA0;  // U+0080 to U+009F are the C1 controls
-    } else if (lead > 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead == 0xE0) {
-        length = 3;
-        low = 0xA0;
-    } else if (lead == 0xED) {
-        length = 3;
-        high = 0x9F;  // no surrogates
-    } else if (lead > 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead == 0xF0) {
-        length = 4;
-        low = 0x90;
-    } else if (lead == 0xF4) {
-        length = 4;
-        high = 0x8F;
-    } else if (lead > 0xF0 && lead < 0xF4) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
-
 // Writes all of `text`; false, with errno set, at the first failure.
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -152,30 +105,6 @@ std::string fileNameOf(std::string_view field) {
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-std::string escaped(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string result;
-    while (!text.empty()) {
-        std::size_t length = printableLength(text);
-        if (length > 0) {
-            result += text.substr(0, length);
-        } else {
-            const unsigned char c = static_cast<unsigned char>(text.front());
-            result += "\\x";
-            result += hex[c >> 4];
-            result += hex[c & 15];
-            length = 1;
-        }
-        text.remove_prefix(length);
-    }
-    return result;
-}
-
-std::string quoteReply(std::string_view text) {
-    constexpr std::size_t shown = 60;
-    return "\"" + escaped(text.substr(0, shown)) + (text.size() > shown ? "...\"" : "\"");
 }
 
 void reserveStandardStreams() {
@@ -215,13 +144,13 @@ Dialogue::Dialogue(std::istream& keyboard, std::ostream& screen, std::ostream& e
 void Dialogue::openAnswerFile(const std::string& name) {
     if (name.empty()) fatal("no answer file named");
     if (holdsControl(name))
-        fatal("cannot open answer file " + quoteReply(name) +
+        fatal("cannot open answer file " + quote(name) +
               ": the name holds a control character");
     errno = 0;
     answerFile_.open(name, std::ios::binary);
     if (!answerFile_.is_open() || std::filesystem::is_directory(name)) {
         const int error = errno == 0 ? EISDIR : errno;
-        fatal("cannot open answer file " + quoteReply(name) + ": " + std::strerror(error));
+        fatal("cannot open answer file " + quote(name) + ": " + std::strerror(error));
     }
     answerName_ = name;
     INPUTL = ReplySource::AnswerFile;
@@ -233,17 +162,17 @@ void Dialogue::refuseInputsAsOutput(const std::string& name, const std::string& 
     if (name.empty()) replyError("a blank file name cannot be opened");
     // A control character would be echoed to terminals and hidden from listings.
     if (holdsControl(name))
-        replyError("cannot open " + kind + quoteReply(name) +
+        replyError("cannot open " + kind + quote(name) +
                    ": the name holds a control character");
     if (!answerName_.empty() && sameFile(name, answerName_))
-        replyError("cannot open " + quoteReply(name) + ": it is the answer file being read");
+        replyError("cannot open " + quote(name) + ": it is the answer file being read");
     if (refuseReport && report_.isOpen() && sameFile(name, report_.name()))
-        replyError("cannot open " + quoteReply(name) + ": it is the report file");
+        replyError("cannot open " + quote(name) + ": it is the report file");
 }
 
 OutputFile Dialogue::openOutput(const std::string& name, const std::string& kind) {
     const auto refuse = [&](const char* why) {
-        replyError("cannot open " + kind + quoteReply(name) + ": " + why);
+        replyError("cannot open " + kind + quote(name) + ": " + why);
     };
     // Not truncated on opening: the file is emptied only once it is this run's.
     OutputFile file;
@@ -279,7 +208,7 @@ void Dialogue::record(OutputFile& file, std::initializer_list<std::string_view> 
     text += '\n';
     if (!writeAll(file.fd_, text)) {
         const int error = errno;
-        fatal("cannot write " + file.kind_ + quoteReply(file.name_) + ": " + std::strerror(error));
+        fatal("cannot write " + file.kind_ + quote(file.name_) + ": " + std::strerror(error));
     }
 }
 
@@ -288,7 +217,7 @@ void Dialogue::close(OutputFile& file) {
     file.fd_ = -1;
     if (fd >= 0 && ::close(fd) != 0) {
         const int error = errno;
-        fatal("cannot write " + file.kind_ + quoteReply(file.name_) + ": " + std::strerror(error));
+        fatal("cannot write " + file.kind_ + quote(file.name_) + ": " + std::strerror(error));
     }
 }
 
@@ -359,7 +288,7 @@ std::string Dialogue::readLine() {
     Traits::int_type c = source.sbumpc();
     if (Traits::eq_int_type(c, Traits::eof())) {
         fatal(fromFile
-                  ? "the answer file " + quoteReply(answerName_) + " ended before the stop task"
+                  ? "the answer file " + quote(answerName_) + " ended before the stop task"
                   : std::string("end of input while a reply was awaited"));
     }
     if (fromFile) ++answerLine_;
@@ -397,13 +326,13 @@ void Dialogue::readValues(std::initializer_list<Slot> slots, Echo echo) {
         const std::string_view token = nextToken();
         if (slot.kind == Kind::Real) {
             float value = 0;
-            if (!parseReal(token, value)) replyError(quoteReply(token) + " is not a number");
+            if (!parseReal(token, value)) replyError(quote(token) + " is not a number");
             *slot.real = value;
             shown += " " + freeForm(value);
         } else {
             int value = 0;
             if (!parseInteger(token, value))
-                replyError(quoteReply(token) + " is not a whole number");
+                replyError(quote(token) + " is not a whole number");
             *slot.integer = value;
             shown += " " + std::to_string(value);
         }

@@ -132,13 +132,6 @@ std::string fileNameOf(std::string_view field);
 // Whether two names denote the same existing file, however spelled.
 bool sameFile(const std::string& a, const std::string& b);
 
-// Text as the screen may show it: control characters (below 0x20, 0x7F), the C1 controls
-// and bytes that are not UTF-8 become \xNN; printable text, UTF-8 included, stays.
-std::string escaped(std::string_view text);
-
-// A reply shown in a diagnostic: quoted, cut short, escaped.
-std::string quoteReply(std::string_view text);
-
 // A closed standard stream would lend its number to the first file opened, and the
 // screen would be written into the report: each closed one is opened on /dev/null, the
 // output ones read-only, so that writing them fails as writing a closed stream does.

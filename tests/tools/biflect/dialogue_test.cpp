@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "replies.h"
+#include "support/escape.h"
 
 namespace biflect {
 namespace {
@@ -261,34 +262,6 @@ TEST(ReplyLines, AByteOrderMarkIsSkippedAtTheStartOfAnAnswerFileOnly) {
     EXPECT_EQ(bom + "r.out", fileNames(typed, 1)[0]);
 }
 
-TEST(Escaping, ControlCharactersAndBytesThatAreNotUtf8AreShownAsHex) {
-    const struct {
-        const char* text;
-        const char* shown;
-    } cases[] = {
-        {"plain name.out", "plain name.out"},
-        {"r\x1b]0;x\x07.out", "r\\x1b]0;x\\x07.out"},
-        {"tab\there", "tab\\x09here"},
-        {"cr\r", "cr\\x0d"},
-        {"del\x7f", "del\\x7f"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},            // UTF-8 stays
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four bytes
-        {"\xC2\x9B"
-         "2J",
-         "\\xc2\\x9b2J"},  // the C1 control CSI, UTF-8 encoded
-        {"\x9B"
-         "2J",
-         "\\x9b2J"},                          // and as one byte
-        {"\xC0\xAF", "\\xc0\\xaf"},           // overlong
-        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},  // a surrogate
-        {"cut \xE2\x82", "cut \\xe2\\x82"},   // a sequence cut short
-        {"\xFF", "\\xff"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.shown, escaped(c.text)) << c.shown;
-    EXPECT_EQ("\"a\\x00b\"", quoteReply(std::string("a\0b", 3)));
-    EXPECT_EQ("\"" + std::string(60, 'x') + "...\"", quoteReply(std::string(61, 'x')));
-}
-
 TEST(Escaping, EchoesFromTheAnswerFileNeverShowAControlCharacterRaw) {
     AnswerFile file("\x1b[2Jy\nsub\x1b]0;x\x07.tic\n");
     EXPECT_TRUE(file.io.yes());
@@ -316,12 +289,12 @@ TEST(OutputFiles, ANameWithAControlCharacterIsRefusedBeforeAFileIsMade) {
         ScratchName scratch(bad);
         Replies report("");
         EXPECT_THROW(report.io.openReport(scratch.name), RunEnd);
-        EXPECT_EQ(" *** biflect: cannot open report file " + quoteReply(scratch.name) +
+        EXPECT_EQ(" *** biflect: cannot open report file " + support::quote(scratch.name) +
                       ": the name holds a control character\n",
                   report.errors.str());
         Replies profile("");
         EXPECT_THROW(profile.io.createOutputFile(scratch.name), RunEnd);
-        EXPECT_EQ(" *** biflect: cannot open " + quoteReply(scratch.name) +
+        EXPECT_EQ(" *** biflect: cannot open " + support::quote(scratch.name) +
                       ": the name holds a control character\n",
                   profile.errors.str());
         EXPECT_NE(0, ::access(scratch.name.c_str(), F_OK)) << "a file was made";
@@ -336,7 +309,7 @@ TEST(OutputFiles, AFileThatAnotherWriterHoldsIsRefusedAndKept) {
 
     Replies second("");
     EXPECT_THROW(second.io.openReport(report.name), RunEnd);
-    EXPECT_EQ(" *** biflect: cannot open report file " + quoteReply(report.name) +
+    EXPECT_EQ(" *** biflect: cannot open report file " + support::quote(report.name) +
                   ": another run is writing it\n",
               second.errors.str());
     Replies third("");

@@ -1,0 +1,315 @@
+#include "support/options.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "numeric/rows.h"
+#include "support/escape.h"
+#include "support/format.h"
+
+namespace biflect::support {
+namespace {
+
+enum class Read { Number, NotNumber, NotFinite, TooLarge, TooSmall };
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Sign, digits with an optional point, optional exponent: the forms a user types. The
+// rest (hexadecimal, blanks, "inf") from_chars or strtod would take or half take.
+bool decimalForm(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < text.size() && isDigit(text[i])) ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == text.size();
+}
+
+bool namesNonFinite(std::string_view text) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    std::string lower;
+    for (char c : text) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "inf" || lower == "infinity" || lower == "nan";
+}
+
+Read read(std::string_view text, float& value) {
+    if (namesNonFinite(text)) return Read::NotFinite;
+    if (!decimalForm(text)) return Read::NotNumber;
+    const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
+    const char* last = digits.data() + digits.size();
+    const auto result = std::from_chars(digits.data(), last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars says only "out of range"; the double value says which end
+        const double wide = std::strtod(std::string(digits).c_str(), nullptr);
+        return std::fabs(wide) >= 1 ? Read::TooLarge : Read::TooSmall;
+    }
+    if (result.ec != std::errc() || result.ptr != last) return Read::NotNumber;
+    return Read::Number;
+}
+
+std::string prefix(std::string_view option) {
+    return std::string(option) + ": ";
+}
+
+[[noreturn]] void refuseNumber(std::string_view option, std::string_view text, Read why) {
+    switch (why) {
+        case Read::NotFinite:
+            throw UsageError(prefix(option) + std::string(text) + " is not a finite number");
+        case Read::TooLarge:
+            throw UsageError(prefix(option) + std::string(text) +
+                             " is beyond the largest number held, " + freeForm(FLT_MAX));
+        case Read::TooSmall:
+            throw UsageError(prefix(option) + std::string(text) + " is too close to 0 to be held");
+        case Read::Number:
+        case Read::NotNumber:
+            break;
+    }
+    throw UsageError(prefix(option) + quote(text) + " is not a number");
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+}  // namespace
+
+bool Bounds::holds(double value) const {
+    const bool aboveLow = lowIncluded ? value >= low : value > low;
+    const bool belowHigh = highIncluded ? value <= high : value < high;
+    return aboveLow && belowHigh;
+}
+
+Bounds above(double low, std::string what) {
+    return {low, HUGE_VAL, false, true, std::move(what)};
+}
+
+Bounds below(double high, std::string what) {
+    return {-HUGE_VAL, high, true, false, std::move(what)};
+}
+
+Bounds between(double low, double high, std::string what) {
+    return {low, high, false, false, std::move(what)};
+}
+
+Bounds fromTo(double low, double high, std::string what) {
+    return {low, high, true, true, std::move(what)};
+}
+
+float parseNumber(std::string_view option, std::string_view text) {
+    float value = 0;
+    const Read why = read(text, value);
+    if (why != Read::Number) refuseNumber(option, text, why);
+    return value;
+}
+
+Range parseRange(std::string_view option, std::string_view text, int most) {
+    const std::vector<std::string_view> parts = split(text, ':');
+    Range range;
+    if (parts.size() == 1) {
+        range.start = range.stop = parseNumber(option, text);
+        return range;
+    }
+    if (parts.size() != 3)
+        throw UsageError(prefix(option) + quote(text) + " is not START:STOP:STEP");
+    range.start = parseNumber(option, parts[0]);
+    range.stop = parseNumber(option, parts[1]);
+    const Read why = read(parts[2], range.step);
+    if (why == Read::TooSmall)
+        throw UsageError(prefix(option) + "the step " + std::string(parts[2]) + " is too small");
+    if (why != Read::Number) refuseNumber(option, parts[2], why);
+    if (range.step == 0) throw UsageError(prefix(option) + "the step is zero");
+
+    const RowCount rows = sweepRows(range.start, range.stop, range.step);
+    const std::string shown(text);
+    if (!rows.representable || rows.rows > most)
+        throw UsageError(prefix(option) + shown + " has more than " + std::to_string(most) +
+                         " values");
+    if (rows.rows < 1)
+        throw UsageError(prefix(option) + shown + " has no value (stop " +
+                         (range.step > 0 ? "before" : "after") + " start)");
+    range.count = rows.rows;
+
+    // the values as floats: each finite, and each apart from the one before
+    int distinct = 1;
+    for (int i = 1; i < range.count; ++i) {
+        if (!std::isfinite(range.at(i)))
+            throw UsageError(prefix(option) + shown + " goes beyond the largest number held, " +
+                             freeForm(FLT_MAX));
+        if (range.at(i) != range.at(i - 1)) ++distinct;
+    }
+    if (distinct < range.count) {
+        const float largest =
+            std::max(std::fabs(range.start), std::fabs(range.at(range.count - 1)));
+        throw UsageError(prefix(option) + "the step " + freeForm(range.step) +
+                         " is too small for values near " + freeForm(largest) + ": " +
+                         std::to_string(range.count) + " values would hold only " +
+                         std::to_string(distinct) + " different numbers");
+    }
+    return range;
+}
+
+void CommandLine::option(const std::string& name, bool required) {
+    order_.push_back(name);
+    declared_[name] = {true, required};
+}
+
+void CommandLine::flag(const std::string& name) {
+    order_.push_back(name);
+    declared_[name] = {false, false};
+}
+
+void CommandLine::operands(std::size_t most) {
+    mostOperands_ = most;
+}
+
+CommandLine::Action CommandLine::parse(const std::vector<std::string>& args) {
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool isOption = !optionsEnd && arg.size() > 1 && arg[0] == '-';
+        if (!isOption) {
+            if (operands_.size() == mostOperands_)
+                throw UsageError("unexpected argument " + quote(arg));
+            operands_.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") return Action::Help;
+        if (arg == "--version") return Action::Version;
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (name == "--help" || name == "--version") throw UsageError(name + " takes no value");
+        const auto option = declared_.find(name);
+        if (arg[1] != '-' || option == declared_.end())
+            throw UsageError("unknown option " + quote(name));
+        std::string value;
+        if (!option->second.takesValue) {
+            if (equals != std::string::npos) throw UsageError(name + " takes no value");
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else {
+            if (i + 1 == args.size()) throw UsageError(name + " needs a value");
+            value = args[++i];
+        }
+        if (!given_.emplace(name, value).second) throw UsageError(name + " is given twice");
+    }
+    for (const std::string& name : order_) {
+        if (declared_.at(name).required && !given(name)) throw UsageError(name + " is missing");
+    }
+    return Action::Run;
+}
+
+bool CommandLine::given(const std::string& name) const {
+    return given_.count(name) != 0;
+}
+
+const std::string& CommandLine::text(const std::string& name) const {
+    const auto value = given_.find(name);
+    if (value == given_.end()) throw std::logic_error(name + " was not given");
+    return value->second;
+}
+
+float CommandLine::number(const std::string& name) const {
+    return parseNumber(name, text(name));
+}
+
+float CommandLine::number(const std::string& name, const Bounds& bounds) const {
+    const float value = number(name);
+    if (!bounds.holds(value))
+        throw UsageError(prefix(name) + text(name) + " is not " + bounds.what);
+    return value;
+}
+
+int CommandLine::whole(const std::string& name, int low, int high) const {
+    const std::string& typed = text(name);
+    int value = 0;
+    const char* last = typed.data() + typed.size();
+    const auto result = std::from_chars(typed.data(), last, value);
+    if (result.ec != std::errc() || result.ptr != last || value < low || value > high)
+        throw UsageError(prefix(name) + quote(typed) + " is not a whole number from " +
+                         std::to_string(low) + " to " + std::to_string(high));
+    return value;
+}
+
+Range CommandLine::range(const std::string& name, int most) const {
+    return parseRange(name, text(name), most);
+}
+
+int CommandLine::choice(const std::string& name, const std::vector<std::string>& names) const {
+    const std::string& typed = text(name);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (typed == names[i]) return int(i);
+        list += (i == 0 ? "" : ", ") + names[i];
+    }
+    throw UsageError(prefix(name) + quote(typed) + " is not one of " + list);
+}
+
+const std::string& CommandLine::folder(const std::string& name) const {
+    checkFolderName(name, text(name));
+    return text(name);
+}
+
+void checkFolderName(std::string_view option, const std::string& name) {
+    if (name.empty()) throw UsageError(prefix(option) + "the folder name is empty");
+    if (holdsControl(name))
+        throw UsageError(prefix(option) + quote(name) + " holds a control character");
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode))
+            throw UsageError(prefix(option) + quote(name) + " cannot be the folder: " +
+                             (S_ISREG(status.st_mode) ? "it is a file" : "it is not a folder"));
+    } else if (errno != ENOENT) {
+        throw UsageError(prefix(option) + quote(name) +
+                         " cannot be the folder: " + std::strerror(errno));
+    }
+}
+
+int refuseCommandLine(std::ostream& err, std::string_view usage, std::string_view program,
+                      std::string_view message) {
+    err << usage << program << ": " << message << '\n' << std::flush;
+    return usageStatus;
+}
+
+int writeHelp(std::ostream& out, std::ostream& err, std::string_view program,
+              std::string_view text) {
+    errno = 0;
+    out << text << std::flush;
+    if (out) return 0;
+    const int error = errno;
+    err << program << ": cannot write to standard output: "
+        << (error != 0 ? std::strerror(error) : "write error") << '\n';
+    return 1;
+}
+
+}  // namespace biflect::support

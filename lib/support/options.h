@@ -1,0 +1,130 @@
+// The command line of every program: options in the GNU forms, numbers and ranges held
+// as floats, the usage line and the refusal, all said the same way by every program.
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace biflect::support {
+
+// Exit status of a command line that cannot be used.
+inline constexpr int usageStatus = 2;
+
+// A command line that cannot be used. what() is the one line after "PROGRAM: ".
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// START:STOP:STEP, or one number, a range of one value. The values are counted as a sweep
+// counts its rows: trunc((stop - start)/step + 1.4) held in float, so that a stop that
+// rounding leaves just short of a whole number of steps is still reached.
+struct Range {
+    float start = 0;
+    float stop = 0;
+    float step = 1;
+    int count = 1;
+
+    // The i-th value, i from 0: start + i step in double, stored as float.
+    float at(int i) const { return float(double(start) + double(i) * double(step)); }
+};
+
+// Where a number must lie. A number outside is refused as "--NAME: VALUE is not WHAT",
+// so `what` names the quantity and its limits: "a diameter above 0".
+struct Bounds {
+    double low;
+    double high;
+    bool lowIncluded;
+    bool highIncluded;
+    std::string what;
+
+    bool holds(double value) const;
+};
+Bounds above(double low, std::string what);                 // (low, infinity)
+Bounds below(double high, std::string what);                // (-infinity, high)
+Bounds between(double low, double high, std::string what);  // (low, high)
+Bounds fromTo(double low, double high, std::string what);   // [low, high]
+
+// A number as typed after `option`: an optional sign, digits with an optional point, an
+// optional exponent. Held as the nearest float. Throws UsageError for any other text,
+// infinity and NaN, and a number beyond the float range or so close to 0 that it would be
+// held as 0 ("--diameter: 1e-300 is too close to 0 to be held").
+float parseNumber(std::string_view option, std::string_view text);
+
+// A range as typed after `option`, of at most `most` values. Throws UsageError for a zero
+// step, a step too small to be held or to tell the values apart as floats
+// (1e8:1.00001e8:1 steps below the spacing of floats near 1e8), no value (stop before
+// start), more than `most` values, and values beyond the float range.
+Range parseRange(std::string_view option, std::string_view text, int most);
+
+// The options, flags and operands a program takes, read from its command line.
+//   "--name value", "--name=value"  an option and its value (which may start with '-')
+//   "--flag"                         a flag, which takes no value
+//   "--"                             the arguments after it are operands
+//   "-h", "--help", "--version"      met before anything wrong, they decide alone
+// An option given twice, an unknown option, a value missing at the end, an operand too
+// many and a required option missing are refused with UsageError.
+class CommandLine {
+  public:
+    enum class Action { Run, Help, Version };
+
+    // Declares an option that takes a value; `name` with its dashes ("--diameter").
+    void option(const std::string& name, bool required = false);
+    // Declares an option that takes no value.
+    void flag(const std::string& name);
+    // Takes up to `most` operands (none unless declared).
+    void operands(std::size_t most);
+
+    // Reads `args`, the arguments without the program name. Throws UsageError.
+    Action parse(const std::vector<std::string>& args);
+
+    // Whether the option or flag was given.
+    bool given(const std::string& name) const;
+    // The value as typed. Throws std::logic_error when the option was not given.
+    const std::string& text(const std::string& name) const;
+    // The value read as parseNumber reads it.
+    float number(const std::string& name) const;
+    // ... and within `bounds`.
+    float number(const std::string& name, const Bounds& bounds) const;
+    // A whole number from `low` to `high`.
+    int whole(const std::string& name, int low, int high) const;
+    // The value read as parseRange reads it.
+    Range range(const std::string& name, int most) const;
+    // The index in `names` of the value; the refusal lists the names.
+    int choice(const std::string& name, const std::vector<std::string>& names) const;
+    // The value as the name of an output folder: see checkFolderName.
+    const std::string& folder(const std::string& name) const;
+
+    const std::vector<std::string>& operands() const { return operands_; }
+
+  private:
+    struct Declared {
+        bool takesValue;
+        bool required;
+    };
+    std::vector<std::string> order_;  // declared names, so that the first missing is named
+    std::map<std::string, Declared> declared_;
+    std::map<std::string, std::string> given_;
+    std::size_t mostOperands_ = 0;
+    std::vector<std::string> operands_;
+};
+
+// The name of the folder a program is to write into, given after `option`, checked before
+// anything is computed: not empty, no control character (shown as \x1b), and not an
+// existing file or a path that cannot be a folder, the reason said. Throws UsageError.
+void checkFolderName(std::string_view option, const std::string& name);
+
+// The usage (one or more lines, each ending in '\n'), then "PROGRAM: MESSAGE", on `err`.
+// Returns usageStatus.
+int refuseCommandLine(std::ostream& err, std::string_view usage, std::string_view program,
+                      std::string_view message);
+
+// The help or version text on `out`, flushed. When it cannot be written (a full disk, a
+// closed pipe), one line on `err` with the system's reason and 1; else 0.
+int writeHelp(std::ostream& out, std::ostream& err, std::string_view program,
+              std::string_view text);
+
+}  // namespace biflect::support

@@ -1,0 +1,300 @@
+#include "support/options.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace biflect::support {
+namespace {
+
+// The one line a refusal says, or "" when there was none.
+template <typename Call>
+std::string refusal(Call call) {
+    try {
+        call();
+    } catch (const UsageError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(ParseNumber, TakesTheFormsAUserTypesAndHoldsTheNearestFloat) {
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"100", 100.0f}, {"-20", -20.0f},   {"+5", 5.0f},      {"5.", 5.0f},
+        {".5", 0.5f},    {"1e3", 1000.0f},  {"2.5E-1", 0.25f}, {"0.1", 0.1f},
+        {"-0", -0.0f},   {"1e-40", 1e-40f},  // a subnormal is still a number
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value, parseNumber("--k", c.text)) << c.text;
+}
+
+TEST(ParseNumber, RefusesInTheUsersTerms) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1oo", "--d: \"1oo\" is not a number"},
+        {"", "--d: \"\" is not a number"},
+        {"0x10", "--d: \"0x10\" is not a number"},  // strtod would read 16
+        {" 5", "--d: \" 5\" is not a number"},
+        {"1e", "--d: \"1e\" is not a number"},
+        {"--5", "--d: \"--5\" is not a number"},
+        {"5\x1b", "--d: \"5\\x1b\" is not a number"},
+        {"inf", "--d: inf is not a finite number"},
+        {"-Infinity", "--d: -Infinity is not a finite number"},
+        {"nan", "--d: nan is not a finite number"},
+        {"1e39", "--d: 1e39 is beyond the largest number held, 3.4028235e+38"},
+        {"-1e400", "--d: -1e400 is beyond the largest number held, 3.4028235e+38"},
+        {"1e-300", "--d: 1e-300 is too close to 0 to be held"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, refusal([&] { parseNumber("--d", c.text); })) << c.text;
+}
+
+TEST(ParseRange, CountsAsASweepCountsItsRows) {
+    const struct {
+        const char* text;
+        float start, stop, step;
+        int count;
+    } cases[] = {
+        {"-20:20:1", -20, 20, 1, 41},
+        {"10:33:5", 10, 33, 5, 6},    // 4.6 + 1.4 is 6.0 in float, 5.99... in double
+        {"0:5:0.3", 0, 5, 0.3f, 18},  // 16.67 + 1.4: the 18th value, 5.1, passes the stop
+        {"0:1:0.1", 0, 1, 0.1f, 11},  // 9.9999999 + 1.4
+        {"60:5:-1", 60, 5, -1, 56},   // downwards
+        {"5:5:1", 5, 5, 1, 1},
+        {"7.5", 7.5f, 7.5f, 1, 1},  // one number, one value
+        {"1e8:1.00001e8:8", 1e8f, 1.00001e8f, 8, 126},
+    };
+    for (const auto& c : cases) {
+        const Range r = parseRange("--x", c.text, 1000000);
+        EXPECT_EQ(c.start, r.start) << c.text;
+        EXPECT_EQ(c.stop, r.stop) << c.text;
+        EXPECT_EQ(c.step, r.step) << c.text;
+        EXPECT_EQ(c.count, r.count) << c.text;
+    }
+    // values are start + i step in double, stored once: 3 x 0.1f is 0.30000000447, nearest 0.3f
+    const Range tenths = parseRange("--x", "0:1:0.1", 100);
+    EXPECT_EQ(0.3f, tenths.at(3));
+    EXPECT_EQ(1.0f, tenths.at(10));
+}
+
+TEST(ParseRange, RefusesARangeThatGivesNoUsefulValues) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"-20:20", "--x: \"-20:20\" is not START:STOP:STEP"},
+        {"1:2:3:4", "--x: \"1:2:3:4\" is not START:STOP:STEP"},
+        {"1:x:1", "--x: \"x\" is not a number"},
+        {"1:2:inf", "--x: inf is not a finite number"},
+        {"0:10:0", "--x: the step is zero"},
+        {"0:10:1e-300", "--x: the step 1e-300 is too small"},  // not "not a finite number"
+        {"5:1:1", "--x: 5:1:1 has no value (stop before start)"},
+        {"1:5:-1", "--x: 1:5:-1 has no value (stop after start)"},
+        {"0:1e9:1", "--x: 0:1e9:1 has more than 2000 values"},
+        {"0:10:1e-40", "--x: 0:10:1e-40 has more than 2000 values"},  // no count held
+        // 1e8 + i rounds to a multiple of 8: 1001 values, 1000/8 + 1 of them different
+        {"1e8:1.00001e8:1",
+         "--x: the step 1 is too small for values near 100001000: 1001 values would hold only "
+         "126 different numbers"},
+        // 0.4/0.6 + 1.4 gives 2 values, and 3e38 + 6e37 is past the largest float
+        {"3e38:3.4e38:6e37",
+         "--x: 3e38:3.4e38:6e37 goes beyond the largest number held, "
+         "3.4028235e+38"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, refusal([&] { parseRange("--x", c.text, 2000); })) << c.text;
+    EXPECT_EQ("", refusal([] { parseRange("--x", "0:1999:1", 2000); }));  // 2000 are allowed
+}
+
+TEST(Bounds, RefuseEachSideAsDeclared) {
+    const Bounds k = fromTo(0, 2, "a shape factor from 0 to 2");
+    EXPECT_TRUE(k.holds(0));
+    EXPECT_TRUE(k.holds(2));
+    EXPECT_FALSE(k.holds(-0.001));
+    EXPECT_FALSE(k.holds(2.001));
+    const Bounds rim = between(0, 180, "an angle between 0 and 180 degrees");
+    EXPECT_FALSE(rim.holds(0));
+    EXPECT_FALSE(rim.holds(180));
+    EXPECT_TRUE(rim.holds(179.9));
+    EXPECT_FALSE(above(0, "").holds(0));
+    EXPECT_TRUE(above(0, "").holds(1e-40));
+    EXPECT_FALSE(below(0, "").holds(0));
+    EXPECT_TRUE(below(0, "").holds(-3));
+}
+
+// The command line of a small program: one required option, one optional, one flag.
+struct Program {
+    CommandLine line;
+    Program() {
+        line.option("--diameter", true);
+        line.option("--out");
+        line.flag("--force");
+    }
+};
+
+TEST(CommandLine, ReadsBothGnuFormsAndValuesThatStartWithADash) {
+    const std::vector<std::vector<std::string>> forms{
+        {"--diameter", "-5"}, {"--diameter=-5"}, {"--force", "--diameter", "-5"}};
+    for (const auto& args : forms) {
+        Program p;
+        EXPECT_EQ(CommandLine::Action::Run, p.line.parse(args));
+        EXPECT_EQ(-5.0f, p.line.number("--diameter"));
+        EXPECT_FALSE(p.line.given("--out"));
+    }
+    Program empty;
+    empty.line.parse({"--diameter=", "--out=a=b"});
+    EXPECT_EQ("", empty.line.text("--diameter"));
+    EXPECT_EQ("a=b", empty.line.text("--out"));  // the first '=' ends the name
+    EXPECT_TRUE(Program().line.parse({"--diameter", "1", "--force"}) == CommandLine::Action::Run);
+}
+
+TEST(CommandLine, RefusesWhatIsNotOneOfItsForms) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--diameter", "1", "--colour", "red"}, "unknown option \"--colour\""},
+        {{"--diameter", "1", "--colour=red"}, "unknown option \"--colour\""},
+        {{"--diameter", "1", "-x"}, "unknown option \"-x\""},
+        {{"--diameter", "1", "--e\x1b[2J"}, "unknown option \"--e\\x1b[2J\""},
+        {{"--diameter", "1", "extra"}, "unexpected argument \"extra\""},
+        {{"--diameter", "1", "-"}, "unexpected argument \"-\""},
+        {{"--diameter", "1", "--out"}, "--out needs a value"},
+        {{"--diameter", "1", "--diameter=2"}, "--diameter is given twice"},
+        {{"--diameter", "1", "--force", "--force"}, "--force is given twice"},
+        {{"--diameter", "1", "--force=yes"}, "--force takes no value"},
+        {{"--diameter", "1", "--help=me"}, "--help takes no value"},
+        {{"--out", "x"}, "--diameter is missing"},
+        {{"--out", "--help"}, "--diameter is missing"},           // --help is the folder's name
+        {{"--colour", "--help"}, "unknown option \"--colour\""},  // met before --help
+    };
+    for (const auto& c : cases) {
+        Program p;
+        EXPECT_EQ(c.message, refusal([&] { p.line.parse(c.args); })) << c.message;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionMetFirstDecideAlone) {
+    const struct {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+    } cases[] = {
+        {{"--help"}, CommandLine::Action::Help},  // the required option is not asked for
+        {{"-h"}, CommandLine::Action::Help},
+        {{"--version"}, CommandLine::Action::Version},
+        {{"--diameter", "x", "--version", "--bogus"}, CommandLine::Action::Version},
+        {{"--help", "--version"}, CommandLine::Action::Help},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        EXPECT_EQ(c.action, p.line.parse(c.args));
+    }
+}
+
+TEST(CommandLine, OperandsUpToTheDeclaredCountAndAnythingAfterTheEnd) {
+    CommandLine line;
+    line.operands(2);
+    line.option("--out");
+    line.parse({"a", "--out", "o", "--", "--out"});
+    EXPECT_EQ((std::vector<std::string>{"a", "--out"}), line.operands());
+    EXPECT_EQ("o", line.text("--out"));
+    CommandLine few;
+    few.operands(1);
+    EXPECT_EQ("unexpected argument \"b\"", refusal([&] { few.parse({"a", "b"}); }));
+}
+
+TEST(CommandLine, TypedValuesSayWhatIsWrongWithThem) {
+    CommandLine line;
+    for (const char* name : {"--k", "--threads", "--unit", "--step"}) line.option(name);
+    line.parse({"--k", "3", "--threads", "1.5", "--unit", "mm", "--step", "0:1:0"});
+    EXPECT_EQ("--k: 3 is not a shape factor from 0 to 2",
+              refusal([&] { line.number("--k", fromTo(0, 2, "a shape factor from 0 to 2")); }));
+    EXPECT_EQ("--threads: \"1.5\" is not a whole number from 1 to 256",
+              refusal([&] { line.whole("--threads", 1, 256); }));
+    EXPECT_EQ("--unit: \"mm\" is not one of in, ft, cm, m", refusal([&] {
+                  line.choice("--unit", {"in", "ft", "cm", "m"});
+              }));
+    EXPECT_EQ("--step: the step is zero", refusal([&] { line.range("--step", 10); }));
+    EXPECT_THROW(line.text("--out"), std::logic_error);
+
+    CommandLine good;
+    for (const char* name : {"--threads", "--unit"}) good.option(name);
+    good.parse({"--threads", "256", "--unit=m"});
+    EXPECT_EQ(256, good.whole("--threads", 1, 256));
+    EXPECT_EQ(3, good.choice("--unit", {"in", "ft", "cm", "m"}));
+}
+
+// A scratch folder holding a file, removed at the end.
+struct Scratch {
+    std::string folder;
+    Scratch() {
+        char name[] = "/tmp/options_test_XXXXXX";
+        folder = ::mkdtemp(name);
+        std::ofstream(folder + "/file") << "kept\n";
+    }
+    ~Scratch() { std::system(("rm -rf '" + folder + "'").c_str()); }
+};
+
+TEST(CheckFolderName, RefusesANameThatCannotBeAFolderBeforeAnythingIsDone) {
+    Scratch scratch;
+    const struct {
+        std::string name;
+        std::string message;  // after "--out: "
+    } cases[] = {
+        {"", "the folder name is empty"},
+        {"out\x1b[2J", "\"out\\x1b[2J\" holds a control character"},
+        {"a\nb", "\"a\\x0ab\" holds a control character"},
+        {scratch.folder + "/file",
+         "\"" + scratch.folder + "/file\" cannot be the folder: it is a file"},
+        {scratch.folder + "/file/sub",
+         "\"" + scratch.folder + "/file/sub\" cannot be the folder: Not a directory"},
+        {"/dev/null", "\"/dev/null\" cannot be the folder: it is not a folder"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ("--out: " + c.message, refusal([&] { checkFolderName("--out", c.name); }));
+    EXPECT_EQ("", refusal([&] { checkFolderName("--out", scratch.folder); }));
+    EXPECT_EQ("", refusal([&] { checkFolderName("--out", scratch.folder + "/new/deeper"); }));
+    std::ifstream kept(scratch.folder + "/file");
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ("kept", line);
+}
+
+// A stream that takes nothing, as standard output on a full disk.
+struct FullDisk : std::streambuf {
+    int overflow(int) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+};
+
+TEST(Messages, UsageFirstThenOneLineNamingTheProgram) {
+    std::ostringstream err;
+    EXPECT_EQ(2, refuseCommandLine(err, "Usage: p --x X (see --help)\n", "p", "--x is missing"));
+    EXPECT_EQ("Usage: p --x X (see --help)\np: --x is missing\n", err.str());
+}
+
+TEST(Messages, HelpThatCannotBeWrittenIsALineAndStatusOne) {
+    std::ostringstream out, err;
+    EXPECT_EQ(0, writeHelp(out, err, "p", "help text\n"));
+    EXPECT_EQ("help text\n", out.str());
+    EXPECT_EQ("", err.str());
+    FullDisk disk;
+    std::ostream full(&disk);
+    EXPECT_EQ(1, writeHelp(full, err, "p", "help text\n"));
+    EXPECT_EQ("p: cannot write to standard output: No space left on device\n", err.str());
+}
+
+}  // namespace
+}  // namespace biflect::support
