@@ -8,8 +8,43 @@ namespace biflect::tools::diffraction {
 
 inline constexpr const char* usageLine =
     "Usage: biflect-diffraction --diameter D --rim-angle DEG --k K --sub-centre Z "
-    "--feed-position Z --beamwidth DEG --level DB --frequency GHZ[:STOP:STEP] [OPTION]... "
-    "(see --help)\n";
+    "--feed-position Z --beamwidth DEG --level DB --frequency GHZ[:STOP:STEP] --unit UNIT "
+    "[OPTION]... (see --help)\n";
+
+inline constexpr const char* help =
+    "Computes the diffraction of the subreflector of one dual-reflector design by\n"
+    "physical optics, and the directivity and pattern with and without it.\n"
+    "\n"
+    "  --diameter D          main reflector diameter, above 0\n"
+    "  --rim-angle DEG       angle of its rim seen from its focus, 0 to 180 (not included)\n"
+    "  --k K                 shape factor from 0 to 2: 0 spherical, 1 parabolic, 2 plane\n"
+    "  --sub-centre Z        subreflector vertex, relative to the focus (+ inside)\n"
+    "  --feed-position Z     feed, relative to the focus (+ inside)\n"
+    "  --beamwidth DEG       feed beamwidth, 0 to 360 (not included) ...\n"
+    "  --level DB            ... at this level, below 0 (the feed is cos(theta/2)^Q)\n"
+    "  --frequency GHZ       one frequency, or a range START:STOP:STEP (up to 100)\n"
+    "  --unit in|ft|cm|m     the unit of the lengths (required)\n"
+    "  --angle-step DEG      step of the first-order feed table (default 1)\n"
+    "  --angles A:B:STEP     angles of pattern.csv, degrees within 90 of the axis\n"
+    "                        (default 0:5:0.01, up to 20001)\n"
+    "  --out FOLDER          where the files go (default diffraction)\n"
+    "  --threads N           threads to use, 1 to 256 (default one per core)\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "An option is given as --name value or --name=value, once. A range counts its values as\n"
+    "biflect counts a sweep, stop included; a single number is a range of one value. A\n"
+    "step too small to tell the values apart in single precision is refused.\n"
+    "\n"
+    "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
+    "(the first frequency), SVG figures and index.html, which shows them. The directivities\n"
+    "are those of the aperture integral over the full disc with the feed's power, by\n"
+    "geometric optics (GO) and with the physical-optics field of the subreflector (PO);\n"
+    "their difference is the diffraction loss. Losses are zero or negative.\n"
+    "\n"
+    "Exit status: 0 done, and for --help and --version; 1 an output or the help cannot be\n"
+    "written; 2 a bad command line or a design that cannot be analysed: the usage and one\n"
+    "line saying what is wrong, nothing written.\n";
 
 inline constexpr int mostFrequencies = 100;
 inline constexpr int mostAngles = 20001;
@@ -24,7 +59,7 @@ struct Options {
     float feedPosition = 0;
     float beamwidth = 0;              // degrees
     float level = 0;                  // dB
-    std::vector<double> frequencies;  // GHz, increasing
+    std::vector<double> frequencies;  // GHz
     int unit = 1;                     // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
     float angleStep = 1;              // of the first-order feed table, degrees
     std::vector<double> angles;       // of pattern.csv, degrees
@@ -33,8 +68,9 @@ struct Options {
     std::string error;  // Usage: what is wrong, one line
 };
 
-// `args` without the program name; options as "--name value" or "--name=value". The
-// numbers are checked here; whether they make a realizable design is the caller's test.
+// `args` without the program name, read by the support layer's command line. The numbers
+// are checked here, each against what makes an antenna; whether together they make a
+// realizable design is the caller's test.
 Options parseOptions(const std::vector<std::string>& args);
 
 }  // namespace biflect::tools::diffraction

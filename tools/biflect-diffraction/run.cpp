@@ -14,6 +14,7 @@
 #include "illumination/feed_model.h"
 #include "pattern/directivity.h"
 #include "support/format.h"
+#include "support/options.h"
 #include "support/output_folder.h"
 #include "support/page.h"
 #include "support/progress.h"
@@ -23,35 +24,6 @@
 namespace biflect::tools::diffraction {
 using namespace biflect::diffraction;
 namespace {
-
-constexpr const char* help =
-    "Computes the diffraction of the subreflector of one dual-reflector design by\n"
-    "physical optics, and the directivity and pattern with and without it.\n"
-    "\n"
-    "  --diameter D          main reflector diameter\n"
-    "  --rim-angle DEG       angle of its rim seen from its focus\n"
-    "  --k K                 shape factor, 0 spherical, 1 parabolic, 2 plane\n"
-    "  --sub-centre Z        subreflector vertex, relative to the focus (+ inside)\n"
-    "  --feed-position Z     feed, relative to the focus (+ inside)\n"
-    "  --beamwidth DEG       feed beamwidth ...\n"
-    "  --level DB            ... at this level (the feed is cos(theta/2)^Q)\n"
-    "  --frequency GHZ       one frequency, or a range START:STOP:STEP\n"
-    "  --unit in|ft|cm|m     the unit of the lengths (default in)\n"
-    "  --angle-step DEG      step of the first-order feed table (default 1)\n"
-    "  --angles A:B:STEP     angles of pattern.csv, degrees (default 0:5:0.01)\n"
-    "  --out FOLDER          where the files go (default diffraction)\n"
-    "  --threads N           threads to use (default one per core)\n"
-    "  -h, --help            show this help and exit\n"
-    "  --version             show the version and exit\n"
-    "\n"
-    "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
-    "(the first frequency), SVG figures and index.html, which shows them. The directivities\n"
-    "are those of the aperture integral over the full disc with the feed's power, by\n"
-    "geometric optics (GO) and with the physical-optics field of the subreflector (PO);\n"
-    "their difference is the diffraction loss. Losses are zero or negative.\n"
-    "\n"
-    "Exit status: 0 done, and for --help and --version; 1 an output cannot be written;\n"
-    "2 a bad command line or a design that cannot be analysed (nothing is written).\n";
 
 struct Usage {
     std::string message;
@@ -398,22 +370,21 @@ int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std:
     const Options options = parseOptions(args);
     switch (options.action) {
         case Options::Action::Help:
-            out << usageLine << "\n" << help;
-            return 0;
+            return support::writeHelp(out, err, "biflect-diffraction",
+                                      std::string(usageLine) + "\n" + help);
         case Options::Action::Version:
-            out << versionLine("biflect-diffraction");
-            return 0;
+            return support::writeHelp(out, err, "biflect-diffraction",
+                                      versionLine("biflect-diffraction"));
         case Options::Action::Usage:
-            err << "biflect-diffraction: " << options.error << "\n" << usageLine;
-            return 2;
+            return support::refuseCommandLine(err, usageLine, "biflect-diffraction",
+                                              options.error);
         case Options::Action::Run:
             break;
     }
     try {
         return run(options, out, err, terminal);
     } catch (const Usage& usage) {
-        err << "biflect-diffraction: " << usage.message << "\n" << usageLine;
-        return 2;
+        return support::refuseCommandLine(err, usageLine, "biflect-diffraction", usage.message);
     } catch (const Failure& failure) {
         err << "biflect-diffraction: " << failure.message << "\n";
         return 1;

@@ -10,6 +10,7 @@
 #include "biflect-explore/figures.h"
 #include "biflect-explore/options.h"
 #include "design/search.h"
+#include "support/options.h"
 #include "support/output_folder.h"
 #include "support/page.h"
 #include "support/progress.h"
@@ -21,37 +22,6 @@
 namespace biflect::tools::explore {
 using namespace biflect::design;
 namespace {
-
-constexpr const char* help =
-    "Usage: biflect-explore [OPTION]...\n"
-    "Designs every (subreflector centre, feed position) of a grid around one main reflector\n"
-    "as biflect's particular design (task 0) does, with one feed, and finds the realizable\n"
-    "design of the highest total loss (spillover + taper), then refines it by a local\n"
-    "search that stays in the realizable region.\n"
-    "\n"
-    "  --diameter D                 main reflector diameter\n"
-    "  --rim-angle DEG              angle of the rim seen from the focus\n"
-    "  --k K                        shape factor, 0 spherical, 1 parabolic, 2 plane\n"
-    "  --sub-centre START:STOP:STEP subreflector centres, relative to the focus (+ inside)\n"
-    "  --feed-position START:STOP:STEP\n"
-    "                               feed positions, relative to the focus (+ inside)\n"
-    "  --beamwidth DEG              full feed beamwidth\n"
-    "  --level DB                   level at which the beamwidth is measured\n"
-    "  --angle-step DEG             increment of the aperture-to-feed table (default 1)\n"
-    "  --frequency GHZ              also the directivity at this frequency (needs --unit)\n"
-    "  --unit in|ft|cm|m            the unit of all lengths\n"
-    "  --max-sub-diameter D         the best design has no larger subreflector\n"
-    "  --out FOLDER                 where the files go (default explore)\n"
-    "  --threads N                  threads designing the grid (default one per core)\n"
-    "  --help, --version\n"
-    "\n"
-    "A range counts its values as biflect counts a sweep, stop included; a single number\n"
-    "is a range of one value. The grid may have up to 1000000 points.\n"
-    "\n"
-    "Writes into FOLDER, replacing only these files: designs.csv (every design),\n"
-    "best.csv (the grid's best and the refined best), best.ans (an answer file that takes\n"
-    "the refined best through biflect: cd FOLDER && printf 'y\\nbest.ans\\n' | biflect),\n"
-    "total-loss.svg, sub-diameter.svg, subtended-angle.svg and index.html.\n";
 
 struct Figure {
     Quantity quantity;
@@ -157,14 +127,12 @@ int runExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
     const Options options = parseOptions(args);
     switch (options.action) {
         case Options::Action::Help:
-            out << help;
-            return 0;
+            return support::writeHelp(out, err, "biflect-explore", help);
         case Options::Action::Version:
-            out << biflect::versionLine("biflect-explore");
-            return 0;
+            return support::writeHelp(out, err, "biflect-explore",
+                                      biflect::versionLine("biflect-explore"));
         case Options::Action::Usage:
-            err << usageLine << "biflect-explore: " << options.error << '\n';
-            return 2;
+            return support::refuseCommandLine(err, usageLine, "biflect-explore", options.error);
         case Options::Action::Explore:
             break;
     }

@@ -13,6 +13,48 @@ inline constexpr const char* usageLine =
     "Usage: biflect-explore --diameter D --rim-angle DEG --k K --sub-centre START:STOP:STEP "
     "--feed-position START:STOP:STEP --beamwidth DEG --level DB [OPTION]... (see --help)\n";
 
+inline constexpr const char* help =
+    "Usage: biflect-explore [OPTION]...\n"
+    "Designs every (subreflector centre, feed position) of a grid around one main reflector\n"
+    "as biflect's particular design (task 0) does, with one feed, and finds the realizable\n"
+    "design of the highest total loss (spillover + taper), then refines it by a local\n"
+    "search that stays in the realizable region.\n"
+    "\n"
+    "  --diameter D                 main reflector diameter, above 0\n"
+    "  --rim-angle DEG              angle of the rim seen from the focus, 0 to 180 (not\n"
+    "                               included)\n"
+    "  --k K                        shape factor from 0 to 2: 0 spherical, 1 parabolic,\n"
+    "                               2 plane\n"
+    "  --sub-centre START:STOP:STEP subreflector centres, relative to the focus (+ inside)\n"
+    "  --feed-position START:STOP:STEP\n"
+    "                               feed positions, relative to the focus (+ inside)\n"
+    "  --beamwidth DEG              full feed beamwidth, 0 to 360 (not included)\n"
+    "  --level DB                   level at which the beamwidth is measured, below 0\n"
+    "  --angle-step DEG             increment of the aperture-to-feed table (default 1)\n"
+    "  --frequency GHZ              also the directivity at this frequency (needs --unit)\n"
+    "  --unit in|ft|cm|m            the unit of all lengths\n"
+    "  --max-sub-diameter D         the best design has no larger subreflector\n"
+    "  --out FOLDER                 where the files go (default explore)\n"
+    "  --threads N                  threads designing the grid, 1 to 256 (default one per\n"
+    "                               core)\n"
+    "  -h, --help                   show this help and exit\n"
+    "  --version                    show the version and exit\n"
+    "\n"
+    "An option is given as --name value or --name=value, once. A range counts its values as\n"
+    "biflect counts a sweep, stop included; a single number is a range of one value. A\n"
+    "step too small to tell the values apart in single precision is refused. The grid may\n"
+    "have up to 1000000 points.\n"
+    "\n"
+    "Writes into FOLDER, replacing only these files: designs.csv (every design),\n"
+    "best.csv (the grid's best and the refined best), best.ans (an answer file that takes\n"
+    "the refined best through biflect: cd FOLDER && printf 'y\\nbest.ans\\n' | biflect),\n"
+    "total-loss.svg, sub-diameter.svg, subtended-angle.svg and index.html.\n"
+    "\n"
+    "Exit status: 0 when the files are written (also for a grid without a realizable\n"
+    "design), and for --help and --version; 1 when a file or the help cannot be written;\n"
+    "2 for a command line it does not take: the usage and one line saying what is wrong,\n"
+    "nothing written.\n";
+
 // Grids beyond this many points are refused.
 inline constexpr std::size_t mostPoints = 1000000;
 
@@ -25,7 +67,9 @@ struct Options {
     std::string error;  // Usage: what is wrong, one line
 };
 
-// `args` without the program name; options as "--name value" or "--name=value".
+// `args` without the program name, read by the support layer's command line. A value that
+// makes no antenna (k outside 0 to 2, a rim angle outside 0 to 180 degrees, ...) is a
+// command line that cannot be used, as is an --out that cannot be a folder.
 Options parseOptions(const std::vector<std::string>& args);
 
 }  // namespace biflect::tools::explore

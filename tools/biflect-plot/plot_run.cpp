@@ -13,10 +13,12 @@
 
 #include "biflect-plot/cross_section.h"
 #include "biflect-plot/figures.h"
+#include "biflect-plot/options.h"
 #include "biflect-plot/profile_reader.h"
 #include "biflect-plot/report_reader.h"
 #include "biflect-plot/table_text.h"
 #include "biflect_version.h"
+#include "support/options.h"
 #include "support/output_folder.h"
 #include "support/streams.h"
 #include "support/svg_device.h"
@@ -25,25 +27,6 @@ namespace biflect::tools::plot {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* usage =
-    "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE]\n"
-    "       biflect-plot --help | --version\n"
-    "\n"
-    "Draws every table of a report written by biflect as an SVG figure with a CSV file of\n"
-    "the table, in the folder REPORT.figures, and writes index.html there to show them in\n"
-    "order. Given the subreflector and main reflector profile files of the report's design,\n"
-    "it also draws the antenna in cross-section.\n"
-    "\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "The folder REPORT.figures is made beside the report (REPORT with \".figures\" added);\n"
-    "the files an earlier run wrote there are replaced, other files are left alone.\n"
-    "\n"
-    "Exit status: 0 when the figures are written, when the report has no table (nothing\n"
-    "is written), and for --help and --version; 1 when the arguments are not one of the\n"
-    "forms above or an input cannot be read or is not what it should be.\n";
 
 // Whether the name is one this program writes into the folder ("NN-kind.svg",
 // "NN-kind.csv", "index.html"), so that files of an earlier run can go and nothing else.
@@ -193,22 +176,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }  // namespace
 
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            out << usage;
-            return 0;
-        }
-        if (arg == "--version") {
-            out << versionLine("biflect-plot");
-            return 0;
-        }
-    }
-    if (args.size() != 1 && args.size() != 3) {
-        err << "biflect-plot: expected REPORT or REPORT SUBPROFILE MAINPROFILE (see --help)\n";
-        return 1;
+    const Options options = parseOptions(args);
+    switch (options.action) {
+        case Options::Action::Help:
+            return support::writeHelp(out, err, "biflect-plot", help);
+        case Options::Action::Version:
+            return support::writeHelp(out, err, "biflect-plot", versionLine("biflect-plot"));
+        case Options::Action::Usage:
+            return support::refuseCommandLine(err, usageLine, "biflect-plot", options.error);
+        case Options::Action::Plot:
+            break;
     }
     try {
-        return run(args, out, err);
+        return run(options.files, out, err);
     } catch (const Failure& failure) {
         err << "biflect-plot: " << failure.message << '\n';
         return 1;

@@ -6,6 +6,7 @@
 #include "biflect/run.h"
 #include "biflect_version.h"
 #include "support/escape.h"
+#include "support/options.h"
 
 namespace biflect {
 namespace {
@@ -34,7 +35,8 @@ constexpr const char* help =
     "\n"
     "Exit status: 0 after task 4 (stop), and for --help and --version; 1 when a reply\n"
     "cannot be read or is refused in an answer file, the replies end before task 4, or a\n"
-    "file cannot be opened or written; 2 for a command line it does not take.\n";
+    "file or the help cannot be opened or written; 2 for a command line it does not take:\n"
+    "the usage and one line saying what is wrong.\n";
 
 }  // namespace
 
@@ -66,14 +68,11 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& keyboard,
     const CommandLine line = parseCommandLine(args);
     switch (line.action) {
         case CommandLine::Action::Help:
-            screen << usage << help;
-            return 0;
+            return support::writeHelp(screen, errors, "biflect", std::string(usage) + help);
         case CommandLine::Action::Version:
-            screen << versionLine("biflect");
-            return 0;
+            return support::writeHelp(screen, errors, "biflect", versionLine("biflect"));
         case CommandLine::Action::Usage:
-            errors << "biflect: " << line.problem << '\n' << usage;
-            return 2;
+            return support::refuseCommandLine(errors, usage, "biflect", line.problem);
         case CommandLine::Action::Dialogue:
             break;
     }

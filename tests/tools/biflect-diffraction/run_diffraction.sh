@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "--- $*"; failed=1; }
-typical="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10"
+typical="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10 --unit in"
 
 run() {
     (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
@@ -90,6 +90,14 @@ help)
     head -n 1 "$work/stdout" | grep -q "^Usage: biflect-diffraction " || fail "no usage line"
     grep -q -- "--frequency GHZ" "$work/stdout" || fail "help lacks --frequency"
     [ -s "$work/stderr" ] && fail "unexpected stderr"
+    # a standard output that cannot take them: status 1 and one line with the reason
+    for option in --help --version; do
+        (cd "$work" && "$exe" $option >/dev/full 2>"$work/stderr")
+        status=$?
+        expect_status 1
+        [ "$(cat "$work/stderr")" = "biflect-diffraction: cannot write to standard output: No space left on device" ] ||
+            fail "$option into /dev/full: $(cat "$work/stderr")"
+    done
     ;;
 version)
     run --version
@@ -100,17 +108,19 @@ version)
     row=$(grep -P "^$name\t" "$here/cases.txt")
     [ -n "$row" ] || { echo "no case $name"; exit 1; }
     message=$(printf '%s' "$row" | cut -f2)
-    args=$(printf '%s' "$row" | cut -f3 | sed "s/^@/$typical/")
+    args=$(printf '%b' "$(printf '%s' "$row" | cut -f3 | sed "s/^@/$typical/")")
+    printf 'kept\n' >"$work/existing"
     # shellcheck disable=SC2086
     run $args
     expect_status 2
     [ -s "$work/stdout" ] && fail "unexpected stdout: $(cat "$work/stdout")"
     [ "$(wc -l <"$work/stderr")" = 2 ] || fail "stderr is not two lines: $(cat "$work/stderr")"
-    [ "$(head -n 1 "$work/stderr")" = "biflect-diffraction: $message" ] ||
-        fail "stderr [$(head -n 1 "$work/stderr")], expected [biflect-diffraction: $message]"
-    sed -n 2p "$work/stderr" | grep -q "^Usage: biflect-diffraction " || fail "no usage line"
-    [ -z "$(ls -A "$work")" ] || [ "$(ls -A "$work" | tr '\n' ' ')" = "stderr stdout " ] ||
-        fail "files written: $(ls -A "$work")"
+    head -n 1 "$work/stderr" | grep -q "^Usage: biflect-diffraction " || fail "no usage line first"
+    [ "$(sed -n 2p "$work/stderr")" = "biflect-diffraction: $message" ] ||
+        fail "stderr [$(sed -n 2p "$work/stderr")], expected [biflect-diffraction: $message]"
+    [ "$(ls -A "$work" | tr '\n' ' ')" = "existing stderr stdout " ] ||
+        fail "files written: $(ls -A "$work" | tr '\n' ' ')"
+    [ "$(cat "$work/existing")" = kept ] || fail "the existing file was changed"
     ;;
 esac
 exit $failed

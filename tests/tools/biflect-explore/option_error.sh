@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # One row of option_errors.tsv: the command line is refused with the usage line and a
-# one-line message holding the row's words, status 2, and nothing is written.
+# one-line message holding the row's words, status 2, and nothing is written. The run has
+# --out out unless the row names its own; \xNN in the arguments stands for that byte, and
+# a file named `existing` stands in the folder.
 #   option_error.sh BIFLECT_EXPLORE TABLE CASE
 set -u
 exe=$1
@@ -10,8 +12,12 @@ row=$(grep -P "^$name\t" "$table") || { echo "no case $name"; exit 1; }
 IFS=$'\t' read -r _ arguments words <<<"$row"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+arguments=$(printf '%b' "$arguments")
+out=(--out out)
+case " $arguments" in *" --out"*) out=() ;; esac
+printf 'kept\n' >"$work/existing"
 # shellcheck disable=SC2086 # the arguments are split on blanks on purpose
-(cd "$work" && "$exe" --out out $arguments >stdout 2>stderr)
+(cd "$work" && "$exe" "${out[@]}" $arguments >stdout 2>stderr)
 status=$?
 failed=0
 fail() { echo "--- $*"; failed=1; }
@@ -24,6 +30,8 @@ case $message in
 "biflect-explore: "*"$words"*) ;;
 *) fail "message [$message] lacks [$words]" ;;
 esac
-[ -e "$work/out" ] && fail "the output folder was created"
+[ "$(ls -A "$work" | tr '\n' ' ')" = "existing stderr stdout " ] ||
+    fail "files written: $(ls -A "$work" | tr '\n' ' ')"
+[ "$(cat "$work/existing")" = kept ] || fail "the existing file was changed"
 [ "$failed" = 0 ] && echo "ok: $message"
 exit $failed

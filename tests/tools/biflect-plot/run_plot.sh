@@ -149,12 +149,27 @@ help)
     grep -q '^Usage: biflect-plot REPORT \[SUBPROFILE MAINPROFILE\]' "$work/stdout" || fail "no usage"
     ;;
 wrong_arguments)
-    run
-    expect_status 1
-    expect_one_error_line
-    run a.out b.tic
-    expect_status 1
-    expect_one_error_line
+    # arguments (| between them, \xNN a byte, "none" for none), then the line after the
+    # usage; status 2 and nothing written for each
+    while IFS=$'\t' read -r arguments message; do
+        args=()
+        [ "$arguments" = none ] || IFS='|' read -r -a args <<<"$(printf '%b' "$arguments")"
+        run "${args[@]}"
+        expect_status 2
+        [ -s "$work/stdout" ] && fail "${args[*]}: unexpected stdout: $(cat "$work/stdout")"
+        [ "$(cat "$work/stderr")" = "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE] (see --help)
+biflect-plot: $message" ] || fail "${args[*]}: stderr [$(cat "$work/stderr")], expected [$message]"
+        [ "$(ls -A "$work" | tr '\n' ' ')" = "stderr stdout " ] ||
+            fail "${args[*]}: files written: $(ls -A "$work")"
+    done <<'TABLE'
+none	expected REPORT or REPORT SUBPROFILE MAINPROFILE
+a.out|b.tic	expected REPORT or REPORT SUBPROFILE MAINPROFILE
+a.out|b.tic|c.tic|d.tic	unexpected argument "d.tic"
+--bogus	unknown option "--bogus"
+a.out|-x	unknown option "-x"
+--version=2	--version takes no value
+r\x1b[2J.out	the name "r\x1b[2J.out" holds a control character
+TABLE
     ;;
 profiles_swapped)
     cp "$e2e"/typical_design/expected/typical.out "$e2e"/typical_design/expected/typical_*.tic "$work"/

@@ -57,6 +57,28 @@ check_version_output() { # PROGRAM
     fi
 }
 
+# expect_unwritable_help PROGRAM: --help and --version into a full disk or a closed
+# standard output end with status 1 and one line on stderr giving the reason.
+expect_unwritable_help() {
+    local option target reason
+    for option in --help --version; do
+        for target in full closed; do
+            label="$1 $option into a $target standard output"
+            if [ $target = full ]; then
+                reason="No space left on device"
+                "$exe" "$option" </dev/null >/dev/full 2>"$work/err"
+            else
+                reason="Bad file descriptor"
+                "$exe" "$option" </dev/null >&- 2>"$work/err"
+            fi
+            echo $? >"$work/status"
+            expect_status 1
+            [ "$(cat "$work/err")" = "$1: cannot write to standard output: $reason" ] ||
+                fail "$label: stderr [$(cat "$work/err")]"
+        done
+    done
+}
+
 usage_lines='Usage: biflect [ANSWERFILE]
        biflect --help | --version'
 
@@ -76,6 +98,7 @@ help)
         [ -z "$(ls -A "$work/cwd")" ] || fail "$label: wrote $(ls -A "$work/cwd")"
         rm -rf "$work/cwd"
     done
+    expect_unwritable_help biflect
     ;;
 version)
     label="biflect --version"
@@ -85,7 +108,7 @@ version)
     check_version_output biflect
     ;;
 bad_command_lines)
-    # Arguments (one per field, | between them), then the first line expected on stderr.
+    # Arguments (one per field, | between them), then the line expected after the usage.
     while IFS=$'\t' read -r arguments message; do
         IFS='|' read -r -a args <<<"$arguments"
         label="biflect ${args[*]}"
@@ -94,9 +117,9 @@ bad_command_lines)
         run "$work/cwd" "${args[@]}"
         expect_status 2
         expect_empty out
-        [ "$(head -n 1 "$work/err")" = "$message" ] ||
-            fail "$label: first line of stderr is \"$(head -n 1 "$work/err")\", expected \"$message\""
-        [ "$(tail -n +2 "$work/err")" = "$usage_lines" ] || fail "$label: no usage on stderr"
+        [ "$(head -n 2 "$work/err")" = "$usage_lines" ] || fail "$label: no usage first on stderr"
+        [ "$(tail -n +3 "$work/err")" = "$message" ] ||
+            fail "$label: stderr after the usage is \"$(tail -n +3 "$work/err")\", expected \"$message\""
         [ "$(ls -A "$work/cwd")" = typical.ans ] || fail "$label: wrote $(ls -A "$work/cwd")"
         rm -rf "$work/cwd"
     done <<'TABLE'
@@ -187,6 +210,13 @@ plot_options)
     for needed in "Usage: biflect-plot" --version REPORT.figures "Exit status"; do
         grep -qF -- "$needed" "$work/out" || fail "$label: does not mention \"$needed\""
     done
+    expect_unwritable_help biflect-plot
+    label="biflect-plot --bogus"
+    run "$work" --bogus
+    expect_status 2
+    expect_empty out
+    [ "$(cat "$work/err")" = 'Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE] (see --help)
+biflect-plot: unknown option "--bogus"' ] || fail "$label: stderr $(cat "$work/err")"
     ;;
 *)
     fail "no case $case_name"

@@ -1,0 +1,44 @@
+// The command line of biflect-plot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace biflect::tools::plot {
+
+inline constexpr const char* usageLine =
+    "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE] (see --help)\n";
+
+inline constexpr const char* help =
+    "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE]\n"
+    "       biflect-plot --help | --version\n"
+    "\n"
+    "Draws every table of a report written by biflect as an SVG figure with a CSV file of\n"
+    "the table, in the folder REPORT.figures, and writes index.html there to show them in\n"
+    "order. Given the subreflector and main reflector profile files of the report's design,\n"
+    "it also draws the antenna in cross-section.\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "  --           the arguments after it are names, even those that start with -\n"
+    "\n"
+    "The folder REPORT.figures is made beside the report (REPORT with \".figures\" added);\n"
+    "the files an earlier run wrote there are replaced, other files are left alone. A name\n"
+    "holding a control character is refused.\n"
+    "\n"
+    "Exit status: 0 when the figures are written, when the report has no table (nothing\n"
+    "is written), and for --help and --version; 1 when an input cannot be read or is not\n"
+    "what it should be, or the help cannot be written; 2 when the arguments are not one\n"
+    "of the forms above: the usage and one line saying what is wrong.\n";
+
+struct Options {
+    enum class Action { Plot, Help, Version, Usage };
+    Action action = Action::Plot;
+    std::vector<std::string> files;  // Plot: REPORT, or REPORT SUBPROFILE MAINPROFILE
+    std::string error;               // Usage: what is wrong, one line
+};
+
+// `args` without the program name, read by the support layer's command line.
+Options parseOptions(const std::vector<std::string>& args);
+
+}  // namespace biflect::tools::plot
