@@ -16,6 +16,13 @@ fail() {
     failed=1
 }
 
+# What a user's example run leaves in examples/: a report and its figure folder, which
+# are not the project's and must not be installed (left out when the sources are
+# read-only).
+leftover=$source_dir/examples/install-test-$$.out
+cleanup_leftover() { rm -rf "$leftover" "$leftover.figures"; }
+trap 'rm -rf "$prefix" "$work"; cleanup_leftover' EXIT
+mkdir "$leftover.figures" 2>/dev/null && : >"$leftover.figures/01-pattern.svg" && : >"$leftover"
 if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
     exit 1
@@ -46,8 +53,12 @@ for page in "$man1"/*.1; do
     fi
 done
 
-# The documents and examples, laid out as in the sources.
-for file in README.md examples/typical.ans; do
+cleanup_leftover
+# The documents and examples, laid out as in the sources; the examples are the answer
+# files and nothing else.
+[ "$(cd "$docs/examples" && ls -A | tr '\n' ' ')" = "heavy.ans pattern.ans typical.ans " ] ||
+    fail "share/doc/biflect/examples holds [$(cd "$docs/examples" && ls -A | tr '\n' ' ')]"
+for file in README.md examples/typical.ans examples/heavy.ans examples/pattern.ans; do
     cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
 done
 (cd "$source_dir/docs" && find . -path ./man -prune -o -type f ! -name '.*' -print | sort) >"$work/source_docs"

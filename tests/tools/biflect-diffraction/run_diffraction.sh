@@ -45,7 +45,9 @@ typical_design)
     # shellcheck disable=SC2086
     run $typical --frequency 10 --angles 0:5:0.01 --out result
     expect_status 0
-    [ -s "$work/stderr" ] && fail "unexpected stderr: $(cat "$work/stderr")"
+    # standard error is not a terminal: no bar, a line per frequency
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: 10 GHz (1 of 1)" ] ||
+        fail "stderr [$(cat "$work/stderr")], expected the frequency's line"
     actual=$(cd "$work/result" && ls | sort | tr '\n' ' ')
     expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html pattern.csv pattern.svg summary.csv "
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
@@ -73,6 +75,9 @@ frequency_range)
     # shellcheck disable=SC2086
     run $typical --frequency 5:15:5 --angles 0:2:0.5
     expect_status 0
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: 5 GHz (1 of 3)
+biflect-diffraction: 10 GHz (2 of 3)
+biflect-diffraction: 15 GHz (3 of 3)" ] || fail "stderr [$(cat "$work/stderr")], expected a line per frequency"
     lines "$work/diffraction/summary.csv" 4
     lines "$work/diffraction/pattern.csv" 6
     [ -f "$work/diffraction/diffraction-loss.svg" ] || fail "no diffraction-loss.svg"
