@@ -189,7 +189,7 @@ void CommandLine::operands(std::size_t most) {
     mostOperands_ = most;
 }
 
-CommandLine::Action CommandLine::parse(const std::vector<std::string>& args) {
+Request CommandLine::parse(const std::vector<std::string>& args) {
     bool optionsEnd = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -204,8 +204,8 @@ CommandLine::Action CommandLine::parse(const std::vector<std::string>& args) {
             optionsEnd = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") return Action::Help;
-        if (arg == "--version") return Action::Version;
+        if (arg == "--help" || arg == "-h") return Request::Help;
+        if (arg == "--version") return Request::Version;
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         if (name == "--help" || name == "--version") throw UsageError(name + " takes no value");
@@ -226,7 +226,7 @@ CommandLine::Action CommandLine::parse(const std::vector<std::string>& args) {
     for (const std::string& name : order_) {
         if (declared_.at(name).required && !given(name)) throw UsageError(name + " is missing");
     }
-    return Action::Run;
+    return Request::Run;
 }
 
 bool CommandLine::given(const std::string& name) const {
@@ -310,6 +310,21 @@ int writeHelp(std::ostream& out, std::ostream& err, std::string_view program,
     err << program << ": cannot write to standard output: "
         << (error != 0 ? std::strerror(error) : "write error") << '\n';
     return 1;
+}
+
+std::optional<int> answer(Request request, std::string_view error, const ProgramTexts& texts,
+                          std::ostream& out, std::ostream& err) {
+    switch (request) {
+        case Request::Help:
+            return writeHelp(out, err, texts.program, texts.help);
+        case Request::Version:
+            return writeHelp(out, err, texts.program, texts.version);
+        case Request::Refused:
+            return refuseCommandLine(err, texts.usage, texts.program, error);
+        case Request::Run:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace biflect::support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,9 @@ inline constexpr int usageStatus = 2;
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// What a command line asks of a program.
+enum class Request { Run, Help, Version, Refused };
 
 // START:STOP:STEP, or one number, a range of one value. The values are counted as a sweep
 // counts its rows: trunc((stop - start)/step + 1.4) held in float, so that a stop that
@@ -69,8 +73,6 @@ Range parseRange(std::string_view option, std::string_view text, int most);
 // many and a required option missing are refused with UsageError.
 class CommandLine {
   public:
-    enum class Action { Run, Help, Version };
-
     // Declares an option that takes a value; `name` with its dashes ("--diameter").
     void option(const std::string& name, bool required = false);
     // Declares an option that takes no value.
@@ -78,8 +80,9 @@ class CommandLine {
     // Takes up to `most` operands (none unless declared).
     void operands(std::size_t most);
 
-    // Reads `args`, the arguments without the program name. Throws UsageError.
-    Action parse(const std::vector<std::string>& args);
+    // Reads `args`, the arguments without the program name: Run, Help or Version. Throws
+    // UsageError.
+    Request parse(const std::vector<std::string>& args);
 
     // Whether the option or flag was given.
     bool given(const std::string& name) const;
@@ -117,6 +120,20 @@ class CommandLine {
 // existing file or a path that cannot be a folder, the reason said. Throws UsageError.
 void checkFolderName(std::string_view option, const std::string& name);
 
+// A program's options as `read` returns them, or, when it throws UsageError, options
+// whose `request` is Refused and whose `error` is the message.
+template <typename Options, typename Read>
+Options readOptions(Read read) {
+    try {
+        return read();
+    } catch (const UsageError& refusal) {
+        Options options;
+        options.request = Request::Refused;
+        options.error = refusal.what();
+        return options;
+    }
+}
+
 // The usage (one or more lines, each ending in '\n'), then "PROGRAM: MESSAGE", on `err`.
 // Returns usageStatus.
 int refuseCommandLine(std::ostream& err, std::string_view usage, std::string_view program,
@@ -126,5 +143,18 @@ int refuseCommandLine(std::ostream& err, std::string_view usage, std::string_vie
 // closed pipe), one line on `err` with the system's reason and 1; else 0.
 int writeHelp(std::ostream& out, std::ostream& err, std::string_view program,
               std::string_view text);
+
+// What a program says besides its run.
+struct ProgramTexts {
+    std::string_view program;  // "biflect-explore"
+    std::string_view usage;    // the usage, each line ending in '\n'
+    std::string_view help;     // all of --help
+    std::string_view version;  // the line of --version
+};
+
+// The help, the version or the refusal (`error` its message) as every program gives them,
+// and the exit status; nothing, and nothing written, for a run.
+std::optional<int> answer(Request request, std::string_view error, const ProgramTexts& texts,
+                          std::ostream& out, std::ostream& err);
 
 }  // namespace biflect::support

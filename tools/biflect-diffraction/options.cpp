@@ -1,7 +1,6 @@
 #include "biflect-diffraction/options.h"
 
 #include "support/format.h"
-#include "support/options.h"
 
 namespace biflect::tools::diffraction {
 using namespace biflect::support;
@@ -30,16 +29,8 @@ Options parse(const std::vector<std::string>& args) {
     for (const char* name : required) line.option(name, true);
     for (const char* name : optional) line.option(name);
     Options o;
-    switch (line.parse(args)) {
-        case CommandLine::Action::Help:
-            o.action = Options::Action::Help;
-            return o;
-        case CommandLine::Action::Version:
-            o.action = Options::Action::Version;
-            return o;
-        case CommandLine::Action::Run:
-            break;
-    }
+    o.request = line.parse(args);
+    if (o.request != Request::Run) return o;
 
     o.diameter = line.number("--diameter", above(0, "a diameter above 0"));
     o.rimAngle =
@@ -70,14 +61,7 @@ Options parse(const std::vector<std::string>& args) {
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
-    try {
-        return parse(args);
-    } catch (const UsageError& refusal) {
-        Options o;
-        o.action = Options::Action::Usage;
-        o.error = refusal.what();
-        return o;
-    }
+    return readOptions<Options>([&] { return parse(args); });
 }
 
 }  // namespace biflect::tools::diffraction

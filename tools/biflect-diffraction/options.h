@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/options.h"
+
 namespace biflect::tools::diffraction {
 
 inline constexpr const char* usageLine =
@@ -50,8 +52,8 @@ inline constexpr int mostFrequencies = 100;
 inline constexpr int mostAngles = 20001;
 
 struct Options {
-    enum class Action { Run, Help, Version, Usage };
-    Action action = Action::Run;
+    support::Request request = support::Request::Run;
+    std::string error;  // Refused: what is wrong, one line
     float diameter = 0;
     float rimAngle = 0;  // degrees
     float k = 0;
@@ -64,8 +66,7 @@ struct Options {
     float angleStep = 1;              // of the first-order feed table, degrees
     std::vector<double> angles;       // of pattern.csv, degrees
     std::string out = "diffraction";
-    int threads = 0;    // 0: one per core
-    std::string error;  // Usage: what is wrong, one line
+    int threads = 0;  // 0: one per core
 };
 
 // `args` without the program name, read by the support layer's command line. The numbers

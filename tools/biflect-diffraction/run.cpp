@@ -368,19 +368,12 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
 int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool terminal) {
     const Options options = parseOptions(args);
-    switch (options.action) {
-        case Options::Action::Help:
-            return support::writeHelp(out, err, "biflect-diffraction",
-                                      std::string(usageLine) + "\n" + help);
-        case Options::Action::Version:
-            return support::writeHelp(out, err, "biflect-diffraction",
-                                      versionLine("biflect-diffraction"));
-        case Options::Action::Usage:
-            return support::refuseCommandLine(err, usageLine, "biflect-diffraction",
-                                              options.error);
-        case Options::Action::Run:
-            break;
-    }
+    if (const std::optional<int> status =
+            support::answer(options.request, options.error,
+                            {"biflect-diffraction", usageLine, std::string(usageLine) + "\n" + help,
+                             versionLine("biflect-diffraction")},
+                            out, err))
+        return *status;
     try {
         return run(options, out, err, terminal);
     } catch (const Usage& usage) {

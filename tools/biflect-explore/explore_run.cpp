@@ -125,17 +125,11 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
 int runExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool progressBar) {
     const Options options = parseOptions(args);
-    switch (options.action) {
-        case Options::Action::Help:
-            return support::writeHelp(out, err, "biflect-explore", help);
-        case Options::Action::Version:
-            return support::writeHelp(out, err, "biflect-explore",
-                                      biflect::versionLine("biflect-explore"));
-        case Options::Action::Usage:
-            return support::refuseCommandLine(err, usageLine, "biflect-explore", options.error);
-        case Options::Action::Explore:
-            break;
-    }
+    if (const std::optional<int> status = support::answer(
+            options.request, options.error,
+            {"biflect-explore", usageLine, help, biflect::versionLine("biflect-explore")}, out,
+            err))
+        return *status;
     try {
         return explore(options, out, err, progressBar);
     } catch (const Failure& failure) {

@@ -2,7 +2,6 @@
 
 #include "numeric/rows.h"
 #include "support/format.h"
-#include "support/options.h"
 
 namespace biflect::tools::explore {
 using namespace biflect::support;
@@ -28,16 +27,8 @@ Options parse(const std::vector<std::string>& args) {
     for (const char* name : required) line.option(name, true);
     for (const char* name : optional) line.option(name);
     Options options;
-    switch (line.parse(args)) {
-        case CommandLine::Action::Help:
-            options.action = Options::Action::Help;
-            return options;
-        case CommandLine::Action::Version:
-            options.action = Options::Action::Version;
-            return options;
-        case CommandLine::Action::Run:
-            break;
-    }
+    options.request = line.parse(args);
+    if (options.request != Request::Run) return options;
 
     Problem& p = options.problem;
     p.diameter = line.number("--diameter", above(0, "a diameter above 0"));
@@ -81,14 +72,7 @@ Options parse(const std::vector<std::string>& args) {
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
-    try {
-        return parse(args);
-    } catch (const UsageError& refusal) {
-        Options options;
-        options.action = Options::Action::Usage;
-        options.error = refusal.what();
-        return options;
-    }
+    return readOptions<Options>([&] { return parse(args); });
 }
 
 }  // namespace biflect::tools::explore

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/search.h"
+#include "support/options.h"
 
 namespace biflect::tools::explore {
 using namespace biflect::design;
@@ -59,12 +60,11 @@ inline constexpr const char* help =
 inline constexpr std::size_t mostPoints = 1000000;
 
 struct Options {
-    enum class Action { Explore, Help, Version, Usage };
-    Action action = Action::Explore;
+    support::Request request = support::Request::Run;
+    std::string error;  // Refused: what is wrong, one line
     Problem problem;
     std::string out = "explore";
-    int threads = 0;    // 0: one per core
-    std::string error;  // Usage: what is wrong, one line
+    int threads = 0;  // 0: one per core
 };
 
 // `args` without the program name, read by the support layer's command line. A value that

@@ -1,7 +1,6 @@
 #include "biflect-plot/options.h"
 
 #include "support/escape.h"
-#include "support/options.h"
 
 namespace biflect::tools::plot {
 using namespace biflect::support;
@@ -11,16 +10,8 @@ Options parse(const std::vector<std::string>& args) {
     CommandLine line;
     line.operands(3);
     Options options;
-    switch (line.parse(args)) {
-        case CommandLine::Action::Help:
-            options.action = Options::Action::Help;
-            return options;
-        case CommandLine::Action::Version:
-            options.action = Options::Action::Version;
-            return options;
-        case CommandLine::Action::Run:
-            break;
-    }
+    options.request = line.parse(args);
+    if (options.request != Request::Run) return options;
     options.files = line.operands();
     if (options.files.size() != 1 && options.files.size() != 3)
         throw UsageError("expected REPORT or REPORT SUBPROFILE MAINPROFILE");
@@ -35,14 +26,7 @@ Options parse(const std::vector<std::string>& args) {
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
-    try {
-        return parse(args);
-    } catch (const UsageError& refusal) {
-        Options options;
-        options.action = Options::Action::Usage;
-        options.error = refusal.what();
-        return options;
-    }
+    return readOptions<Options>([&] { return parse(args); });
 }
 
 }  // namespace biflect::tools::plot

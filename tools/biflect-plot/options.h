@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/options.h"
+
 namespace biflect::tools::plot {
 
 inline constexpr const char* usageLine =
@@ -32,10 +34,9 @@ inline constexpr const char* help =
     "of the forms above: the usage and one line saying what is wrong.\n";
 
 struct Options {
-    enum class Action { Plot, Help, Version, Usage };
-    Action action = Action::Plot;
-    std::vector<std::string> files;  // Plot: REPORT, or REPORT SUBPROFILE MAINPROFILE
-    std::string error;               // Usage: what is wrong, one line
+    support::Request request = support::Request::Run;
+    std::string error;               // Refused: what is wrong, one line
+    std::vector<std::string> files;  // Run: REPORT, or REPORT SUBPROFILE MAINPROFILE
 };
 
 // `args` without the program name, read by the support layer's command line.

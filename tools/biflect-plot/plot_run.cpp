@@ -177,16 +177,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Options options = parseOptions(args);
-    switch (options.action) {
-        case Options::Action::Help:
-            return support::writeHelp(out, err, "biflect-plot", help);
-        case Options::Action::Version:
-            return support::writeHelp(out, err, "biflect-plot", versionLine("biflect-plot"));
-        case Options::Action::Usage:
-            return support::refuseCommandLine(err, usageLine, "biflect-plot", options.error);
-        case Options::Action::Plot:
-            break;
-    }
+    if (const std::optional<int> status = support::answer(
+            options.request, options.error,
+            {"biflect-plot", usageLine, help, versionLine("biflect-plot")}, out, err))
+        return *status;
     try {
         return run(options.files, out, err);
     } catch (const Failure& failure) {

@@ -6,7 +6,6 @@
 #include "biflect/run.h"
 #include "biflect_version.h"
 #include "support/escape.h"
-#include "support/options.h"
 
 namespace biflect {
 namespace {
@@ -44,18 +43,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     if (args.empty()) return line;
     if (args.size() > 1) {
-        line.action = CommandLine::Action::Usage;
+        line.request = support::Request::Refused;
         line.problem =
             "one answer file at most, " + std::to_string(args.size()) + " arguments given";
         return line;
     }
     const std::string& arg = args.front();
     if (arg == "--help" || arg == "-h") {
-        line.action = CommandLine::Action::Help;
+        line.request = support::Request::Help;
     } else if (arg == "--version") {
-        line.action = CommandLine::Action::Version;
+        line.request = support::Request::Version;
     } else if (!arg.empty() && arg.front() == '-') {
-        line.action = CommandLine::Action::Usage;
+        line.request = support::Request::Refused;
         line.problem = "unknown option " + support::quote(arg);
     } else {
         line.answerFile = arg;
@@ -66,16 +65,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 int runCommandLine(const std::vector<std::string>& args, std::istream& keyboard,
                    std::ostream& screen, std::ostream& errors) {
     const CommandLine line = parseCommandLine(args);
-    switch (line.action) {
-        case CommandLine::Action::Help:
-            return support::writeHelp(screen, errors, "biflect", std::string(usage) + help);
-        case CommandLine::Action::Version:
-            return support::writeHelp(screen, errors, "biflect", versionLine("biflect"));
-        case CommandLine::Action::Usage:
-            return support::refuseCommandLine(errors, usage, "biflect", line.problem);
-        case CommandLine::Action::Dialogue:
-            break;
-    }
+    if (const std::optional<int> status = support::answer(
+            line.request, line.problem,
+            {"biflect", usage, std::string(usage) + help, versionLine("biflect")}, screen, errors))
+        return *status;
     return runBiflect(keyboard, screen, errors, line.answerFile);
 }
 

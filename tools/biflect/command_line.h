@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/options.h"
+
 namespace biflect {
 
 struct CommandLine {
-    enum class Action { Dialogue, Help, Version, Usage };
-    Action action = Action::Dialogue;
-    std::optional<std::string> answerFile;  // Dialogue: the answer file named, if any
-    std::string problem;                    // Usage: what is wrong, for the message
+    support::Request request = support::Request::Run;  // Run: the dialogue
+    std::optional<std::string> answerFile;             // Run: the answer file named, if any
+    std::string problem;                               // Refused: what is wrong, for the message
 };
 
 // `args` without the program name. The name of an answer file is taken whole: the

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -148,7 +149,7 @@ TEST(CommandLine, ReadsBothGnuFormsAndValuesThatStartWithADash) {
         {"--diameter", "-5"}, {"--diameter=-5"}, {"--force", "--diameter", "-5"}};
     for (const auto& args : forms) {
         Program p;
-        EXPECT_EQ(CommandLine::Action::Run, p.line.parse(args));
+        EXPECT_EQ(Request::Run, p.line.parse(args));
         EXPECT_EQ(-5.0f, p.line.number("--diameter"));
         EXPECT_FALSE(p.line.given("--out"));
     }
@@ -156,7 +157,7 @@ TEST(CommandLine, ReadsBothGnuFormsAndValuesThatStartWithADash) {
     empty.line.parse({"--diameter=", "--out=a=b"});
     EXPECT_EQ("", empty.line.text("--diameter"));
     EXPECT_EQ("a=b", empty.line.text("--out"));  // the first '=' ends the name
-    EXPECT_TRUE(Program().line.parse({"--diameter", "1", "--force"}) == CommandLine::Action::Run);
+    EXPECT_TRUE(Program().line.parse({"--diameter", "1", "--force"}) == Request::Run);
 }
 
 TEST(CommandLine, RefusesWhatIsNotOneOfItsForms) {
@@ -188,17 +189,17 @@ TEST(CommandLine, RefusesWhatIsNotOneOfItsForms) {
 TEST(CommandLine, HelpAndVersionMetFirstDecideAlone) {
     const struct {
         std::vector<std::string> args;
-        CommandLine::Action action;
+        Request request;
     } cases[] = {
-        {{"--help"}, CommandLine::Action::Help},  // the required option is not asked for
-        {{"-h"}, CommandLine::Action::Help},
-        {{"--version"}, CommandLine::Action::Version},
-        {{"--diameter", "x", "--version", "--bogus"}, CommandLine::Action::Version},
-        {{"--help", "--version"}, CommandLine::Action::Help},
+        {{"--help"}, Request::Help},  // the required option is not asked for
+        {{"-h"}, Request::Help},
+        {{"--version"}, Request::Version},
+        {{"--diameter", "x", "--version", "--bogus"}, Request::Version},
+        {{"--help", "--version"}, Request::Help},
     };
     for (const auto& c : cases) {
         Program p;
-        EXPECT_EQ(c.action, p.line.parse(c.args));
+        EXPECT_EQ(c.request, p.line.parse(c.args));
     }
 }
 
@@ -294,6 +295,43 @@ TEST(Messages, HelpThatCannotBeWrittenIsALineAndStatusOne) {
     std::ostream full(&disk);
     EXPECT_EQ(1, writeHelp(full, err, "p", "help text\n"));
     EXPECT_EQ("p: cannot write to standard output: No space left on device\n", err.str());
+}
+
+TEST(Messages, EachRequestAnsweredOnItsStreamWithItsStatus) {
+    const ProgramTexts texts{"p", "Usage: p X\n", "all the help\n", "p 1.0\n"};
+    const struct {
+        Request request;
+        std::optional<int> status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {Request::Help, 0, "all the help\n", ""},
+        {Request::Version, 0, "p 1.0\n", ""},
+        {Request::Refused, 2, "", "Usage: p X\np: X is missing\n"},
+        {Request::Run, std::nullopt, "", ""},  // the run is the program's
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(c.status, answer(c.request, "X is missing", texts, out, err));
+        EXPECT_EQ(c.out, out.str());
+        EXPECT_EQ(c.err, err.str());
+    }
+}
+
+// Options as a program keeps them.
+struct Options {
+    Request request = Request::Run;
+    std::string error;
+    float k = 0;
+};
+
+TEST(Messages, ARefusalReadingOptionsBecomesTheirRequest) {
+    const Options refused = readOptions<Options>([]() -> Options { throw UsageError("--k: 3"); });
+    EXPECT_EQ(Request::Refused, refused.request);
+    EXPECT_EQ("--k: 3", refused.error);
+    const Options read = readOptions<Options>([] { return Options{Request::Run, "", 1.5f}; });
+    EXPECT_EQ(Request::Run, read.request);
+    EXPECT_EQ(1.5f, read.k);
 }
 
 }  // namespace
