@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -240,11 +241,12 @@ TEST(CommandLine, TypedValuesSayWhatIsWrongWithThem) {
 struct Scratch {
     std::string folder;
     Scratch() {
-        char name[] = "/tmp/options_test_XXXXXX";
-        folder = ::mkdtemp(name);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "options_test_XXXXXX").string();
+        folder = ::mkdtemp(name.data());
         std::ofstream(folder + "/file") << "kept\n";
     }
-    ~Scratch() { std::system(("rm -rf '" + folder + "'").c_str()); }
+    ~Scratch() { std::filesystem::remove_all(folder); }
 };
 
 TEST(CheckFolderName, RefusesANameThatCannotBeAFolderBeforeAnythingIsDone) {
