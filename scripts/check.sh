@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
 # The README's second command: installs what is missing for the programs and the tests,
-# then builds and runs every test: the plain build, then the sanitizer build.
+# builds everything once in build-check under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test there, then, where clang and its
+# libFuzzer are at hand, fuzzes the dialogue for a few seconds.
+#   bash scripts/check.sh
+# One sanitized build instead of a plain one and a sanitized one: every test, golden files
+# included, runs once, with memory and undefined-behaviour checks on, within CI's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# -O1 and line tables only: the sanitizers' stack traces keep their file and line, and
+# the build takes half the time of -O2 -g.
+cmake -S . -B build-check -DBIFLECT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+cmake --build build-check -j"$jobs"
+# A test that hangs fails after five minutes instead of holding CI.
+ctest --test-dir build-check --output-on-failure -j"$jobs" --timeout 300
 
-cmake -S . -B build-sanitize -DBIFLECT_SANITIZE=ON
-cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
-
-# A bounded fuzzing run of the whole dialogue, where clang and its libFuzzer are at hand.
-probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
-if command -v clang++ >/dev/null 2>&1 &&
-    echo "$probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1; then
+# A smoke run of the fuzzer: it builds and finds nothing in its seeds and a few seconds;
+# scripts/fuzz.sh fuzzes for as long as asked.
+if bash scripts/fuzz.sh --probe; then
     log=$(mktemp)
-    if ! bash scripts/fuzz.sh 30 >"$log" 2>&1; then
+    if ! bash scripts/fuzz.sh 5 >"$log" 2>&1; then
         tail -n 60 "$log"
-        echo "fuzzing found a fault; the input is in build-fuzz/findings/"
+        echo "the fuzz smoke run failed; an input that fails is kept in build-fuzz/findings/"
         exit 1
     fi
     grep -E "^Done|^stat::(number_of_executed_units|new_units_added)" "$log"
     rm -f "$log"
+else
+    echo "clang with libFuzzer not found: no fuzzing"
 fi

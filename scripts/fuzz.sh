@@ -2,12 +2,25 @@
 # Fuzzes the whole dialogue for SECONDS (default 60) with libFuzzer under AddressSanitizer
 # and UndefinedBehaviorSanitizer. Seeds come from the end-to-end cases; the corpus grows in
 # build-fuzz/corpus across runs, and a finding is written to build-fuzz/findings/.
-#   bash scripts/fuzz.sh [SECONDS]
+# With --probe it only tells, by its status, whether clang and libFuzzer are at hand.
+#   bash scripts/fuzz.sh [SECONDS | --probe]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBIFLECT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+if ! command -v clang++ >/dev/null 2>&1 ||
+    ! echo "$probe" | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1; then
+    [ "$seconds" = --probe ] && exit 1
+    echo "fuzz.sh needs clang++ with libFuzzer (-fsanitize=fuzzer)" >&2
+    exit 1
+fi
+[ "$seconds" = --probe ] && exit 0
+# -O1 with line tables, as libFuzzer's own documentation builds: quick to build, and a
+# finding's stack trace keeps its file and line.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBIFLECT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
 cmake --build build-fuzz --target biflect_fuzz -j"$(nproc 2>/dev/null || echo 2)"
 
 seeds=build-fuzz/seeds

@@ -6,9 +6,21 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-run
+
+# A build folder cmake made for this checkout and finished generating; the build reruns
+# cmake by itself when a CMakeLists.txt changes, so configuring again only costs time.
+configured() {
+    [ -f "$build/CMakeCache.txt" ] && { [ -f "$build/Makefile" ] || [ -f "$build/build.ninja" ]; } &&
+        grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"
+}
+
 {
     bash "$root/scripts/install-deps.sh"
-    cmake -S "$root" -B "$build" -DBIFLECT_TESTS=OFF
+    if ! configured; then
+        # a cache left by another checkout or a configure that stopped half-way
+        rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+        cmake -S "$root" -B "$build" -DBIFLECT_TESTS=OFF
+    fi
     # The programs only; the front ends beside biflect where this checkout has them.
     targets=(biflect)
     listed=$(cmake --build "$build" --target help)
@@ -16,5 +28,6 @@ build=$root/build-run
         if grep -Eq "^(\.\.\. )?$program(:| |\$)" <<<"$listed"; then targets+=("$program"); fi
     done
     cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
+    echo "run.sh: ${targets[*]} built in $build"
 } >&2
 exec "$build/biflect" "$@"

@@ -5,38 +5,9 @@ set -u
 exe=$1
 name=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "--- $*"; failed=1; }
+# shellcheck source=../../helpers.sh
+. "$here/../../helpers.sh"
 typical="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10 --unit in"
-
-run() {
-    (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
-    status=$?
-}
-
-expect_status() {
-    [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
-}
-
-# lines FILE COUNT
-lines() {
-    [ -f "$1" ] || { fail "$(basename "$1") not written"; return; }
-    [ "$(wc -l <"$1")" = "$2" ] || fail "$(basename "$1") has $(wc -l <"$1") lines, expected $2"
-}
-
-# Every SVG parses as XML and index.html shows each one.
-check_folder() {
-    local folder=$1
-    command -v python3 >/dev/null || { fail "python3 is needed to parse the SVG files"; return; }
-    for svg in "$folder"/*.svg; do
-        python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$svg" ||
-            fail "$(basename "$svg") is not well-formed XML"
-        grep -q "<img src=\"$(basename "$svg")\"" "$folder/index.html" ||
-            fail "index.html does not show $(basename "$svg")"
-    done
-}
 
 header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db"
 
@@ -69,7 +40,7 @@ PY
     grep -q "^radius,go_amplitude_db,go_phase_deg," "$work/result/aperture.csv" ||
         fail "aperture.csv header"
     grep -q "biflect prints 45.94 dB" "$work/stdout" || fail "screen lacks biflect's directivity"
-    check_folder "$work/result"
+    check_folder "$work/result" aperture-amplitude.svg aperture-phase.svg pattern.svg
     ;;
 frequency_range)
     # shellcheck disable=SC2086
@@ -87,7 +58,8 @@ import csv, sys
 losses = [float(r["diffraction_loss_db"]) for r in csv.DictReader(open(sys.argv[1]))]
 sys.exit(0 if all(a < b < 0 for a, b in zip(losses, losses[1:])) else 1)
 PY
-    check_folder "$work/diffraction"
+    check_folder "$work/diffraction" aperture-amplitude.svg aperture-phase.svg pattern.svg \
+        diffraction-loss.svg
     ;;
 help)
     run --help

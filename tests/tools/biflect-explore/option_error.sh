@@ -10,18 +10,15 @@ table=$2
 name=$3
 row=$(grep -P "^$name\t" "$table") || { echo "no case $name"; exit 1; }
 IFS=$'\t' read -r _ arguments words <<<"$row"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../../helpers.sh
+. "$(dirname "$0")/../../helpers.sh"
 arguments=$(printf '%b' "$arguments")
 out=(--out out)
 case " $arguments" in *" --out"*) out=() ;; esac
 printf 'kept\n' >"$work/existing"
 # shellcheck disable=SC2086 # the arguments are split on blanks on purpose
-(cd "$work" && "$exe" "${out[@]}" $arguments >stdout 2>stderr)
-status=$?
-failed=0
-fail() { echo "--- $*"; failed=1; }
-[ "$status" = 2 ] || fail "status $status, expected 2"
+run "${out[@]}" $arguments
+expect_status 2
 [ -s "$work/stdout" ] && fail "stdout not empty: $(cat "$work/stdout")"
 [ "$(wc -l <"$work/stderr")" = 2 ] || fail "stderr is not two lines: $(cat "$work/stderr")"
 head -n 1 "$work/stderr" | grep -q '^Usage: biflect-explore ' || fail "no usage line first"

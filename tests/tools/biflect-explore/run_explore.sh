@@ -8,23 +8,11 @@ set -u
 exe=$1
 biflect=$2
 name=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "--- $*"; failed=1; }
+# shellcheck source=../../helpers.sh
+. "$(dirname "$0")/../../helpers.sh"
 command -v python3 >/dev/null || { echo "python3 is needed"; exit 1; }
 
 typical="--diameter 100 --rim-angle 60 --k 1 --beamwidth 60 --level -10"
-
-# explore ARGS...: status, stdout and stderr of one run in the scratch folder
-explore() {
-    (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
-    status=$?
-}
-
-expect_status() {
-    [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
-}
 
 # files FOLDER NAMES...: the folder holds exactly these files
 files() {
@@ -34,18 +22,6 @@ files() {
     actual=$(cd "$folder" && ls | sort | tr '\n' ' ')
     expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
-}
-
-# Every SVG parses as XML and index.html shows the three maps.
-check_figures() {
-    local folder=$1 svg
-    for svg in "$folder"/*.svg; do
-        python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$svg" ||
-            fail "$(basename "$svg") is not well-formed XML"
-    done
-    [ "$(grep -o '<img src="[^"]*"' "$folder/index.html" | tr '\n' ' ')" = \
-        '<img src="total-loss.svg" <img src="sub-diameter.svg" <img src="subtended-angle.svg" ' ] ||
-        fail "index.html does not show the three maps"
 }
 
 # report_matches REPORT BEST_CSV: the numbers biflect prints for the refined best are
@@ -90,7 +66,7 @@ PY
 case $name in
 typical_row)
     # shellcheck disable=SC2086
-    explore $typical --sub-centre -20:20:0.5 --feed-position 5:60:0.5 --angle-step 10
+    run $typical --sub-centre -20:20:0.5 --feed-position 5:60:0.5 --angle-step 10
     expect_status 0
     [ -s "$work/stderr" ] && fail "unexpected stderr: $(cat "$work/stderr")"
     files "$work/explore" designs.csv best.csv best.ans total-loss.svg sub-diameter.svg \
@@ -114,13 +90,13 @@ want = ["realizable", "27.7128", "64.408", "9.15", "-1.312", "-0.907", ""]
 print(got)
 sys.exit(0 if got == want else 1)
 PY
-    check_figures "$work/explore"
+    check_folder "$work/explore" total-loss.svg sub-diameter.svg subtended-angle.svg
     ;;
 best_through_biflect | best_with_pattern)
     extra=""
     [ "$name" = best_with_pattern ] && extra="--frequency 10 --unit in"
     # shellcheck disable=SC2086
-    explore $typical --sub-centre -12:12:1 --feed-position 5:30:1 --angle-step 2 \
+    run $typical --sub-centre -12:12:1 --feed-position 5:30:1 --angle-step 2 \
         --max-sub-diameter 20 $extra --out plane
     expect_status 0
     [ -f "$work/plane/best.ans" ] || { fail "no best.ans"; exit 1; }
@@ -140,7 +116,7 @@ no_realizable_design)
     # a sphere seen to 120 deg: the aperture radius stops growing, no table is fitted
     mkdir -p "$work/explore"
     echo stale >"$work/explore/best.ans"
-    explore --diameter 100 --rim-angle 120 --k 0 --sub-centre -10:10:5 --feed-position 10:30:5 \
+    run --diameter 100 --rim-angle 120 --k 0 --sub-centre -10:10:5 --feed-position 10:30:5 \
         --beamwidth 60 --level -10 --angle-step 10
     expect_status 0
     files "$work/explore" designs.csv best.csv total-loss.svg sub-diameter.svg \
@@ -150,11 +126,11 @@ no_realizable_design)
     [ "$(sed -n 2p "$work/explore/designs.csv")" = "-10,10,not fitted,$(sed -n 2p "$work/explore/designs.csv" | cut -d, -f4-5),,,,," ] ||
         fail "a row without a table has no empty loss cells: $(sed -n 2p "$work/explore/designs.csv")"
     [ "$(wc -l <"$work/explore/best.csv")" = 1 ] || fail "best.csv has rows"
-    check_figures "$work/explore"
+    check_folder "$work/explore" total-loss.svg sub-diameter.svg subtended-angle.svg
 
     # every realizable design beyond the largest subreflector diameter
     # shellcheck disable=SC2086
-    explore $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 \
+    run $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 \
         --max-sub-diameter 0.001 --out limited
     expect_status 0
     grep -q '^No realizable design within the largest subreflector diameter' "$work/stdout" ||
@@ -166,21 +142,21 @@ own_files_only)
     echo mine >"$work/explore/notes.txt"
     echo old >"$work/explore/total-loss.svg"
     # shellcheck disable=SC2086
-    explore $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 1
+    run $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 1
     expect_status 0
     [ "$(cat "$work/explore/notes.txt")" = mine ] || fail "notes.txt was touched"
     grep -q '<svg' "$work/explore/total-loss.svg" || fail "total-loss.svg was not replaced"
     cp "$work/explore/designs.csv" "$work/one-thread.csv"
     # shellcheck disable=SC2086
-    explore $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 2
+    run $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 2
     cmp -s "$work/explore/designs.csv" "$work/one-thread.csv" ||
         fail "designs.csv differs between one thread and two"
     ;;
 help_and_version)
-    explore --help
+    run --help
     expect_status 0
     head -n 1 "$work/stdout" | grep -q '^Usage: biflect-explore' || fail "--help: $(head -n 1 "$work/stdout")"
-    explore --version
+    run --version
     expect_status 0
     [ "$(wc -l <"$work/stdout")" = 1 ] && grep -q '^biflect-explore' "$work/stdout" ||
         fail "--version: $(cat "$work/stdout")"

@@ -7,43 +7,12 @@ set -u
 exe=$1
 e2e=$2
 name=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "--- $*"; failed=1; }
-
-# run ARGS...: status, stdout and stderr of one run in the scratch folder
-run() {
-    (cd "$work" && "$exe" "$@" >"$work/stdout" 2>"$work/stderr")
-    status=$?
-}
-
-expect_status() {
-    [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
-}
+# shellcheck source=../../helpers.sh
+. "$(dirname "$0")/../../helpers.sh"
 
 expect_one_error_line() {
     [ "$(wc -l <"$work/stderr")" = 1 ] || fail "stderr is not one line: $(cat "$work/stderr")"
     grep -q '^biflect-plot: ' "$work/stderr" || fail "stderr does not name the program"
-}
-
-# lines FILE COUNT
-lines() {
-    [ -f "$1" ] || { fail "$(basename "$1") not written"; return; }
-    [ "$(wc -l <"$1")" = "$2" ] || fail "$(basename "$1") has $(wc -l <"$1") lines, expected $2"
-}
-
-# Every SVG of the folder parses as XML, and index.html shows each one in file order.
-check_folder() {
-    local folder=$1 svgs shown
-    command -v python3 >/dev/null || { fail "python3 is needed to parse the SVG files"; return; }
-    for svg in "$folder"/*.svg; do
-        python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$svg" ||
-            fail "$(basename "$svg") is not well-formed XML"
-    done
-    svgs=$(cd "$folder" && ls -- *.svg | sort)
-    shown=$(grep -o '<img src="[^"]*"' "$folder/index.html" | sed 's/<img src="//; s/"$//')
-    [ "$svgs" = "$shown" ] || fail "index.html shows [$shown], the folder holds [$svgs]"
 }
 
 case $name in

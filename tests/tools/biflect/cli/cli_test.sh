@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of biflect and biflect-plot, one case per call.
-#   cli_test.sh CASE BIFLECT BIFLECT_PLOT SOURCE_DIR
-# BIFLECT_PLOT is where biflect-plot is built when PLplot is at hand.
+#   cli_test.sh CASE BIFLECT BIFLECT_PLOT SOURCE_DIR VERSION_HEADER
+# BIFLECT_PLOT is where biflect-plot is built when PLplot is at hand; VERSION_HEADER is
+# the header the build wrote the version and revision into.
 # Cases: help, version, bad_command_lines, plot_options, and answer_file (every
 # end-to-end case started with y and an answer file's name, run again with that name as
 # the argument and nothing typed: the expected screen, status and files must not change).
@@ -10,6 +11,7 @@ case_name=$1
 exe=$2
 plot=$3
 source_dir=$4
+version_header=${5:-}
 e2e=$source_dir/tests/tools/biflect/e2e
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,28 +35,26 @@ expect_empty() {
     [ ! -s "$work/$1" ] || fail "$label: $1 not empty: $(head -c 300 "$work/$1")"
 }
 
-# The version the project declares, and the revision when the sources are a checkout.
-version_pattern() { # PROGRAM
-    local version
+# The line --version prints: the version the project declares and the revision the
+# build found, if any (none in a copy without .git or where git describe fails).
+check_version_output() { # PROGRAM
+    local version revision expected
     version=$(sed -n 's/^project(biflect VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
     [ -n "$version" ] || fail "no project version in CMakeLists.txt"
-    if [ -e "$source_dir/.git" ]; then
-        echo "^$1 ${version//./\\.} \\(git ([0-9a-f]{7,})(-dirty)?\\)\$"
-    else
-        echo "^$1 ${version//./\\.}\$"
+    grep -qF "projectVersion[] = \"$version\";" "$version_header" ||
+        fail "$label: $version_header does not hold version $version"
+    revision=$(sed -n 's/.*gitRevision\[\] = "\(.*\)";/\1/p' "$version_header")
+    expected="$1 $version"
+    if [ -n "$revision" ]; then
+        expected+=" (git $revision)"
+        [[ $revision =~ ^[0-9a-f]{7,}(-dirty)?$ ]] || fail "$label: revision \"$revision\" is no commit id"
+        if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 &&
+            ! git -C "$source_dir" cat-file -e "${revision%-dirty}^{commit}" 2>/dev/null; then
+            fail "$label: revision $revision is not a commit of the checkout"
+        fi
     fi
-}
-check_version_output() { # PROGRAM
-    local pattern line
-    pattern=$(version_pattern "$1")
-    [ "$(wc -l <"$work/out")" = 1 ] || fail "$label: not one line: $(cat "$work/out")"
-    line=$(cat "$work/out")
-    if [[ ! $line =~ $pattern ]]; then
-        fail "$label: \"$line\" is not of the form $pattern"
-    elif [ -n "${BASH_REMATCH[1]:-}" ] &&
-        ! git -C "$source_dir" cat-file -e "${BASH_REMATCH[1]}^{commit}" 2>/dev/null; then
-        fail "$label: revision ${BASH_REMATCH[1]} is not a commit of the checkout"
-    fi
+    [ "$(wc -l <"$work/out")" = 1 ] && [ "$(cat "$work/out")" = "$expected" ] ||
+        fail "$label: \"$(cat "$work/out")\", expected \"$expected\" and a line end"
 }
 
 # expect_unwritable_help PROGRAM: --help and --version into a full disk or a closed

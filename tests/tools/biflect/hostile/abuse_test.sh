@@ -69,8 +69,10 @@ expect_only() { # FILES...: exactly these files in the current folder
 expect_same() { # EXPECTED ACTUAL
     cmp -s "$1" "$2" || fail "$2 differs from $1"
 }
-# Well under a second, and no more memory than a run that reads nothing.
+# Well under a second, and no more memory than a run that reads nothing. Not in the
+# sanitizer build, whose runs are slower and carry shadow memory.
 expect_quick_and_small() {
+    [ -z "${BIFLECT_SANITIZED:-}" ] || return 0
     local ms
     ms=$(cat "$work/ms")
     [ "$ms" -lt 1000 ] || fail "took $ms ms"
@@ -374,9 +376,9 @@ case_second_run_on_a_held_report() {
     helpers+=("$first")
     exec 3>replies
     printf 'n\n100 60\n1\n' >&3
-    local i
-    for i in $(seq 1 100); do
-        grep -q "Origin to Vertex" biflect.out 2>/dev/null && break
+    # as long as a loaded machine needs to start it
+    local deadline=$((SECONDS + 60))
+    until grep -q "Origin to Vertex" biflect.out 2>/dev/null || [ $SECONDS -ge $deadline ]; do
         sleep 0.05
     done
     kill -0 "$first" 2>/dev/null || fail "the first run did not wait"

@@ -16,8 +16,9 @@ pid=$!
 # Keep the pipe open: the program must be waiting for its next reply, not at end of input.
 exec 3>replies
 printf 'n\n100 60\n1\n1\n10\n20 40 10\n' >&3
-for _ in $(seq 1 100); do
-    cmp -s biflect.out "$expected" && break
+# As long as a loaded machine needs to get there.
+deadline=$((SECONDS + 60))
+until cmp -s biflect.out "$expected" || [ $SECONDS -ge $deadline ]; do
     sleep 0.05
 done
 kill -0 "$pid" 2>/dev/null || { echo "--- the program ended instead of waiting"; exit 1; }
