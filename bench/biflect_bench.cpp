@@ -9,24 +9,25 @@
 #include <string>
 
 #include "biflect/run.h"
+#include "design/first_order.h"
 #include "illumination/loss_sweep.h"
+#include "pattern/directivity.h"
 #include "pattern/far_field.h"
 
 namespace biflect {
 namespace {
 
-// The typical design with a feed table of `rows` rows and the 60-degree, -10 dB feed.
+// The typical design at this angle step with the 60-degree, -10 dB feed at 10 GHz.
 struct Design {
-    explicit Design(float angleStep) {
-        buildFeedTable(reflector, design, angleStep, *table);
-        grid = buildApertureGrid(reflector.diameter, design.subRadius, *table);
-        feed = illuminate(feedExponent(60, -10), design, *table, grid);
-    }
+    explicit Design(float angleStep)
+        : first(design::designFirstOrder({reflector, 10, 30, 60, -10, angleStep, wavelength(10, 1)},
+                                         *table)) {}
     GeneralizedReflector reflector = makeReflector(100, 60, 1);
-    DualDesign design = placeDesign(reflector, 10, 30);
     std::unique_ptr<FeedTable> table = std::make_unique<FeedTable>();
-    ApertureGrid grid;
-    Illumination feed;
+    design::FirstOrderDesign first;
+    const DualDesign& design = first.design;
+    const ApertureGrid& grid = first.grid;
+    Illumination& feed = first.illumination;
 };
 
 constexpr float stepFor3610Rows = 0.01662512f;
@@ -62,12 +63,12 @@ BENCHMARK(lossSweep401);
 
 void pattern2048(benchmark::State& state) {
     Design d(10);
-    const float wavelength = 0.2997925f / (10 * 0.0254f);
+    const float lambda = wavelength(10, 1);
     for (auto _ : state) {
         const ApertureIntegral aperture = prepareIntegral(d.grid, d.feed.apertureVoltage);
         for (int j = 0; j < patternCapacity; ++j) {
             benchmark::DoNotOptimize(patternLevel(aperture, d.feed.apertureVoltage,
-                                                  d.reflector.diameter, wavelength, j * 0.005f));
+                                                  d.reflector.diameter, lambda, j * 0.005f));
         }
     }
 }

@@ -10,14 +10,11 @@
 #include <mutex>
 #include <thread>
 
-#include "illumination/feed_model.h"
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
 
 namespace biflect::design {
 namespace {
-
-constexpr float missing = std::numeric_limits<float>::quiet_NaN();
 
 // Points handed to a worker at a time: few enough trips to the shared counter, small
 // enough that both cores finish together.
@@ -42,36 +39,30 @@ bool countAxis(Axis& axis) {
 }
 
 Designer::Designer(const Problem& problem)
-    : problem_(problem),
-      reflector_(makeReflector(problem.diameter, problem.rimAngle, problem.k)),
-      exponent_(feedExponent(problem.beamwidth, problem.level)),
-      wavelength_(problem.frequency ? wavelength(*problem.frequency, problem.unit.value_or(1))
-                                    : missing),
-      table_(std::make_unique<FeedTable>()) {}
+    : problem_(problem), table_(std::make_unique<FeedTable>()) {
+    input_.reflector = makeReflector(problem.diameter, problem.rimAngle, problem.k);
+    input_.beamwidth = problem.beamwidth;
+    input_.level = problem.level;
+    input_.angleStep = problem.angleStep;
+    if (problem.frequency)
+        input_.wavelength = wavelength(*problem.frequency, problem.unit.value_or(1));
+}
 
 DesignPoint Designer::design(float subCentre, float feedPosition) {
+    input_.subCentre = subCentre;
+    input_.feedPosition = feedPosition;
+    const FirstOrderDesign d = designFirstOrder(input_, *table_);
     DesignPoint point;
     point.subCentre = subCentre;
     point.feedPosition = feedPosition;
-    const DualDesign d = placeDesign(reflector_, subCentre, feedPosition);
-    point.subDiameter = subDiameter(d);
-    point.subtendedAngle = feedSubtendedAngle(d);
-    point.verdict = buildFeedTable(reflector_, d, problem_.angleStep, *table_);
-    if (point.verdict != Verdict::Realizable && point.verdict != Verdict::Unrealizable) {
-        point.innerFeedAngle = point.spilloverLoss = point.taperLoss = point.totalLoss =
-            point.directivity = missing;
-        return point;
-    }
-    point.innerFeedAngle = degrees(table_->innerFeedAngle);
-    const ApertureGrid grid = buildApertureGrid(reflector_.diameter, d.subRadius, *table_);
-    const Illumination feed = illuminate(exponent_, d, *table_, grid);
-    point.spilloverLoss = feed.spilloverLoss;
-    point.taperLoss = feed.taperLoss;
-    point.totalLoss = totalLoss(feed);
-    point.directivity = problem_.frequency
-                            ? biflect::directivity(reflector_.diameter, d.subRadius, wavelength_,
-                                                   feed.spilloverLoss, feed.taperLoss)
-                            : missing;
+    point.verdict = d.verdict;
+    point.subDiameter = d.subDiameter;
+    point.subtendedAngle = d.subtendedAngle;
+    point.innerFeedAngle = d.innerFeedAngle;
+    point.spilloverLoss = d.illumination.spilloverLoss;
+    point.taperLoss = d.illumination.taperLoss;
+    point.totalLoss = d.totalLoss;
+    point.directivity = d.directivity;
     return point;
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/feed_table.h"
+#include "design/first_order.h"
 
 namespace biflect::design {
 
@@ -50,7 +50,7 @@ struct Problem {
 struct DesignPoint {
     float subCentre = 0;
     float feedPosition = 0;
-    Verdict verdict = Verdict::NotFitted;
+    DesignVerdict verdict = DesignVerdict::NotFitted;
     float subDiameter = 0;
     float subtendedAngle = 0;  // degrees, 2 abs(edgeAngle) as task 0 prints it
     float innerFeedAngle = 0;  // degrees
@@ -59,7 +59,7 @@ struct DesignPoint {
     float totalLoss = 0;       // dB, spillover + taper
     float directivity = 0;     // dB
 
-    bool realizable() const { return verdict == Verdict::Realizable; }
+    bool realizable() const { return verdict == DesignVerdict::Realizable; }
 };
 
 // Designs points of one problem; holds its own aperture-to-feed table (large), so one
@@ -71,9 +71,7 @@ class Designer {
 
   private:
     const Problem& problem_;
-    GeneralizedReflector reflector_;
-    float exponent_;
-    float wavelength_;
+    FirstOrderInput input_;
     std::unique_ptr<FeedTable> table_;
 };
 

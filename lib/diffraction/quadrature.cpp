@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/angles.h"
+
 namespace biflect::diffraction {
 
 std::vector<QuadratureNode> gaussLegendre(int n) {
@@ -12,7 +14,7 @@ std::vector<QuadratureNode> gaussLegendre(int n) {
         rule[0] = {0, 2};
         return rule;
     }
-    const double pi = std::acos(-1.0);
+    constexpr double pi = piDouble;
     for (int i = 0; i < (n + 1) / 2; ++i) {
         // Newton on P_n from the Chebyshev-like first guess
         double x = std::cos(pi * (i + 0.75) / (n + 0.5));

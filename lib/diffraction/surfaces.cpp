@@ -34,7 +34,7 @@ Construction constructionOf(const GeneralizedReflector& reflector, const DualDes
     Construction c;
     c.originToVertex = reflector.originToVertex;
     c.k = reflector.k;
-    c.thetaMax = double(reflector.thetaMax) * std::acos(-1.0) / 180;
+    c.thetaMax = double(reflector.thetaMax) * piDouble / 180;
     c.diameter = reflector.diameter;
     c.feedPosition = design.feedPosition;
     c.pathConstant = 2 - 2 * double(design.subCentre) / c.originToVertex +

@@ -15,10 +15,10 @@ TracedRay traceRay(const GeneralizedReflector& reflector, const DualDesign& desi
     const double phi = ray.feedAngle, Rf = ray.feedDistance;
     const float subRadial = float(Rf * std::sin(phi));
     const float subZ = float(Rf * std::cos(phi) + rho0 - double(design.feedPosition));
-    const double feedZ = rho0 - double(design.feedPosition);
+    const float feedZ = float(rho0 - double(design.feedPosition));
     const float toMain = float(std::fabs(R * std::cos(double(theta))));
     const float toSub = float(std::hypot(double(mainRadius) - subRadial, double(mainZ) - subZ));
-    const float toFeed = float(std::hypot(double(subRadial), double(subZ) - feedZ));
+    const float toFeed = float(std::hypot(double(subRadial), double(subZ) - double(feedZ)));
     return {false, float(double(toMain) + double(toSub) + double(toFeed))};
 }
 

@@ -4,9 +4,19 @@
 
 namespace biflect {
 
+int lengthUnitNamed(std::string_view name) {
+    for (const LengthUnit& unit : lengthUnits)
+        if (unit.name == name) return unit.code;
+    return 0;
+}
+
 float wavelength(float frequency, int unit) {
-    return float(double(wavelengthAt1GHz) /
-                 (double(frequency) * double(lengthUnits[unit - 1].metres)));
+    const float metres = float(lengthUnit(unit).metres);
+    return float(double(wavelengthAt1GHz) / (double(frequency) * double(metres)));
+}
+
+double wavelengthInDouble(double frequency, int unit) {
+    return speedOfLight / (frequency * 1e9 * lengthUnit(unit).metres);
 }
 
 float directivity(float diameter, float subRadius, float wavelength, float spilloverLoss,
@@ -16,6 +26,11 @@ float directivity(float diameter, float subRadius, float wavelength, float spill
     const double subDiameter = 2 * double(subRadius);
     const double area = double(diameter) * double(diameter) - subDiameter * subDiameter;
     return float(10 * std::log10(ratio * ratio * area) + double(spilloverLoss) + double(taperLoss));
+}
+
+float blockageLoss(float diameter, float subRadius) {
+    const double ratio = 2 * double(subRadius) / double(diameter);
+    return float(10 * std::log10(1 - ratio * ratio));
 }
 
 }  // namespace biflect

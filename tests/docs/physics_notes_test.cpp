@@ -3,21 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
-#include "geometry/feed_table.h"
-#include "geometry/placement.h"
-#include "geometry/reflector.h"
-#include "illumination/feed_model.h"
-#include "pattern/directivity.h"
+#include "support/format.h"
+#include "typical_design.h"
 
 namespace biflect {
+using namespace biflect::support;
 namespace {
-
-struct Typical {
-    GeneralizedReflector reflector = makeReflector(100, 60, 1);
-    DualDesign design = placeDesign(reflector, 10, 30);
-};
 
 struct Result {
     Illumination feed;
@@ -25,28 +17,27 @@ struct Result {
 };
 
 Result typicalAt(float increment) {
-    Typical t;
-    auto table = std::make_unique<FeedTable>();
-    EXPECT_EQ(Verdict::Realizable, buildFeedTable(t.reflector, t.design, increment, *table));
-    const ApertureGrid grid = buildApertureGrid(100, t.design.subRadius, *table);
+    const TypicalDesign d(increment);
+    EXPECT_EQ(Verdict::Realizable, d.verdict);
     Result r;
-    r.feed = illuminate(feedExponent(60, -10), t.design, *table, grid);
+    r.feed = d.feed;
     float angle = 0;
-    feedAngleAt(*table, 50, angle, r.rimSlope);
+    feedAngleAt(*d.table, 50, angle, r.rimSlope);
     return r;
 }
 
 TEST(PhysicsNotes, DirectivityChargesTheBlockedAreaTwice) {
-    Typical t;
-    const float lambda = wavelength(10, 1);
-    // without losses the printed directivity is that of the annulus: the full disc's
-    // (pi D / lambda)^2 times 1 - (d/D)^2, the term the taper loss holds already
-    const double fullDisc = 20 * std::log10(3.14159265358979 * 100 / double(lambda));
-    const double annulus = directivity(100, t.design.subRadius, lambda, 0, 0);
-    const double d = 2 * double(t.design.subRadius) / 100;
-    EXPECT_NEAR(10 * std::log10(1 - d * d), annulus - fullDisc, 1e-4);
-    // the typical d = 27.7128: 1 - 0.277128^2 = 0.923200, 10 log10 of it -0.3470 dB
-    EXPECT_NEAR(-0.3470, annulus - fullDisc, 5e-4);
+    const TypicalDesign d;
+    // the table of section 6 at 10 GHz in inches: the annulus's term 48.156 and the full
+    // disc's 48.503 differ by the hole, 10 log10(1 - 0.277128^2) = -0.3470 dB, which the
+    // taper loss holds already
+    const double annulus = directivity(100, d.design.subRadius, wavelength(10, 1), 0, 0);
+    EXPECT_NEAR(48.156, annulus, 5e-4);
+    EXPECT_NEAR(-0.3470, d.result.blockageLoss, 5e-4);
+    EXPECT_NEAR(48.503, annulus - d.result.blockageLoss, 5e-4);
+    EXPECT_NEAR(-2.219, d.result.totalLoss, 5e-4);
+    EXPECT_EQ("    45.94", F(9, 2, d.result.directivity));
+    EXPECT_EQ("    46.28", F(9, 2, d.result.fullDiscDirectivity));
 }
 
 TEST(PhysicsNotes, AngularIncrementBarelyMovesTheLosses) {

@@ -10,8 +10,8 @@
 #include "biflect-diffraction/figures.h"
 #include "biflect-diffraction/options.h"
 #include "biflect_version.h"
+#include "design/first_order.h"
 #include "diffraction/diffraction.h"
-#include "illumination/feed_model.h"
 #include "pattern/directivity.h"
 #include "support/format.h"
 #include "support/options.h"
@@ -33,16 +33,13 @@ struct Failure {
     std::string message;
 };
 
-const double pi = std::acos(-1.0);
-
 using support::formatted;
 
-// The design, the feed and the first-order numbers the program prints for it.
+// The design, the feed and the first-order numbers the program prints for it, at the
+// first frequency.
 struct Setup {
     GeneralizedReflector reflector;
-    DualDesign design;
-    float feedExponent = 0;
-    Illumination illumination;
+    design::FirstOrderDesign first;
 };
 
 Setup setUp(const Options& o) {
@@ -50,26 +47,18 @@ Setup setUp(const Options& o) {
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
     if (!(std::isfinite(s.reflector.originToVertex) && s.reflector.originToVertex > 0))
         throw Usage{"the rim angle and k give no main reflector"};
-    s.design = placeDesign(s.reflector, o.subCentre, o.feedPosition);
-    if (!(std::isfinite(s.design.subRadius) && s.design.subRadius > 0 &&
-          2 * double(s.design.subRadius) < o.diameter))
-        throw Usage{"the subreflector of this design is not smaller than the main reflector"};
     auto table = std::make_unique<FeedTable>();
-    switch (buildFeedTable(s.reflector, s.design, o.angleStep, *table)) {
-        case Verdict::Realizable:
-            break;
-        case Verdict::Unrealizable:
-            throw Usage{"the subreflector of this design would be double-valued"};
-        case Verdict::NotFitted:
-            throw Usage{"the aperture radius of this design does not grow with the angle"};
-        case Verdict::RowsOutOfRange:
-            throw Usage{"--angle-step gives fewer than 3 or more than 3610 rows"};
-    }
-    s.feedExponent = feedExponent(o.beamwidth, o.level);
-    if (!(std::isfinite(s.feedExponent) && s.feedExponent > 0))
+    const float lambda = wavelength(float(o.frequencies.front()), o.unit);
+    s.first = design::designFirstOrder(
+        {s.reflector, o.subCentre, o.feedPosition, o.beamwidth, o.level, o.angleStep, lambda},
+        *table);
+    if (!(std::isfinite(s.first.design.subRadius) && s.first.design.subRadius > 0))
+        throw Usage{"the subreflector of this design has no size"};
+    if (s.first.verdict == design::DesignVerdict::RowsOutOfRange)
+        throw Usage{"--angle-step gives fewer than 3 or more than 3610 rows"};
+    if (!s.first.realizable()) throw Usage{design::verdictReason(s.first.verdict)};
+    if (!(std::isfinite(s.first.feedExponent) && s.first.feedExponent > 0))
         throw Usage{"the beamwidth and level give no feed pattern"};
-    const ApertureGrid grid = buildApertureGrid(o.diameter, s.design.subRadius, *table);
-    s.illumination = illuminate(s.feedExponent, s.design, *table, grid);
     return s;
 }
 
@@ -108,7 +97,7 @@ double db(double value) {
 }
 
 double phaseDegrees(Complex value) {
-    return std::arg(value) * 180 / pi;
+    return std::arg(value) * 180 / piDouble;
 }
 
 struct ApertureTable {
@@ -191,9 +180,9 @@ std::string designLine(const Options& o, const Setup& s, const std::string& unit
     std::ostringstream line;
     line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
          << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
-         << o.feedPosition << ", subreflector " << formatted("%.4f", 2 * double(s.design.subRadius))
+         << o.feedPosition << ", subreflector " << formatted("%.4f", double(s.first.subDiameter))
          << " " << unit << " across; feed " << o.beamwidth << " deg at " << o.level << " dB (Q "
-         << formatted("%.2f", s.feedExponent) << ")";
+         << formatted("%.2f", s.first.feedExponent) << ")";
     return line.str();
 }
 
@@ -216,15 +205,14 @@ std::string indexHtml(const std::string& design, const std::string& summary,
 int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     const Setup setup = setUp(o);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
-    const std::string unit = std::string(lengthUnits[std::size_t(o.unit - 1)].label.substr(1, 2));
-    const double metres = lengthUnits[std::size_t(o.unit - 1)].metres;
+    const std::string unit(lengthUnit(o.unit).name);
     const int threads =
         o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
 
     Problem problem;
     problem.reflector = setup.reflector;
-    problem.design = setup.design;
-    problem.feedExponent = setup.feedExponent;
+    problem.design = setup.first.design;
+    problem.feedExponent = setup.first.feedExponent;
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(o.out);
     const std::vector<double>& frequencies = o.frequencies;
@@ -235,7 +223,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         row.frequency = frequencies[i];
         bar.line("biflect-diffraction: " + formatted("%g GHz", row.frequency) + " (" +
                  std::to_string(i + 1) + " of " + std::to_string(frequencies.size()) + ")");
-        problem.wavelength = double(wavelengthAt1GHz) / (row.frequency * metres);
+        problem.wavelength = wavelengthInDouble(row.frequency, o.unit);
         row.analysis = analyse(problem, Sampling{}, threads, [&](double fraction) {
             bar.update(workDone(frequencies, i, 0.9 * fraction));
         });
@@ -333,16 +321,12 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     }
     const Analysis& a = first.analysis;
     const PowerBalance& p = a.power;
-    const float biflectDirectivity =
-        directivity(o.diameter, setup.design.subRadius, wavelength(float(first.frequency), o.unit),
-                    setup.illumination.spilloverLoss, setup.illumination.taperLoss);
-    const double blockage =
-        10 * std::log10(1 - std::pow(2 * double(setup.design.subRadius) / o.diameter, 2));
-    screen << "\nAt " << at << ": biflect prints " << formatted("%.2f", biflectDirectivity)
-           << " dB (spillover " << formatted("%.3f", setup.illumination.spilloverLoss)
-           << " dB, taper " << formatted("%.3f", setup.illumination.taperLoss)
+    const design::FirstOrderDesign& printed = setup.first;
+    screen << "\nAt " << at << ": biflect prints " << formatted("%.2f", printed.directivity)
+           << " dB (spillover " << formatted("%.3f", printed.illumination.spilloverLoss)
+           << " dB, taper " << formatted("%.3f", printed.illumination.taperLoss)
            << " dB); with the blocked area charged"
-           << " once instead of twice, " << formatted("%.2f", biflectDirectivity - blockage)
+           << " once instead of twice, " << formatted("%.2f", printed.fullDiscDirectivity)
            << " dB, to compare with GO.\n";
     screen << "Power: past the subreflector "
            << formatted("%.2f", 100 * p.pastSubreflector / p.feed)

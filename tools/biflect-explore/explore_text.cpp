@@ -11,8 +11,6 @@ using namespace biflect::support;
 using namespace biflect::design;
 namespace {
 
-constexpr const char* unitNames[] = {"in", "ft", "cm", "m"};
-
 // The report file and profile files best.ans names.
 constexpr const char* reportName = "best.out";
 constexpr const char* subProfileName = "best_sub.tic";
@@ -46,20 +44,7 @@ float niceCeiling(double x) {
 }  // namespace
 
 std::string lengthUnitName(const Problem& problem) {
-    return problem.unit ? unitNames[*problem.unit - 1] : "diameter unit";
-}
-
-std::string verdictName(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::Realizable:
-            return "realizable";
-        case Verdict::Unrealizable:
-            return "unrealizable";
-        case Verdict::NotFitted:
-        case Verdict::RowsOutOfRange:
-            break;
-    }
-    return "not fitted";
+    return problem.unit ? std::string(lengthUnit(*problem.unit).name) : "diameter unit";
 }
 
 std::string csvHeader(const Problem& problem) {
@@ -71,7 +56,7 @@ std::string csvHeader(const Problem& problem) {
 
 std::string csvRow(const DesignPoint& point) {
     return freeForm(point.subCentre) + ',' + freeForm(point.feedPosition) + ',' +
-           verdictName(point.verdict) + ',' + cell(point.subDiameter) + ',' +
+           std::string(verdictName(point.verdict)) + ',' + cell(point.subDiameter) + ',' +
            cell(point.subtendedAngle) + ',' + cell(point.innerFeedAngle) + ',' +
            cell(point.spilloverLoss) + ',' + cell(point.taperLoss) + ',' + cell(point.totalLoss) +
            ',' + cell(point.directivity);
@@ -148,8 +133,11 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
                     const std::optional<std::size_t>& gridBest,
                     const std::optional<DesignPoint>& refinedBest, const std::string& folder,
                     const std::vector<std::string>& files) {
-    std::size_t realizable = 0;
-    for (const DesignPoint& point : grid) realizable += point.realizable() ? 1 : 0;
+    std::size_t realizable = 0, outside = 0;
+    for (const DesignPoint& point : grid) {
+        realizable += point.realizable() ? 1 : 0;
+        outside += representable(point.verdict) ? 0 : 1;
+    }
     char share[32];
     std::snprintf(share, sizeof share, "%.1f%%",
                   grid.empty() ? 0.0 : 100.0 * double(realizable) / double(grid.size()));
@@ -161,17 +149,22 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
     text += "Grid: " + std::to_string(problem.subCentre.count) + " sub-centres x " +
             std::to_string(problem.feedPosition.count) +
             " feed positions = " + std::to_string(grid.size()) + " designs, " +
-            std::to_string(realizable) + " realizable (" + share + ")\n";
+            std::to_string(realizable) + " realizable (" + share + ")";
+    if (outside > 0) text += ", " + std::to_string(outside) + " outside the model";
+    text += '\n';
     if (problem.maxSubDiameter)
         text += "Largest subreflector diameter: " + freeForm(*problem.maxSubDiameter) + '\n';
     if (gridBest && refinedBest) {
         text += "Best of the grid: " + describe(problem, grid[*gridBest]) + '\n';
         text += "Refined best:     " + describe(problem, *refinedBest) + '\n';
     } else {
-        text += problem.maxSubDiameter
-                    ? "No realizable design within the largest subreflector diameter: no "
-                      "best design, no best.ans\n"
-                    : "No realizable design in the grid: no best design, no best.ans\n";
+        // the reason agrees with the count above: a realizable design may still fall
+        // outside the largest diameter, or have a total that is not a number
+        text += realizable == 0 ? "No realizable design in the grid"
+                : problem.maxSubDiameter
+                    ? "No realizable design within the largest subreflector diameter"
+                    : "No realizable design with a finite total loss";
+        text += ": no best design, no best.ans\n";
     }
     text += "Written to " + folder + ":";
     for (const std::string& file : files) text += ' ' + file;

@@ -14,9 +14,6 @@ using namespace biflect::design;
 // "in", "ft", "cm" or "m" for a unit code, "diameter unit" when none was named.
 std::string lengthUnitName(const Problem& problem);
 
-// "realizable", "unrealizable" or "not fitted".
-std::string verdictName(Verdict verdict);
-
 // The CSV header with names and units, and one row of a design: numbers in shortest
 // round-trip form, empty cells for values the design does not have.
 std::string csvHeader(const Problem& problem);

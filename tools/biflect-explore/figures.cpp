@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "biflect-explore/explore_text.h"
+#include "numeric/angles.h"
 #include "support/format.h"
 #include "support/svg_device.h"
 
@@ -205,7 +206,7 @@ void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour, P
     if (symbol == circle) {
         std::vector<PLFLT> cx, cy;
         for (int k = 0; k <= sides; ++k) {
-            const double t = 2 * 3.14159265358979 * k / sides;
+            const double t = 2 * piDouble * k / sides;
             cx.push_back(x + radius * std::cos(t) * scale.xPerMm);
             cy.push_back(y + radius * std::sin(t) * scale.yPerMm);
         }
@@ -442,9 +443,9 @@ void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const M
         entry("Refined best " + pointText(*refinedBest) + ": total " +
                   formatted("%.3f", refinedBest->totalLoss) + " dB",
               PL_LEGEND_SYMBOL, red, 0, 1, cross);
-    if (!gridBest) entry("No realizable design in the grid", PL_LEGEND_NONE, black, 0, 1, circle);
+    if (!gridBest) entry("No best design", PL_LEGEND_NONE, black, 0, 1, circle);
     if (f.anyUnrealizable)
-        entry("Unrealizable (double-valued subreflector, or no table)", PL_LEGEND_COLOR_BOX,
+        entry("Unrealizable (double-valued, no table, or outside the model)", PL_LEGEND_COLOR_BOX,
               darkGrey, hatch, 1, circle);
     if (f.anyNoValue)
         entry(quantity == Quantity::TotalLoss ? "No total loss (unrealizable, or not a number)"

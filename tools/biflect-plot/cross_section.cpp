@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numeric/angles.h"
+
 namespace biflect::tools::plot {
 namespace {
 
@@ -38,6 +40,9 @@ std::optional<double> numberAfter(const Reflector& reflector, const std::string&
 }
 
 // Second derivatives of the natural cubic spline through (t, v): zero at both ends.
+// A double-precision twin of SPLINP/SPEVP (lib/numeric): the figure is drawn from the
+// files' printed digits and written to a hundredth of a pixel, where the float spline
+// would move points; cross_section_test holds the two together.
 std::vector<double> naturalSecondDerivatives(const std::vector<double>& t,
                                              const std::vector<double>& v) {
     const std::size_t n = t.size();
@@ -77,7 +82,9 @@ std::optional<MainReflectorShape> mainReflectorShape(const Reflector& reflector)
 }
 
 std::vector<XY> mainReflectorCurve(const MainReflectorShape& shape, int perHalf) {
-    constexpr double radiansPerDegree = 3.14159265358979323846 / 180;
+    // in double, the twin of profileDistance (lib/geometry) for the same reason as the
+    // spline above; cross_section_test holds the two together
+    constexpr double radiansPerDegree = piDouble / 180;
     std::vector<XY> upper;
     for (int i = 0; i <= perHalf; ++i) {
         const double theta = shape.thetaMax * radiansPerDegree * i / perHalf;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "biflect-plot/table_analysis.h"
+#include "numeric/angles.h"
 #include "support/format.h"
 #include "support/svg_device.h"
 
@@ -224,7 +225,7 @@ class Figure {
                 constexpr int sides = 24;
                 PLFLT xs[sides + 1], ys[sides + 1];
                 for (int i = 0; i <= sides; ++i) {
-                    const double a = 2 * 3.14159265358979323846 * i / sides;
+                    const double a = 2 * piDouble * i / sides;
                     xs[i] = x + rx * std::cos(a);
                     ys[i] = y + ry * std::sin(a);
                 }

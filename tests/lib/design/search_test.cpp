@@ -88,7 +88,7 @@ TEST(Designer, TypicalDesignPrintsTheNumbersOfTask0) {
     p.unit = 1;
     Designer designer(p);
     const DesignPoint d = designer.design(10, 30);
-    EXPECT_EQ(Verdict::Realizable, d.verdict);
+    EXPECT_EQ(DesignVerdict::Realizable, d.verdict);
     EXPECT_EQ("  27.7128", F(9, 4, d.subDiameter));
     EXPECT_EQ("   64.408", F(9, 3, d.subtendedAngle));
     EXPECT_EQ("     9.15", F(9, 2, d.innerFeedAngle));
@@ -103,16 +103,16 @@ TEST(Designer, VerdictsOfTheTable) {
     struct Case {
         float k, subCentre, feedPosition;
         float rimAngle;
-        Verdict verdict;
+        DesignVerdict verdict;
         bool losses;
     } cases[] = {
         // every feed angle negative: one sign, realizable
-        {1, -20, 30, 60, Verdict::Realizable, true},
+        {1, -20, 30, 60, DesignVerdict::Realizable, true},
         // the feed angle rises to 1.775 deg and falls to -16.446: double-valued, but the
         // table is fitted and task 0 goes on to the losses
-        {0.5f, 20, 60, 60, Verdict::Unrealizable, true},
+        {0.5f, 20, 60, 60, DesignVerdict::Unrealizable, true},
         // a sphere seen to 120 deg: the aperture radius stops growing at 90
-        {0, 10, 30, 120, Verdict::NotFitted, false},
+        {0, 10, 30, 120, DesignVerdict::NotFitted, false},
     };
     for (const Case& c : cases) {
         Problem p = typical(axisOf(c.subCentre, c.subCentre, 1),
@@ -124,8 +124,27 @@ TEST(Designer, VerdictsOfTheTable) {
         EXPECT_EQ(c.verdict, d.verdict) << c.k << " " << c.subCentre;
         EXPECT_EQ(c.losses, std::isfinite(d.spilloverLoss)) << c.k << " " << c.subCentre;
         EXPECT_TRUE(std::isnan(d.directivity));  // no frequency
-        EXPECT_EQ(c.verdict == Verdict::Realizable, eligible(p, d));
+        EXPECT_EQ(c.verdict == DesignVerdict::Realizable, eligible(p, d));
     }
+}
+
+// A plane that holds designs of every verdict: the ones outside the model are never
+// eligible, so never the best, though their totals may be higher.
+TEST(Best, NeverADesignOutsideTheModel) {
+    const Problem p = typical(axisOf(5, 20, 5), axisOf(5, 30, 5), 10);
+    const std::vector<DesignPoint> grid = designGrid(p, 2);
+    int outside[3] = {0, 0, 0};
+    for (const DesignPoint& d : grid) {
+        if (!representable(d.verdict)) {
+            EXPECT_FALSE(eligible(p, d)) << d.subCentre << " " << d.feedPosition;
+            outside[int(d.verdict) - int(DesignVerdict::SubreflectorTooWide)] += 1;
+        }
+    }
+    for (int count : outside) EXPECT_GT(count, 0);
+    const std::optional<std::size_t> best = bestPoint(p, grid);
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(grid[*best].realizable());
+    EXPECT_TRUE(refine(p, grid[*best]).realizable());
 }
 
 TEST(Grid, PointsAreTheDesignsOfTheirPositions) {

@@ -5,21 +5,16 @@
 
 #include "diffraction/diffraction.h"
 #include "diffraction/surfaces.h"
-#include "illumination/feed_model.h"
-#include "pattern/directivity.h"
+#include "typical_design.h"
 
 namespace biflect::diffraction {
 namespace {
 
-// The typical design: D 100 in, rim 60 deg, k 1, subreflector centre 10, feed 30, feed
-// 60 deg at -10 dB.
+// The typical design (D 100 in, rim 60 deg, k 1, subreflector centre 10, feed 30, feed
+// 60 deg at -10 dB) at a frequency.
 Problem typical(double frequencyGHz) {
-    Problem p;
-    p.reflector = makeReflector(100, 60, 1);
-    p.design = placeDesign(p.reflector, 10, 30);
-    p.feedExponent = feedExponent(60, -10);
-    p.wavelength = 0.2997925 / (frequencyGHz * 0.0254);
-    return p;
+    const TypicalDesign d;
+    return {d.reflector, d.design, d.result.feedExponent, wavelengthInDouble(frequencyGHz, 1)};
 }
 
 TEST(Surfaces, TheConstructionInDoubleIsTheDesignsOwn) {
@@ -77,16 +72,11 @@ TEST(Analysis, ThePowersAddUpToTheFeedPowerWithinOnePercent) {
 // -10 log10(1 - (d/D)^2) back once gives the full-disc directivity.
 TEST(Analysis, GeometricOpticsAgreesWithTheLossesBiflectPrints) {
     const Problem p = typical(10);
-    auto table = std::make_unique<FeedTable>();
-    ASSERT_EQ(Verdict::Realizable, buildFeedTable(p.reflector, p.design, 1, *table));
-    const ApertureGrid grid = buildApertureGrid(100, p.design.subRadius, *table);
-    const Illumination feed = illuminate(p.feedExponent, p.design, *table, grid);
-    const float printed =
-        directivity(100, p.design.subRadius, wavelength(10, 1), feed.spilloverLoss, feed.taperLoss);
-    const double blockage = 10 * std::log10(1 - std::pow(2 * p.design.subRadius / 100.0, 2));
+    const TypicalDesign printed(1);
+    ASSERT_TRUE(printed.result.realizable());
 
     const Analysis a = analyse(p, Sampling{}, 2);
-    EXPECT_NEAR(printed - blockage, a.directivityGo, 0.01);
+    EXPECT_NEAR(printed.result.fullDiscDirectivity, a.directivityGo, 0.01);
     // the spill past the subreflector is the program's spillover with nothing blocked
     EXPECT_NEAR(spilloverLoss(p.feedExponent, 0, p.design.edgeAngle),
                 lossDb(a.power.pastSubreflector, a.power.feed), 1e-4);

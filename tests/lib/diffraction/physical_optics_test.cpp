@@ -8,7 +8,7 @@
 namespace biflect::diffraction {
 namespace {
 
-const double pi = std::acos(-1.0);
+constexpr double pi = piDouble;
 
 TEST(Quadrature, GaussRulesIntegratePolynomialsOfDegreeTwoNMinusOneExactly) {
     for (int n : {1, 2, 5, 8}) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numeric/angles.h"
 #include "numeric/numeric.h"
 
 using biflect::SPEVP;
@@ -141,7 +142,7 @@ TEST(SplineEval, AtNodesReturnsOrdinateAndSlope) {
 // sin has zero curvature at 0 and pi, so the natural spline converges to it at fourth order.
 TEST(SplineEval, ApproximatesSine) {
     const int n = 41;
-    const double pi = 3.14159265358979;
+    constexpr double pi = biflect::piDouble;
     std::vector<float> xs, ys;
     for (int i = 0; i < n; ++i) {
         xs.push_back(float(pi * i / (n - 1)));

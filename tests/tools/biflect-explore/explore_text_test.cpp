@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace biflect::tools::explore {
 namespace {
@@ -26,7 +28,7 @@ DesignPoint realizablePoint() {
     DesignPoint d;
     d.subCentre = 1.5996492f;
     d.feedPosition = 5.1f;
-    d.verdict = Verdict::Realizable;
+    d.verdict = DesignVerdict::Realizable;
     d.subDiameter = 27.7128f;
     d.subtendedAngle = 64.408f;
     d.innerFeedAngle = 9.15f;
@@ -52,10 +54,10 @@ TEST(Csv, HeaderNamesTheUnits) {
 TEST(Csv, RowsInShortestFormWithEmptyCellsForMissingValues) {
     DesignPoint d = realizablePoint();
     EXPECT_EQ("1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,", csvRow(d));
-    d.verdict = Verdict::NotFitted;
+    d.verdict = DesignVerdict::NotFitted;
     d.innerFeedAngle = d.spilloverLoss = d.taperLoss = d.totalLoss = nan;
     EXPECT_EQ("1.5996492,5.1,not fitted,27.7128,64.408,,,,,", csvRow(d));
-    d.verdict = Verdict::Unrealizable;
+    d.verdict = DesignVerdict::Unrealizable;
     d.spilloverLoss = -std::numeric_limits<float>::infinity();
     EXPECT_EQ("1.5996492,5.1,unrealizable,27.7128,64.408,,,,,", csvRow(d));
 }
@@ -104,7 +106,7 @@ TEST(AnswerFile, TakesTheDesignThroughTask0) {
 
     // the profile question is not asked for an unrealizable design
     DesignPoint unrealizable = d;
-    unrealizable.verdict = Verdict::Unrealizable;
+    unrealizable.verdict = DesignVerdict::Unrealizable;
     const std::string text = answerFile(p, unrealizable);
     EXPECT_EQ(std::string::npos, text.find("best_sub.tic"));
     EXPECT_NE(std::string::npos, text.find("0.5\n10\nn\ny\n60 -10\n"));
@@ -122,11 +124,52 @@ TEST(AnswerFile, PatternAnglesFollowTheWavelength) {
 TEST(Summary, SaysWhenNoDesignIsRealizable) {
     const Problem p = typicalProblem();
     DesignPoint d = realizablePoint();
-    d.verdict = Verdict::Unrealizable;
+    d.verdict = DesignVerdict::Unrealizable;
     const std::string text = summary(p, {d, d}, std::nullopt, std::nullopt, "out", {"designs.csv"});
     EXPECT_NE(std::string::npos, text.find("2 designs, 0 realizable (0.0%)"));
     EXPECT_NE(std::string::npos, text.find("No realizable design in the grid"));
     EXPECT_EQ(std::string::npos, text.find("best.ans |"));
+}
+
+TEST(Csv, DesignsOutsideTheModelNameWhy) {
+    DesignPoint d = realizablePoint();
+    d.verdict = DesignVerdict::FeedBeyondSubreflector;
+    EXPECT_EQ("1.5996492,5.1,feed beyond subreflector,27.7128,64.408,9.15,-1.312,-0.907,-2.219,",
+              csvRow(d));
+}
+
+// The count of realizable designs and the reason for no best design agree.
+TEST(Summary, NeverContradictsItsCount) {
+    DesignPoint realizable = realizablePoint(), noTotal = realizablePoint(),
+                outside = realizablePoint();
+    noTotal.totalLoss = nan;
+    outside.verdict = DesignVerdict::SubreflectorTooWide;
+    const struct {
+        std::vector<DesignPoint> grid;
+        bool limited;
+        const char* count;
+        const char* reason;
+    } cases[] = {
+        {{outside},
+         false,
+         "1 designs, 0 realizable (0.0%), 1 outside the model\n",
+         "No realizable design in the grid: "},
+        {{noTotal, outside},
+         false,
+         "2 designs, 1 realizable (50.0%), 1 outside the model\n",
+         "No realizable design with a finite total loss: "},
+        {{realizable},
+         true,
+         "1 designs, 1 realizable (100.0%)\n",
+         "No realizable design within the largest subreflector diameter: "},
+    };
+    for (const auto& c : cases) {
+        Problem p = typicalProblem();
+        if (c.limited) p.maxSubDiameter = 1;
+        const std::string text = summary(p, c.grid, std::nullopt, std::nullopt, "out", {});
+        EXPECT_NE(std::string::npos, text.find(c.count)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.reason)) << text;
+    }
 }
 
 TEST(Summary, ShowsTheBestAtBiflectsPrecision) {

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "geometry/reflector.h"
+#include "numeric/numeric.h"
 
 namespace biflect::tools::plot {
 namespace {
@@ -103,7 +107,7 @@ TEST(MainReflectorCurve, NamedShapesFollowTheirClosedForms) {
         // D 100, rim 45 degrees: rho0 = 50 / tan 45 = 50, the plane z = rho0
         {"plane", {100, 45, 2, 50}, 0},
         // D 100, rim 30 degrees: rho0 = 50 / sin 30 = 100, rim at 100 - 100 cos 30
-        {"sphere", {100, 30, 0, 100}, 100 - 100 * std::cos(3.14159265358979323846 / 6)},
+        {"sphere", {100, 30, 0, 100}, 100 - 100 * std::cos(piDouble / 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +150,60 @@ TEST(SmoothThrough, PassesThroughEveryPointAndKeepsStraightLinesStraight) {
         EXPECT_NEAR(2 * p.x + 1, p.y, 1e-9);
     // repeated points are dropped; two points are a straight line
     EXPECT_EQ(2u, smoothThrough({{0, 0}, {0, 0}, {1, 1}}, 5).size());
+}
+
+// The drawing's double-precision twins against the single-precision model they copy: the
+// reflector profile of lib/geometry and the natural spline of lib/numeric.
+TEST(Twins, MainReflectorCurveIsTheGeometryLibrarysProfile) {
+    const struct {
+        float diameter, thetaMax, k;
+    } shapes[] = {{100, 60, 1}, {100, 30, 0}, {100, 90, 0.5f}, {100, 45, 2}, {3, 100, 1.5f}};
+    for (const auto& c : shapes) {
+        const GeneralizedReflector reflector = makeReflector(c.diameter, c.thetaMax, c.k);
+        const MainReflectorShape shape{c.diameter, c.thetaMax, c.k, reflector.originToVertex};
+        const int perHalf = 6;
+        const std::vector<XY> line = mainReflectorCurve(shape, perHalf);
+        ASSERT_EQ(std::size_t(2 * perHalf + 1), line.size()) << c.k << " " << c.thetaMax;
+        for (int i = 0; i <= perHalf; ++i) {
+            const XY& p = line[std::size_t(perHalf + i)];
+            const float theta = float(double(c.thetaMax) * degToRad * i / perHalf);
+            const double r = std::hypot(reflector.originToVertex - p.x, p.y);
+            EXPECT_NEAR(1, r / profileDistance(reflector, theta), 1e-6)
+                << c.k << " " << c.thetaMax << " at " << i;
+        }
+    }
+}
+
+TEST(Twins, SmoothThroughIsTheNumericLibrarysSpline) {
+    // the typical subreflector's profile points, upper half, over their chord length
+    const std::vector<XY> points = {
+        {33.30126, 0},        {33.33968, 1.756496}, {33.45918, 3.582228}, {33.67361, 5.558527},
+        {34.01062, 7.795774}, {34.52110, 10.46379}, {35.30127, 13.85641}};
+    const int n = int(points.size()), perInterval = 4;
+    std::vector<float> t{0}, x, y;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            t.push_back(float(t.back() + std::hypot(points[i].x - points[i - 1].x,
+                                                    points[i].y - points[i - 1].y)));
+        x.push_back(float(points[i].x));
+        y.push_back(float(points[i].y));
+    }
+    std::vector<float> sx(n), cx2(n), cx3(n), sy(n), cy2(n), cy3(n);
+    SPLINP(t.data(), x.data(), n, sx.data(), cx2.data(), cx3.data());
+    SPLINP(t.data(), y.data(), n, sy.data(), cy2.data(), cy3.data());
+    const std::vector<XY> line = smoothThrough(points, perInterval);
+    ASSERT_EQ(std::size_t((n - 1) * perInterval + 1), line.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int s = 0; s < perInterval; ++s) {
+            const float at = float(t[i] + double(t[i + 1] - t[i]) * s / perInterval);
+            float vx = 0, vy = 0, derivative = 0;
+            SPEVP(t.data(), x.data(), sx.data(), cx2.data(), cx3.data(), n, at, vx, derivative);
+            SPEVP(t.data(), y.data(), sy.data(), cy2.data(), cy3.data(), n, at, vy, derivative);
+            const XY& p = line[std::size_t(i * perInterval + s)];
+            EXPECT_NEAR(vx, p.x, 1e-4) << i << " " << s;
+            EXPECT_NEAR(vy, p.y, 1e-4) << i << " " << s;
+        }
+    }
 }
 
 TEST(CrossSection, MainReflectorFromItsEquationWithTheFocus) {

@@ -1,0 +1,135 @@
+#include "design/first_order.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "pattern/directivity.h"
+
+namespace biflect::design {
+namespace {
+
+constexpr float missing = std::numeric_limits<float>::quiet_NaN();
+
+DesignVerdict fromTable(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Realizable:
+            return DesignVerdict::Realizable;
+        case Verdict::Unrealizable:
+            return DesignVerdict::Unrealizable;
+        case Verdict::NotFitted:
+            return DesignVerdict::NotFitted;
+        case Verdict::RowsOutOfRange:
+            break;
+    }
+    return DesignVerdict::RowsOutOfRange;
+}
+
+// The model's antenna: a subreflector inside the main reflector's rim that the feed sees
+// in front of it, under less than a half space. Comparisons fail for NaN, which leaves
+// an undefined edge to the table's verdict.
+DesignVerdict geometryVerdict(const FirstOrderInput& input, const FirstOrderDesign& d) {
+    if (d.subDiameter >= input.reflector.diameter) return DesignVerdict::SubreflectorTooWide;
+    if (d.subtendedAngle > 180) return DesignVerdict::FeedBeyondSubreflector;
+    // the edge lies at z = feedPosition - edgeRadius cos(edgeAngle); the feed looks toward
+    // decreasing z
+    if (double(d.design.edgeRadius) * std::cos(double(d.design.edgeAngle)) < 0)
+        return DesignVerdict::EdgeBehindFeed;
+    return DesignVerdict::Realizable;
+}
+
+}  // namespace
+
+bool representable(DesignVerdict verdict) {
+    switch (verdict) {
+        case DesignVerdict::Realizable:
+        case DesignVerdict::Unrealizable:
+        case DesignVerdict::NotFitted:
+        case DesignVerdict::RowsOutOfRange:
+            return true;
+        case DesignVerdict::SubreflectorTooWide:
+        case DesignVerdict::FeedBeyondSubreflector:
+        case DesignVerdict::EdgeBehindFeed:
+            break;
+    }
+    return false;
+}
+
+std::string_view verdictName(DesignVerdict verdict) {
+    switch (verdict) {
+        case DesignVerdict::Realizable:
+            return "realizable";
+        case DesignVerdict::Unrealizable:
+            return "unrealizable";
+        case DesignVerdict::NotFitted:
+        case DesignVerdict::RowsOutOfRange:
+            return "not fitted";
+        case DesignVerdict::SubreflectorTooWide:
+            return "subreflector too wide";
+        case DesignVerdict::FeedBeyondSubreflector:
+            return "feed beyond subreflector";
+        case DesignVerdict::EdgeBehindFeed:
+            break;
+    }
+    return "edge behind feed";
+}
+
+std::string verdictReason(DesignVerdict verdict) {
+    switch (verdict) {
+        case DesignVerdict::Realizable:
+            return "";
+        case DesignVerdict::Unrealizable:
+            return "the subreflector of this design would be double-valued";
+        case DesignVerdict::NotFitted:
+            return "the aperture radius of this design does not grow with the angle";
+        case DesignVerdict::RowsOutOfRange:
+            return "the angle step gives fewer than " + std::to_string(fewestTableRows) +
+                   " or more than " + std::to_string(tableCapacity) + " rows";
+        case DesignVerdict::SubreflectorTooWide:
+            return "the subreflector of this design is not narrower than the main reflector";
+        case DesignVerdict::FeedBeyondSubreflector:
+            return "the feed of this design lies beyond the subreflector: it would see it "
+                   "over more than 180 degrees";
+        case DesignVerdict::EdgeBehindFeed:
+            break;
+    }
+    return "the subreflector edge of this design lies behind the feed";
+}
+
+FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table) {
+    const GeneralizedReflector& reflector = input.reflector;
+    FirstOrderDesign d;
+    d.design = placeDesign(reflector, input.subCentre, input.feedPosition);
+    d.subDiameter = subDiameter(d.design);
+    d.subtendedAngle = feedSubtendedAngle(d.design);
+    d.feedExponent = feedExponent(input.beamwidth, input.level);
+    d.tableVerdict = buildFeedTable(reflector, d.design, input.angleStep, table);
+    // without a table there is nothing to represent; with one, the geometry comes first
+    const bool fitted =
+        d.tableVerdict == Verdict::Realizable || d.tableVerdict == Verdict::Unrealizable;
+    const DesignVerdict geometry = fitted ? geometryVerdict(input, d) : DesignVerdict::Realizable;
+    d.verdict = geometry != DesignVerdict::Realizable ? geometry : fromTable(d.tableVerdict);
+    if (!fitted) {
+        d.innerFeedAngle = d.totalLoss = d.directivity = d.blockageLoss = d.fullDiscDirectivity =
+            missing;
+        d.illumination.spilloverLoss = d.illumination.taperLoss = missing;
+        return d;
+    }
+    d.innerFeedAngle = degrees(table.innerFeedAngle);
+    d.grid = buildApertureGrid(reflector.diameter, d.design.subRadius, table);
+    d.illumination = illuminate(d.feedExponent, d.design, table, d.grid);
+    d.totalLoss = totalLoss(d.illumination);
+    d.blockageLoss = blockageLoss(reflector.diameter, d.design.subRadius);
+    if (input.wavelength) {
+        const float lambda = *input.wavelength;
+        const Illumination& feed = d.illumination;
+        d.directivity = directivity(reflector.diameter, d.design.subRadius, lambda,
+                                    feed.spilloverLoss, feed.taperLoss);
+        d.fullDiscDirectivity = float(double(d.directivity) - double(d.blockageLoss));
+    } else {
+        d.directivity = d.fullDiscDirectivity = missing;
+    }
+    return d;
+}
+
+}  // namespace biflect::design

@@ -1,0 +1,77 @@
+// The first-order design of one point, as biflect's task 0 computes it: placement, the
+// aperture-to-feed table, the aperture grid, the feed's distribution and losses, and the
+// directivity; with a verdict that also says when the model cannot represent the design.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "geometry/feed_table.h"
+#include "illumination/feed_model.h"
+
+namespace biflect::design {
+
+// The table's verdicts, then three for a fitted table whose design the model cannot
+// represent; a design without a table keeps NotFitted or RowsOutOfRange.
+enum class DesignVerdict {
+    Realizable,      // every derivative of one sign
+    Unrealizable,    // double-valued subreflector
+    NotFitted,       // the aperture radius does not grow with the angle
+    RowsOutOfRange,  // the angle step gives fewer than 3 or more than tableCapacity rows
+    // Outside the model: the numbers are what the formulas give, but no antenna.
+    SubreflectorTooWide,     // not narrower than the main reflector
+    FeedBeyondSubreflector,  // subtended angle beyond 180 degrees
+    EdgeBehindFeed,          // the edge lies on the far side of the feed's plane
+};
+
+// Whether the model represents the design at all (the table's verdicts).
+bool representable(DesignVerdict verdict);
+
+// A short name for tables ("realizable", "feed beyond subreflector"), no commas.
+std::string_view verdictName(DesignVerdict verdict);
+
+// Why a design that is not realizable is not, as a clause ("the subreflector of this
+// design would be double-valued"); empty for a realizable design.
+std::string verdictReason(DesignVerdict verdict);
+
+// What one design needs: the reflector, the two positions, the feed, the angle step of
+// the table, and the wavelength in the diameter's unit when a directivity is wanted.
+struct FirstOrderInput {
+    GeneralizedReflector reflector;
+    float subCentre = 0;
+    float feedPosition = 0;
+    float beamwidth = 0;  // full beamwidth, degrees
+    float level = 0;      // dB at which the beamwidth is measured
+    float angleStep = 0;  // degrees
+    std::optional<float> wavelength;
+};
+
+// Everything task 0 prints for the design. A value the design does not have (no fitted
+// table, no wavelength) is NaN; a design outside the model keeps the values the formulas
+// give, as biflect prints them.
+struct FirstOrderDesign {
+    DesignVerdict verdict = DesignVerdict::NotFitted;
+    Verdict tableVerdict = Verdict::NotFitted;  // what buildFeedTable said
+    DualDesign design;
+    float subDiameter = 0;
+    float subtendedAngle = 0;  // degrees, 2 abs(edgeAngle)
+    float innerFeedAngle = 0;  // degrees
+    float feedExponent = 0;
+    ApertureGrid grid;
+    Illumination illumination;
+    float totalLoss = 0;            // dB, spillover + taper
+    float directivity = 0;          // dB, as biflect prints it: the hole charged twice
+    float blockageLoss = 0;         // dB, the hole charged once
+    float fullDiscDirectivity = 0;  // dB, directivity less blockageLoss: the physical one
+
+    bool realizable() const { return verdict == DesignVerdict::Realizable; }
+};
+
+// The design in the order task 0 makes it (placeDesign, buildFeedTable,
+// buildApertureGrid, illuminate with feedExponent(beamwidth, level), directivity), so
+// that every float is the one biflect prints. `table` is the caller's, reused from design
+// to design; it holds the aperture-to-feed table afterwards. Allocates nothing.
+FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table);
+
+}  // namespace biflect::design
