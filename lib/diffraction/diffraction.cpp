@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "diffraction/quadrature.h"
+#include "pattern/far_field.h"
 
 namespace biflect::diffraction {
 namespace {
@@ -36,10 +37,6 @@ void parallelFor(std::size_t count, int threads, const std::function<void(std::s
     if (done) done(finished.load());
 }
 
-struct Cuts {
-    Field e0, h0, e90, h90;  // field at azimuth 0 and 90 degrees
-};
-
 double directivityOf(Complex onAxisIntegral, double wavenumber, double feedPower) {
     // D = 4 pi |r E|^2 / (2 eta P) with r E = (j k / 2 pi) * integral of E over the disc
     const double field = wavenumber / (2 * pi) * std::abs(onAxisIntegral);
@@ -54,14 +51,23 @@ double lossDb(double lostPower, double feedPower) {
 
 namespace {
 
+// Panels of the aperture-radius rule over [r0, r1], and of the far-field rule over the
+// whole sphere: the same formulas for the analysis and for its estimate.
+int mainPanels(double r0, double r1, double wavelength, const Sampling& sampling) {
+    return std::max(1, int(std::ceil((r1 - r0) / wavelength * sampling.apertureNodesPerWavelength /
+                                     apertureOrder)));
+}
+
+int farPanels(double wavenumber, double subRadius, const Sampling& sampling) {
+    return std::max(2, int(std::ceil(pi * sampling.farNodesPerRadian *
+                                     (wavenumber * subRadius + 10) / farOrder)));
+}
+
 // The main reflector in two parts: inside the shadow (its power is caught, then blocked)
 // and the annulus that forms the aperture. Returns the points; `shadowCount` of them first.
 std::vector<MainPoint> sampleMain(const Construction& c, double wavelength, double subRadius,
                                   const Sampling& sampling, std::size_t& shadowCount) {
-    auto panels = [&](double r0, double r1) {
-        return std::max(1, int(std::ceil((r1 - r0) / wavelength *
-                                         sampling.apertureNodesPerWavelength / apertureOrder)));
-    };
+    auto panels = [&](double r0, double r1) { return mainPanels(r0, r1, wavelength, sampling); };
     const double rim = c.diameter / 2;
     std::vector<MainPoint> main =
         sampleMainReflector(c, 0, subRadius, panels(0, subRadius), apertureOrder);
@@ -77,42 +83,34 @@ std::vector<MainPoint> sampleMain(const Construction& c, double wavelength, doub
 void scatteredFields(const std::vector<RingCurrent>& currents, const ScatteredNearField& nearField,
                      double k, const std::vector<MainPoint>& main,
                      const std::vector<QuadratureNode>& farNodes, int threads,
-                     const std::function<void(double)>& progress, std::vector<Cuts>& onMain,
+                     const std::function<void(double)>& progress, std::vector<PlaneFields>& onMain,
                      std::vector<FarField>& far) {
-    onMain.assign(main.size(), Cuts{});
+    onMain.assign(main.size(), PlaneFields{});
     far.assign(farNodes.size(), FarField{});
-    const std::size_t nearTasks = 2 * main.size();
-    // a far-field angle costs about as much as a few near-field points: weight progress
-    const std::size_t total = nearTasks + farNodes.size();
+    // a far-field angle costs about as much as a near-field point: one task each
+    const std::size_t total = main.size() + farNodes.size();
     auto report = [&](std::size_t done) {
         if (progress) progress(double(done) / double(total));
     };
     parallelFor(
         total, threads,
         [&](std::size_t i) {
-            if (i < nearTasks) {
-                const MainPoint& m = main[i / 2];
-                Cuts& f = onMain[i / 2];
-                if (i % 2 == 0)
-                    nearField.ePlane(m.radius, m.z, f.e0, f.h0);
-                else
-                    nearField.hPlane(m.radius, m.z, f.e90, f.h90);
-            } else {
-                const std::size_t j = i - nearTasks;
-                far[j] = scatteredFarField(currents, k, farNodes[j].x);
-            }
+            if (i < main.size())
+                onMain[i] = nearField.at(main[i].radius, main[i].z);
+            else
+                far[i - main.size()] = scatteredFarField(currents, k, farNodes[i - main.size()].x);
         },
         report);
 }
 
 // Power through the main reflector's surface, from the fields on it.
-double caughtPower(const std::vector<MainPoint>& main, const std::vector<Cuts>& onMain) {
+double caughtPower(const std::vector<MainPoint>& main, const std::vector<PlaneFields>& onMain) {
     double caught = 0;
     for (std::size_t i = 0; i < main.size(); ++i) {
         const MainPoint& m = main[i];
-        const Cuts& f = onMain[i];
-        const Complex eRho = f.e0.x, eZ = f.e0.z, hAlpha = f.h0.y;
-        const Complex eAlpha = -f.e90.x, hRho = f.h90.y, hZ = f.h90.z;
+        const PlaneFields& f = onMain[i];
+        const Complex eRho = f.ePlaneE.x, eZ = f.ePlaneE.z, hAlpha = f.ePlaneH.y;
+        const Complex eAlpha = -f.hPlaneE.x, hRho = f.hPlaneH.y, hZ = f.hPlaneH.z;
         // S.(-n) ds over the ring: the azimuthal means of cos^2 and sin^2 are 1/2
         const Complex sRho = eAlpha * std::conj(hZ) - eZ * std::conj(hAlpha);
         const Complex sZ = eRho * std::conj(hAlpha) - eAlpha * std::conj(hRho);
@@ -121,34 +119,36 @@ double caughtPower(const std::vector<MainPoint>& main, const std::vector<Cuts>& 
     return caught;
 }
 
-// Power the subreflector scatters into the forward hemisphere.
-double forwardPower(const std::vector<QuadratureNode>& farNodes, const std::vector<FarField>& far) {
-    double forward = 0;
+// Power of a far field over the whole sphere: E_theta goes as cos(phi), E_phi as sin(phi).
+double radiatedPower(const std::vector<QuadratureNode>& farNodes,
+                     const std::vector<FarField>& far) {
+    double power = 0;
     for (std::size_t j = 0; j < farNodes.size(); ++j) {
-        forward += farNodes[j].weight * std::sin(farNodes[j].x) *
-                   (std::norm(far[j].ePlaneTheta) + std::norm(far[j].hPlanePhi));
+        power += farNodes[j].weight * std::sin(farNodes[j].x) *
+                 (std::norm(far[j].ePlaneTheta) + std::norm(far[j].hPlanePhi));
     }
-    return forward * pi / (2 * freeSpaceImpedance);
+    return power * pi / (2 * freeSpaceImpedance);
 }
 
 // The aperture field on the annulus: geometric-optics reflection at the main reflector,
 // carried along the axis to the plane z = 0, beside the ray-tube (GO) amplitude.
 void apertureField(const Construction& c, double k, double feedExponent,
-                   const std::vector<MainPoint>& main, const std::vector<Cuts>& onMain,
+                   const std::vector<MainPoint>& main, const std::vector<PlaneFields>& onMain,
                    std::size_t shadowCount, Analysis& out) {
     const double axialPath = c.pathConstant * c.originToVertex;
     const double q = feedExponent;
     Complex goIntegral, poIntegral;
     for (std::size_t i = shadowCount; i < main.size(); ++i) {
         const MainPoint& m = main[i];
-        const Cuts& f = onMain[i];
+        const PlaneFields& f = onMain[i];
         const Complex toPlane = std::exp(Complex(0, -k * (m.z - axialPath)));
         AperturePoint a;
         a.radius = m.radius;
         a.weight = m.weight;
-        const Complex normal0 = m.normalRho * f.e0.x + m.normalZ * f.e0.z;
-        a.ePlane = (2.0 * normal0 * m.normalRho - f.e0.x) * toPlane;
-        a.hPlane = -f.e90.x * toPlane;
+        const Field& e0 = f.ePlaneE;
+        const Complex normal0 = m.normalRho * e0.x + m.normalZ * e0.z;
+        a.ePlane = (2.0 * normal0 * m.normalRho - e0.x) * toPlane;
+        a.hPlane = -f.hPlaneE.x * toPlane;
         // geometric optics: the feed's power in a ray tube spread over the annulus
         const double psi = m.feedAngle;
         const double voltage = std::pow(std::cos(psi / 2), q);
@@ -182,12 +182,10 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     std::size_t shadowCount = 0;
     const std::vector<MainPoint> main =
         sampleMain(c, problem.wavelength, out.subRadius, sampling, shadowCount);
-    // the subreflector's far field over the forward hemisphere, for the scattered power
-    const double farSpan = pi / 2;
-    const int farPanels = std::max(2, int(std::ceil(farSpan * sampling.farNodesPerRadian *
-                                                    (k * out.subRadius + 10) / farOrder)));
-    const std::vector<QuadratureNode> farNodes = compositeRule(0, farSpan, farPanels, farOrder);
-    std::vector<Cuts> onMain;
+    // the subreflector's far field over the whole sphere, for the power it scatters
+    const std::vector<QuadratureNode> farNodes =
+        compositeRule(0, pi, farPanels(k, out.subRadius, sampling), farOrder);
+    std::vector<PlaneFields> onMain;
     std::vector<FarField> far;
     scatteredFields(currents, nearField, k, main, farNodes, threads, progress, onMain, far);
 
@@ -196,17 +194,21 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
         out.power.feed * powerOutsideCone(problem.feedExponent,
                                           std::fabs(traceConstruction(c, c.thetaMax).feedAngle));
     out.power.caughtByMain = caughtPower(main, onMain);
-    out.power.pastMain = forwardPower(farNodes, far) - out.power.caughtByMain;
+    // the currents radiate the reflected field and, behind the subreflector, the field
+    // that cancels the feed's there (its shadow), which carries what the subreflector
+    // intercepts: the rest is reflected, and what the main reflector does not catch passes it
+    out.power.pastMain =
+        radiatedPower(farNodes, far) - out.power.intercepted() - out.power.caughtByMain;
 
     apertureField(c, k, problem.feedExponent, main, onMain, shadowCount, out);
     return out;
 }
 
 double Cost::seconds(int threads) const {
-    // a term of the sums (a complex exponential and the dyadic kernel) takes about 60 ns
-    // on one idle core and 120 ns on a loaded one (the typical design at 10 GHz: a
-    // million terms in 0.06 to 0.12 s); the estimate takes the slower
-    constexpr double secondsPerTerm = 1.2e-7;
+    // a term of the near-field sum takes about 12 ns on one idle core with AVX2 and 20 ns
+    // without (the typical design at 40 GHz: 10 million terms in 0.1 to 0.2 s); the
+    // estimate allows for a loaded machine
+    constexpr double secondsPerTerm = 2.5e-8;
     return sourceEvaluations * secondsPerTerm / std::max(1, threads);
 }
 
@@ -217,26 +219,23 @@ Cost estimateCost(const Problem& problem, const Sampling& sampling) {
     const std::vector<SubRing> rings =
         sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
     double sources = 0;
-    for (const SubRing& ring : rings) {
-        const double n = azimuthPoints(sampling.azimuthFactor, k, ring.rho);
-        sources += n / 2 + 1 + n / 2 + 1;  // both half-plane sets
-    }
-    auto panels = [&](double r0, double r1) {
-        return std::max(1.0, std::ceil((r1 - r0) / problem.wavelength *
-                                       sampling.apertureNodesPerWavelength / apertureOrder));
-    };
+    for (const SubRing& ring : rings)
+        sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
     const double rim = c.diameter / 2;
-    const double mainPoints = apertureOrder * (panels(0, subRadius) + panels(subRadius, rim));
-    const double farNodes = farOrder * std::max(2.0, std::ceil(pi / 2 * sampling.farNodesPerRadian *
-                                                               (k * subRadius + 10) / farOrder));
+    const double mainPoints =
+        apertureOrder * double(mainPanels(0, subRadius, problem.wavelength, sampling) +
+                               mainPanels(subRadius, rim, problem.wavelength, sampling));
+    const double farNodes = farOrder * double(farPanels(k, subRadius, sampling));
     Cost cost;
     cost.sources = sources;
-    // each main point sums over one half-plane set; each far node over the rings
-    cost.sourceEvaluations = mainPoints * sources + farNodes * double(rings.size());
+    // each main point sums over the sources; each far node over the rings, a term there
+    // (two Bessel functions and an exponential) costing about ten of the near field's
+    constexpr double farTermWeight = 10;
+    cost.sourceEvaluations = mainPoints * sources + farTermWeight * farNodes * double(rings.size());
     cost.bytes =
         sources * double(ScatteredNearField::bytesPerSource) +
         double(rings.size()) * double(sizeof(RingCurrent) + sizeof(SubRing)) +
-        mainPoints * double(sizeof(MainPoint) + 4 * 2 * sizeof(Field) + sizeof(AperturePoint)) +
+        mainPoints * double(sizeof(MainPoint) + sizeof(PlaneFields) + sizeof(AperturePoint)) +
         farNodes * double(sizeof(FarField) + sizeof(QuadratureNode));
     return cost;
 }
@@ -327,11 +326,11 @@ BeamFeatures beamFeatures(const Analysis& analysis, Cut cut) {
     for (; i <= steps; ++i) {
         angle = i * step;
         double now = level(angle);
-        if (now < axis - 3) {
+        if (now < axis + halfPowerLevel) {
             double low = angle - step, high = angle;
             for (int j = 0; j < 50; ++j) {
                 double mid = 0.5 * (low + high);
-                (level(mid) < axis - 3 ? high : low) = mid;
+                (level(mid) < axis + halfPowerLevel ? high : low) = mid;
             }
             out.halfPowerBeamwidth = low + high;
             previous = now;

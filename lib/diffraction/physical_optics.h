@@ -59,41 +59,45 @@ std::vector<RingCurrent> ringCurrents(const std::vector<SubRing>& rings, const F
 void elementField(double wavenumber, const Point& source, const Field& moment, const Point& at,
                   Field& e, Field& h);
 
-// The near field of the currents in the two principal half-planes, on the side of
-// positive x (azimuth 0, the E-plane) and of positive y (azimuth 90 degrees, the H-plane).
-// By the symmetry these give the field everywhere: (E_rho, E_z, H_alpha) go as cos(a),
-// (E_alpha, H_rho, H_z) as sin(a). The azimuthal integral is the trapezoid rule, exact
-// for the periodic integrand once the number of points exceeds its bandwidth;
-// `azimuthFactor` points per radian of k rho (plus 16) on each ring.
 // Azimuth points of the trapezoid rule on a ring of radius rho: `azimuthFactor` per
 // radian of k rho, plus 16, rounded up to a multiple of 4 so that both half-circles start
 // and end on a node.
 int azimuthPoints(double azimuthFactor, double wavenumber, double rho);
 
+// The near field of the currents in the two principal half-planes, on the side of
+// positive x (azimuth 0, the E-plane) and of positive y (azimuth 90 degrees, the H-plane).
+// By the symmetry these give the field everywhere: (E_rho, E_z, H_alpha) go as cos(a),
+// (E_alpha, H_rho, H_z) as sin(a). The azimuthal integral is the trapezoid rule over
+// azimuthPoints() nodes a ring, exact for the periodic integrand once the number of
+// points exceeds its bandwidth (k rho at most).
+struct PlaneFields {
+    Field ePlaneE, ePlaneH;  // at (rho, 0, z): E_x, E_z and H_y; the rest vanish there
+    Field hPlaneE, hPlaneH;  // at (0, rho, z): E_x, H_y and H_z; the rest vanish there
+};
+
 class ScatteredNearField {
   public:
     // Memory that one source takes, for estimating a run before it starts.
-    static constexpr std::size_t bytesPerSource = 9 * sizeof(double);
+    static constexpr std::size_t bytesPerSource = 15 * sizeof(double);
 
     ScatteredNearField(const std::vector<RingCurrent>& currents, double wavenumber,
                        double azimuthFactor);
 
-    // At (rho, 0, z): E_x, E_z and H_y are set; the other components vanish there.
-    void ePlane(double rho, double z, Field& e, Field& h) const;
-    // At (0, rho, z): E_x, H_y and H_z are set; the other components vanish there.
-    void hPlane(double rho, double z, Field& e, Field& h) const;
+    // Both half-planes at distance rho from the axis and height z.
+    PlaneFields at(double rho, double z) const;
 
-    std::size_t sourceCount() const { return ePlaneSources_.size() + hPlaneSources_.size(); }
+    // Points of the half-rings, each serving both half-planes.
+    std::size_t sourceCount() const { return count_; }
 
   private:
-    struct Source {
-        double x, y, z;
-        double jxRe, jxIm, jyRe, jyIm, jzRe, jzIm;  // current times area, folded weight
-    };
-    static_assert(sizeof(Source) == bytesPerSource);
+    // A source at azimuth a in [0, pi] from the E-plane's point lies at azimuth 90 - a
+    // from the H-plane's, at the same distance: one distance and one phase serve both.
+    // Columns of equal length, padded to a whole block with sources of no current.
     double wavenumber_;
-    std::vector<Source> ePlaneSources_;
-    std::vector<Source> hPlaneSources_;
+    std::size_t count_ = 0;
+    std::vector<double> x_, y_, z_;
+    std::vector<double> eMoment_[6];  // E-plane set: J_x, J_y, J_z (re, im) times area
+    std::vector<double> hMoment_[6];  // H-plane set, at azimuth 90 - a
 };
 
 // The far field r E exp(jkr) of the currents in the direction theta from +z: the theta

@@ -66,8 +66,9 @@ double subreflectorRadius(const Construction& c) {
 
 std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength,
                                         double nodesPerWavelength, int order) {
-    // cumulative arc length over a fine table of theta, to cut panels of equal arc
-    constexpr int tableIntervals = 4000;
+    // cumulative arc length over a table of theta, to cut panels of equal arc: the nodes
+    // are exact whatever the cut, so a coarse table does
+    constexpr int tableIntervals = 256;
     std::vector<double> theta(tableIntervals + 1), arc(tableIntervals + 1, 0);
     auto speed = [&](double t) {
         MeridianPoint d = subTangent(c, t);
@@ -82,8 +83,11 @@ std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength
         previous = now;
     }
     const double length = arc.back();
-    const int panels =
-        std::max(2, int(std::ceil(length / wavelength * nodesPerWavelength / order)));
+    // a meridian of a few wavelengths is sampled as one of 8: its currents change over
+    // the feed's angles as much as over the wavelengths (a 4-wavelength meridian fed from
+    // close by needs twice the nodes a wavelength of a long one does)
+    const double wavelengths = std::max(length / wavelength, 8.0);
+    const int panels = std::max(1, int(std::ceil(wavelengths * nodesPerWavelength / order)));
     auto thetaAtArc = [&](double s) {
         auto it = std::lower_bound(arc.begin(), arc.end(), s);
         if (it == arc.begin()) return 0.0;

@@ -13,6 +13,10 @@ namespace biflect {
 
 inline constexpr int patternCapacity = 2048;
 
+// The level, relative to the axis, at which every program measures a half-power
+// beamwidth: half the power, 10 log10(1/2) = -3.0103 dB.
+inline constexpr double halfPowerLevel = -3.010299956639812;
+
 struct PatternTables {
     int angleCount = 0;
     std::array<float, patternCapacity> angle{};  // degrees

@@ -9,6 +9,7 @@
 
 #include "biflect-plot/table_analysis.h"
 #include "numeric/angles.h"
+#include "pattern/far_field.h"
 #include "support/format.h"
 #include "support/svg_device.h"
 
@@ -483,7 +484,8 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
         double half = *features.halfPowerBeamwidth / 2;
         f.pls().col0(orange);
         f.pls().lsty(2);
-        f.pls().join(-half, *features.axisLevel - 3, half, *features.axisLevel - 3);
+        const double halfPowerY = *features.axisLevel + halfPowerLevel;
+        f.pls().join(-half, halfPowerY, half, halfPowerY);
         f.pls().lsty(1);
         std::string width = formatted("%.3f", *features.halfPowerBeamwidth) + std::string(degrees);
         if (features.coarseStep) {

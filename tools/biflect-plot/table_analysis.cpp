@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pattern/far_field.h"
+
 namespace biflect::tools::plot {
 
 std::vector<std::vector<XY>> curvePieces(const Table& table, std::size_t xColumn,
@@ -59,7 +61,7 @@ PatternFeatures patternFeatures(const Table& pattern) {
     PatternFeatures features;
     if (points.empty() || points.front().x != 0) return features;
     features.axisLevel = points.front().y;
-    const double halfPower = points.front().y - 3;
+    const double halfPower = points.front().y + halfPowerLevel;
 
     std::size_t i = 1;
     while (i < points.size() && points[i].y > halfPower) ++i;

@@ -35,8 +35,8 @@ struct PatternFeatures {
 };
 
 // The pattern is symmetric in the angle, so rows are taken by the angle's magnitude; rows
-// without a number are skipped. The beamwidth needs the row at 0 and a row at least 3 dB
-// below it; between the rows either side of the half-power level the level is
+// without a number are skipped. The beamwidth needs the row at 0 and a row below it by
+// half the power (3.0103 dB); between the rows either side of that level the level is
 // interpolated linearly in the square of the angle, as a main lobe falls near its peak.
 // Rows further apart there than half the beamwidth cannot resolve the lobes: the
 // beamwidth is then an estimate and no sidelobe is sought. Otherwise the first sidelobe

@@ -17,6 +17,23 @@ Problem typical(double frequencyGHz) {
     return {d.reflector, d.design, d.result.feedExponent, wavelengthInDouble(frequencyGHz, 1)};
 }
 
+// A design of the tables below: main reflector 100 in across, feed beamwidth at -10 dB.
+struct DesignCase {
+    const char* name;
+    float k, rimAngle, subCentre, feedPosition, beamwidth;
+    double frequencyGHz;
+};
+
+Problem problemOf(const DesignCase& d) {
+    const GeneralizedReflector reflector = makeReflector(100, d.rimAngle, d.k);
+    return {reflector, placeDesign(reflector, d.subCentre, d.feedPosition),
+            feedExponent(d.beamwidth, -10), wavelengthInDouble(d.frequencyGHz, 1)};
+}
+
+double wavelengthsAcross(const Analysis& a) {
+    return 2 * a.subRadius / a.wavelength;
+}
+
 TEST(Surfaces, TheConstructionInDoubleIsTheDesignsOwn) {
     const Problem p = typical(10);
     const Construction c = constructionOf(p.reflector, p.design);
@@ -45,15 +62,51 @@ TEST(Surfaces, TheParaboloidAtAnApertureRadiusIsTheClosedForm) {
     }
 }
 
-// Convergence at a modest frequency (5 GHz, a subreflector 11.7 wavelengths across):
-// doubling every sampling density moves each directivity by less than 0.01 dB.
-TEST(Analysis, DoublingEverySamplingDensityChangesTheDirectivityByLessThanAHundredthOfADb) {
-    const Problem p = typical(5);
-    const Analysis coarse = analyse(p, Sampling{}, 2);
-    const Analysis fine = analyse(p, Sampling{}.doubled(), 2);
-    EXPECT_LT(std::fabs(fine.directivityPo - coarse.directivityPo), 0.01);
-    EXPECT_LT(std::fabs(fine.directivityGo - coarse.directivityGo), 0.01);
-    EXPECT_LT(std::fabs(fine.diffractionLoss() - coarse.diffractionLoss()), 0.01);
+// Doubling every sampling density moves each directivity by less than 0.001 dB, on the
+// designs that need the most of each density: the smallest subreflectors, a feed close to
+// a strongly curved one (its currents change over the feed's angles), a wide Gregorian
+// (its aperture field ripples most).
+TEST(Analysis, DoublingEverySamplingDensityChangesTheDirectivityByLessThanAThousandthOfADb) {
+    const DesignCase cases[] = {
+        {"typical, 11.7 wavelengths", 1, 60, 10, 30, 60, 5},
+        {"typical, 23.5 wavelengths", 1, 60, 10, 30, 60, 10},
+        {"k 0.6 Cassegrain, 12.7 wavelengths", 0.6f, 60, 10, 40, 75, 5},
+        {"k 0.8 fed from close by, 6.9 wavelengths", 0.8f, 60, 7.117f, 12, 60, 10},
+        {"k 0.6 Gregorian, 19.7 wavelengths", 0.6f, 40, -2, 30, 100, 5},
+    };
+    for (const DesignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Problem p = problemOf(c);
+        const Analysis coarse = analyse(p, Sampling{}, 2);
+        const Analysis fine = analyse(p, Sampling{}.doubled(), 2);
+        EXPECT_LT(std::fabs(fine.directivityPo - coarse.directivityPo), 0.001);
+        EXPECT_LT(std::fabs(fine.directivityGo - coarse.directivityGo), 0.001);
+        EXPECT_LT(std::fabs(fine.diffractionLoss() - coarse.diffractionLoss()), 0.001);
+    }
+}
+
+// The azimuthal rule is exact once a ring's points exceed its integrand's bandwidth,
+// k rho times the largest rho' sin(a) / R, just under k rho for the main reflector's rim.
+// Below it the rule aliases: at 0.8 k rho + 16 points the directivity is wrong by several
+// hundredths of a dB; from k rho + 16 on it has converged, and the default keeps a fifth
+// more than that. Reference: the azimuthal density alone doubled.
+TEST(Analysis, TheAzimuthalRuleConvergesAboveItsAliasingCliff) {
+    const Problem p = problemOf({"k 0.6 Cassegrain", 0.6f, 60, 10, 40, 75, 10});
+    Sampling reference;
+    reference.azimuthFactor *= 2;
+    const double exact = analyse(p, reference, 2).directivityPo;
+    const struct {
+        double factor;
+        double lowest, highest;  // error in dB
+    } cases[] = {{0.8, 0.01, 1}, {1.0, 0, 0.001}, {Sampling{}.azimuthFactor, 0, 0.0002}};
+    for (const auto& c : cases) {
+        Sampling s;
+        s.azimuthFactor = c.factor;
+        const double error = std::fabs(analyse(p, s, 2).directivityPo - exact);
+        EXPECT_GE(error, c.lowest) << c.factor;
+        EXPECT_LT(error, c.highest) << c.factor;
+    }
+    EXPECT_GE(Sampling{}.azimuthFactor, 1.2);
 }
 
 TEST(Analysis, ThePowersAddUpToTheFeedPowerWithinOnePercent) {
@@ -63,6 +116,38 @@ TEST(Analysis, ThePowersAddUpToTheFeedPowerWithinOnePercent) {
         EXPECT_NEAR(1, power.accountedFor() / power.feed, 0.01) << frequency << " GHz";
         EXPECT_GT(power.pastMain, 0);
         EXPECT_GT(power.caughtByMain, 0.9 * power.feed);
+    }
+}
+
+// The currents radiate the reflected field and the field that cancels the feed's behind
+// the subreflector, which carries what the subreflector intercepts: the rest, in any
+// direction, is caught by the main reflector or passes it. The balance closes within
+// 0.3 % once the subreflector is some 20 wavelengths across (physical optics falls short
+// of twice the intercepted power by about 0.4 % at 13 wavelengths). The k 0.6 design at
+// 5 GHz sends 1.2 % of the feed's power between 90 and 120 degrees from the axis: with
+// the forward hemisphere alone its balance was 98.7 %.
+TEST(Analysis, ThePowerBalanceClosesOverTheWholeSphere) {
+    const struct {
+        DesignCase design;
+        double tolerance;
+    } cases[] = {
+        {{"k 1 Cassegrain (typical)", 1, 60, 10, 30, 60, 10}, 0.003},
+        {{"k 1 Cassegrain (typical)", 1, 60, 10, 30, 60, 40}, 0.003},
+        {{"k 0.6 Cassegrain", 0.6f, 60, 10, 40, 75, 10}, 0.003},
+        {{"k 0.6 Cassegrain, 12.7 wavelengths", 0.6f, 60, 10, 40, 75, 5}, 0.005},
+        {{"k 0.6 Gregorian", 0.6f, 40, -2, 30, 100, 10}, 0.003},
+        {{"k 1 Gregorian", 1, 60, -10, 20, 44, 20}, 0.003},
+        {{"k 1.4 Cassegrain", 1.4f, 20, 1, 45, 60, 20}, 0.003},
+        {{"k 1.4 Gregorian", 1.4f, 60, -5, 30, 69, 5}, 0.003},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.design.name) + " at " + std::to_string(c.design.frequencyGHz));
+        const Analysis a = analyse(problemOf(c.design), Sampling{}, 2);
+        if (c.tolerance == 0.003) {
+            EXPECT_GE(wavelengthsAcross(a), 20);
+        }
+        EXPECT_NEAR(1, a.power.accountedFor() / a.power.feed, c.tolerance);
+        EXPECT_GT(a.power.pastMain, 0);
     }
 }
 
@@ -106,6 +191,21 @@ TEST(Analysis, TheDiffractionLossShrinksFromFiveToFortyGigahertz) {
     }
 }
 
+// Diffraction is not always a loss. A subreflector fed from close by with its rim
+// under-illuminated (k 0.8, subreflector centre 7.117, feed 12: 6.9 wavelengths across at
+// 10 GHz) gains 0.15 dB over geometric optics, as an independent vector model found; the
+// gain fades toward geometric optics as the frequency rises.
+TEST(Analysis, AnUnderIlluminatedRimGainsFromDiffraction) {
+    const DesignCase design{"k 0.8", 0.8f, 60, 7.117f, 12, 60, 10};
+    const Analysis a = analyse(problemOf(design), Sampling{}, 2);
+    EXPECT_NEAR(0.15, a.diffractionLoss(), 0.01);
+    DesignCase higher = design;
+    higher.frequencyGHz = 20;
+    const double atTwenty = analyse(problemOf(higher), Sampling{}, 2).diffractionLoss();
+    EXPECT_GT(atTwenty, 0);
+    EXPECT_LT(atTwenty, a.diffractionLoss());
+}
+
 TEST(Analysis, ResultsDoNotDependOnTheThreadCount) {
     const Problem p = typical(5);
     const Analysis one = analyse(p, Sampling{}, 1);
@@ -120,6 +220,26 @@ TEST(Analysis, ResultsDoNotDependOnTheThreadCount) {
             EXPECT_EQ(one.aperture[i].hPlane, many.aperture[i].hPlane);
         }
     }
+}
+
+// The estimate counts the sources the analysis makes. The near-field terms grow as the
+// cube of the frequency (rings, points a ring and main-reflector points each with it), the
+// far-field ones as its square: forty over ten lies between 16 and 64. At 1000 GHz
+// (wavelength 0.0118 in) the typical design's meridian of 14 in holds 6 x 14 / 0.0118 =
+// 7100 rings of 0.6 k rho + 9 points each, rho 7 in on average: 2200 points, 16 million
+// sources of 120 bytes, 1.9 GB (it ran out of memory past 2 GB when sources took twice
+// the room).
+TEST(Cost, CountsTheAnalysisBeforeItIsMade) {
+    const Cost ten = estimateCost(typical(10), Sampling{});
+    EXPECT_EQ(double(analyse(typical(10), Sampling{}, 2).subreflectorPoints), ten.sources);
+    const Cost forty = estimateCost(typical(40), Sampling{});
+    EXPECT_GT(forty.sourceEvaluations / ten.sourceEvaluations, 16);
+    EXPECT_LT(forty.sourceEvaluations / ten.sourceEvaluations, 64);
+    const Cost thousand = estimateCost(typical(1000), Sampling{});
+    EXPECT_NEAR(1.9e9, thousand.bytes, 0.3e9);
+    EXPECT_GT(thousand.seconds(2), 600);
+    EXPECT_LT(ten.bytes, 4.0 * (1 << 20));
+    EXPECT_LT(ten.seconds(1), 0.05);
 }
 
 TEST(Analysis, TheApertureFieldTendsToGeometricOpticsAwayFromTheRim) {

@@ -58,6 +58,58 @@ TEST(ElementField, IsTheShortDipoleAtEveryDistance) {
     }
 }
 
+// The near field of a ring by the folded half-rings, both half-planes from one distance
+// and phase, against the plain sum of the element kernel over the whole ring at the same
+// azimuths; the components the symmetry says vanish do. kR reaches 3000 radians, where the
+// sine and cosine's range reduction matters. Tolerance 1e-11 of the largest component.
+TEST(ScatteredNearField, IsTheSumOfItsElementsOverTheWholeRing) {
+    const double k = 20;
+    RingCurrent ring;
+    ring.ring.rho = 5;
+    ring.ring.z = 1;
+    ring.ring.area = 0.3;
+    ring.jRho = {0.7, -0.2};
+    ring.jAlpha = {-0.4, 0.9};
+    ring.jZ = {0.25, 0.5};
+    const double factor = 1.2;
+    const ScatteredNearField near({ring}, k, factor);
+    const int n = azimuthPoints(factor, k, ring.ring.rho);
+    for (const Point& at : {Point{3, 0, 7}, Point{40, 0, 20}, Point{150, 0, -30}}) {
+        Field eE, hE, eH, hH;  // at (rho, 0, z) and (0, rho, z)
+        for (int j = 0; j < n; ++j) {
+            const double a = 2 * pi * j / n, ca = std::cos(a), sa = std::sin(a);
+            const Point source{ring.ring.rho * ca, ring.ring.rho * sa, ring.ring.z};
+            const double w = ring.ring.area * 2 * pi / n;
+            const Field moment{(ring.jRho * ca * ca - ring.jAlpha * sa * sa) * w,
+                               (ring.jRho + ring.jAlpha) * sa * ca * w, ring.jZ * ca * w};
+            Field e, h;
+            elementField(k, source, moment, at, e, h);
+            eE = {eE.x + e.x, eE.y + e.y, eE.z + e.z};
+            hE = {hE.x + h.x, hE.y + h.y, hE.z + h.z};
+            elementField(k, source, moment, {0, at.x, at.z}, e, h);
+            eH = {eH.x + e.x, eH.y + e.y, eH.z + e.z};
+            hH = {hH.x + h.x, hH.y + h.y, hH.z + h.z};
+        }
+        const PlaneFields f = near.at(at.x, at.z);
+        auto close = [&](Complex expected, Complex actual, const Field& scale, double eta) {
+            const double size = eta * (std::abs(scale.x) + std::abs(scale.y) + std::abs(scale.z));
+            EXPECT_NEAR(0, std::abs(expected - actual) / size, 1e-11) << at.x << " " << at.z;
+        };
+        close(eE.x, f.ePlaneE.x, eE, 1);
+        close(eE.z, f.ePlaneE.z, eE, 1);
+        close(0, eE.y, eE, 1);
+        close(hE.y, f.ePlaneH.y, eE, 1 / freeSpaceImpedance);
+        close(0, hE.x, eE, 1 / freeSpaceImpedance);
+        close(0, hE.z, eE, 1 / freeSpaceImpedance);
+        close(eH.x, f.hPlaneE.x, eH, 1);
+        close(0, eH.y, eH, 1);
+        close(0, eH.z, eH, 1);
+        close(hH.y, f.hPlaneH.y, eH, 1 / freeSpaceImpedance);
+        close(hH.z, f.hPlaneH.z, eH, 1 / freeSpaceImpedance);
+        close(0, hH.x, eH, 1 / freeSpaceImpedance);
+    }
+}
+
 // The feed's power by integrating its far field over the sphere equals the closed form
 // 2 pi / (eta (Q + 1)); its field is transverse and of the pattern's magnitude.
 TEST(Feed, RadiatesItsClosedFormPower) {
@@ -129,11 +181,10 @@ TEST(PhysicalOptics, OnAxisFieldOfAFocusFedParaboloidIsTheClosedForm) {
     // the near-field kernel far away on the axis: |E| R, R from the aperture plane
     const ScatteredNearField near(dish.currents, dish.k, 1.5);
     const double distance = 1e5;
-    Field e, h;
-    near.ePlane(0, dish.feedAt + distance, e, h);
-    EXPECT_NEAR(0, 20 * std::log10(std::abs(e.x) * distance / dish.closedForm()), 0.001);
+    const PlaneFields f = near.at(0, dish.feedAt + distance);
+    EXPECT_NEAR(0, 20 * std::log10(std::abs(f.ePlaneE.x) * distance / dish.closedForm()), 0.001);
     // a plane wave there: H = E / eta across the axis
-    EXPECT_NEAR(1, std::abs(h.y) * freeSpaceImpedance / std::abs(e.x), 1e-3);
+    EXPECT_NEAR(1, std::abs(f.ePlaneH.y) * freeSpaceImpedance / std::abs(f.ePlaneE.x), 1e-3);
 }
 
 TEST(Bessel, OrdersZeroToTwoAgreeWithTheRecurrenceAndSeries) {

@@ -92,9 +92,10 @@ struct PatternCase {
 };
 
 TEST(PatternFeatures, BeamwidthAndFirstSidelobe) {
+    const double h = 10 * std::log10(2.0);  // half the power, 3.0103 dB down
     const PatternCase cases[] = {
-        // -3 dB between 0 and 1 degree: 3/19.81 of the way in the square of the angle;
-        // rows 1 degree apart, more than half of that beamwidth, resolve no sidelobe
+        // half power between 0 and 1 degree: h/19.81 of the way in the square of the
+        // angle; rows 1 degree apart, more than half of that beamwidth, resolve no sidelobe
         {"typical design at 10 GHz",
          {{0, 0.00},
           {1, -19.81},
@@ -108,43 +109,49 @@ TEST(PatternFeatures, BeamwidthAndFirstSidelobe) {
           {9, -44.31},
           {10, -45.48}},
          0.0,
-         2 * std::sqrt(3 / 19.81),
+         2 * std::sqrt(h / 19.81),
          1.0,
          std::nullopt},
         {"absolute and symmetric",
          {{2, 20.94}, {1, 31.65}, {0, 47.38}, {-1, 31.65}, {-2, 20.94}},
          47.38,
-         2 * std::sqrt(3 / 15.73),
+         2 * std::sqrt(h / 15.73),
          1.0,
          std::nullopt},
-        // t = (3 - 1) / (4 - 1) of the way from 0.01 to 0.04 in the square: 0.03
+        // t = (h - 1) / (4 - 1) of the way from 0.01 to 0.04 in the square: 0.01 h
         {"fine rows with a sidelobe",
          {{0, 0}, {0.1, -1}, {0.2, -4}, {0.3, -20}, {0.4, -15}, {0.5, -18}},
          0.0,
-         2 * std::sqrt(0.03),
+         2 * std::sqrt(0.01 * h),
          std::nullopt,
          XY{0.4, -15}},
         {"a row without a number is skipped",
          {{0, 0}, {0.1, -1}, {0.2, -4}, {0.3, -20}, {0.4, gap}, {0.5, -15}, {0.6, -18}},
          0.0,
-         2 * std::sqrt(0.03),
+         2 * std::sqrt(0.01 * h),
          std::nullopt,
          XY{0.5, -15}},
         {"still rising at the end of the table",
          {{0, 0}, {0.1, -1}, {0.2, -4}, {0.3, -20}, {0.4, -15}},
          0.0,
-         2 * std::sqrt(0.03),
+         2 * std::sqrt(0.01 * h),
          std::nullopt,
          std::nullopt},
-        // t = (3 - 2) / (4 - 2) = 0.5 of the way from 0.25 to 1 in the square: 0.625
+        // t = (h - 2) / (4 - 2) of the way from 0.25 to 1 in the square
         {"falling to the end of the table",
          {{0, 0}, {0.5, -2}, {1, -4}},
          0.0,
-         2 * std::sqrt(0.625),
+         2 * std::sqrt(0.25 + 0.75 * (h - 2) / 2),
          std::nullopt,
          std::nullopt},
         {"never 3 dB down",
          {{0, 0}, {0.1, -1}, {0.2, -2.5}},
+         0.0,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"3.005 dB down, short of half the power",
+         {{0, 0}, {0.1, -1}, {0.2, -3.005}},
          0.0,
          std::nullopt,
          std::nullopt,
