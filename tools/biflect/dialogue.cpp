@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -79,19 +80,25 @@ bool parseInteger(std::string_view token, int& value) {
     return result.ec == std::errc() && result.ptr == token.data() + token.size();
 }
 
-// Writes all of `text`; false, with errno set, at the first failure.
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
+// Writes all of `text`; false, with errno set, at the first failure. `done` counts the
+// bytes written.
+bool writeAll(int fd, std::string_view text, std::size_t& done) {
+    done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return false;
         if (written == 0) {
             errno = EIO;
             return false;
         }
-        text.remove_prefix(static_cast<std::size_t>(written));
+        done += static_cast<std::size_t>(written);
     }
     return true;
+}
+
+void append(std::string& text, std::initializer_list<std::string_view> items) {
+    for (std::string_view item : items) text += item;
 }
 
 }  // namespace
@@ -107,19 +114,11 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-void reserveStandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-}
-
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), kind_(std::move(other.kind_)) {
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      kind_(std::move(other.kind_)),
+      pending_(std::move(other.pending_)) {
     other.fd_ = -1;
 }
 
@@ -129,6 +128,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         fd_ = other.fd_;
         name_ = std::move(other.name_);
         kind_ = std::move(other.kind_);
+        pending_ = std::move(other.pending_);
         other.fd_ = -1;
     }
     return *this;
@@ -144,8 +144,7 @@ Dialogue::Dialogue(std::istream& keyboard, std::ostream& screen, std::ostream& e
 void Dialogue::openAnswerFile(const std::string& name) {
     if (name.empty()) fatal("no answer file named");
     if (holdsControl(name))
-        fatal("cannot open answer file " + quote(name) +
-              ": the name holds a control character");
+        fatal("cannot open answer file " + quote(name) + ": the name holds a control character");
     errno = 0;
     answerFile_.open(name, std::ios::binary);
     if (!answerFile_.is_open() || std::filesystem::is_directory(name)) {
@@ -162,8 +161,7 @@ void Dialogue::refuseInputsAsOutput(const std::string& name, const std::string& 
     if (name.empty()) replyError("a blank file name cannot be opened");
     // A control character would be echoed to terminals and hidden from listings.
     if (holdsControl(name))
-        replyError("cannot open " + kind + quote(name) +
-                   ": the name holds a control character");
+        replyError("cannot open " + kind + quote(name) + ": the name holds a control character");
     if (!answerName_.empty() && sameFile(name, answerName_))
         replyError("cannot open " + quote(name) + ": it is the answer file being read");
     if (refuseReport && report_.isOpen() && sameFile(name, report_.name()))
@@ -194,6 +192,8 @@ OutputFile Dialogue::openOutput(const std::string& name, const std::string& kind
 
 void Dialogue::openReport(const std::string& name) {
     refuseInputsAsOutput(name, "report file ", false);
+    writeKept(report_);
+    marks_.clear();
     report_ = openOutput(name, "report file ");
 }
 
@@ -203,16 +203,42 @@ OutputFile Dialogue::createOutputFile(const std::string& name) {
 }
 
 void Dialogue::record(OutputFile& file, std::initializer_list<std::string_view> items) {
-    std::string text;
-    for (std::string_view item : items) text += item;
-    text += '\n';
-    if (!writeAll(file.fd_, text)) {
-        const int error = errno;
-        fatal("cannot write " + file.kind_ + quote(file.name_) + ": " + std::strerror(error));
+    append(file.pending_, items);
+    file.pending_ += '\n';
+    if (&file != &report_) {
+        if (file.pending_.size() >= outputPiece) writeKept(file);
+        return;
     }
+    marks_.push_back({file.pending_.size(), screenKept_.size()});
+    if (file.pending_.size() >= outputPiece) flush();
+}
+
+void Dialogue::writeKept(OutputFile& file) {
+    if (file.fd_ < 0 || file.pending_.empty()) return;
+    std::size_t done = 0;
+    const bool whole = writeAll(file.fd_, file.pending_, done);
+    const int error = errno;
+    file.pending_.clear();
+    if (&file == &report_) {
+        // the screen as far as the record holding the first byte not written
+        if (!whole) {
+            for (const Mark& mark : marks_) {
+                if (mark.reportEnd > done) {
+                    screenKept_.resize(std::min(screenKept_.size(), mark.screenEnd));
+                    break;
+                }
+            }
+        }
+        marks_.clear();
+    }
+    if (whole) return;
+    ::close(file.fd_);
+    file.fd_ = -1;
+    fatal("cannot write " + file.kind_ + quote(file.name_) + ": " + std::strerror(error));
 }
 
 void Dialogue::close(OutputFile& file) {
+    writeKept(file);
     const int fd = file.fd_;
     file.fd_ = -1;
     if (fd >= 0 && ::close(fd) != 0) {
@@ -244,10 +270,24 @@ void Dialogue::loseScreen(const std::string& reason) {
 }
 
 void Dialogue::show(std::initializer_list<std::string_view> items, bool endLine) {
-    toScreen([&](std::ostream& screen) {
-        for (std::string_view item : items) screen << item;
-        if (endLine) screen << '\n';
-    });
+    // The screen never runs ahead of a report record that is kept, not yet written.
+    if (marks_.empty()) {
+        showKept();
+        toScreen([&](std::ostream& screen) {
+            for (std::string_view item : items) screen << item;
+            if (endLine) screen << '\n';
+        });
+        return;
+    }
+    append(screenKept_, items);
+    if (endLine) screenKept_ += '\n';
+    if (screenKept_.size() >= outputPiece) flush();
+}
+
+void Dialogue::showKept() {
+    if (screenKept_.empty()) return;
+    toScreen([&](std::ostream& screen) { screen << screenKept_; });
+    screenKept_.clear();
 }
 
 void Dialogue::prompt(std::initializer_list<std::string_view> items) {
@@ -260,11 +300,22 @@ void Dialogue::put(To to, std::initializer_list<std::string_view> items) {
 }
 
 void Dialogue::flush() {
+    // the report first: its write error cuts the screen short
+    writeKept(report_);
+    showKept();
     toScreen([](std::ostream& screen) { screen.flush(); });
 }
 
 void Dialogue::fatal(const std::string& what) {
-    flush();
+    // What is kept is written once; a write error met there is the one said (it came
+    // first), and the screen is shown however far it goes.
+    if (!ending_) {
+        ending_ = true;
+        flush();
+    } else {
+        showKept();
+        toScreen([](std::ostream& screen) { screen.flush(); });
+    }
     errors_ << " *** biflect: " << what << '\n';
     errors_.flush();
     throw RunEnd{1};
@@ -287,9 +338,8 @@ std::string Dialogue::readLine() {
     afterCr_ = false;
     Traits::int_type c = source.sbumpc();
     if (Traits::eq_int_type(c, Traits::eof())) {
-        fatal(fromFile
-                  ? "the answer file " + quote(answerName_) + " ended before the stop task"
-                  : std::string("end of input while a reply was awaited"));
+        fatal(fromFile ? "the answer file " + quote(answerName_) + " ended before the stop task"
+                       : std::string("end of input while a reply was awaited"));
     }
     if (fromFile) ++answerLine_;
     std::string line;
@@ -331,8 +381,7 @@ void Dialogue::readValues(std::initializer_list<Slot> slots, Echo echo) {
             shown += " " + freeForm(value);
         } else {
             int value = 0;
-            if (!parseInteger(token, value))
-                replyError(quote(token) + " is not a whole number");
+            if (!parseInteger(token, value)) replyError(quote(token) + " is not a whole number");
             *slot.integer = value;
             shown += " " + std::to_string(value);
         }

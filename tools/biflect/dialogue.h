@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace biflect {
 
@@ -26,8 +27,9 @@ inline constexpr std::size_t longestLine = 64 * 1024;
 
 // A file the run writes (the report or a profile file). It is this run's alone while
 // open: a regular file is locked before it is emptied, so a file that another run is
-// writing is refused whole. Records are written through one by one, so a write error is
-// met at the record that caused it.
+// writing is refused whole. Records are kept and written in pieces of up to 64 KiB, every
+// write checked: when a piece is full, before each reply is awaited, at closing and when
+// the run ends; so the file is whole on disk whenever the run waits or stops.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -44,8 +46,12 @@ class OutputFile {
     friend class Dialogue;
     int fd_ = -1;
     std::string name_;
-    std::string kind_;  // "report file " or empty, as the diagnostics name it
+    std::string kind_;     // "report file " or empty, as the diagnostics name it
+    std::string pending_;  // records not yet written
 };
+
+// The size of the piece of records (and of screen text) kept before it is written.
+inline constexpr std::size_t outputPiece = 64 * 1024;
 
 class Dialogue {
   public:
@@ -57,8 +63,8 @@ class Dialogue {
     void openReport(const std::string& name);
     // Creates (or empties) a file that is neither the report nor the answer file.
     OutputFile createOutputFile(const std::string& name);
-    // One record to a file of createOutputFile, and its closing; a write error ends
-    // the run, naming the file and the reason.
+    // One record to a file of createOutputFile, and its closing, which writes what the
+    // file keeps; a write error ends the run, naming the file and the reason.
     void record(OutputFile& file, std::initializer_list<std::string_view> items);
     void close(OutputFile& file);
 
@@ -90,7 +96,8 @@ class Dialogue {
     // The same for what is wrong with the reply just read: from the answer file the
     // diagnostic names the file and the line the reply came from.
     [[noreturn]] void replyError(const std::string& what);
-    // Puts everything written so far on the screen (the files are written through).
+    // Writes what the report keeps, then puts what is kept for the screen on it; a write
+    // error of the report ends the run with the screen as far as the record that met it.
     void flush();
 
     ReplySource INPUTL = ReplySource::Keyboard;
@@ -112,11 +119,23 @@ class Dialogue {
     void toScreen(Write write);
     void show(std::initializer_list<std::string_view> items, bool endLine);
     void loseScreen(const std::string& reason);
+    // Writes what `file` keeps; a failure ends the run naming the file and the reason.
+    void writeKept(OutputFile& file);
+    void showKept();
 
     std::istream& keyboard_;
     std::ostream& screen_;
     std::ostream& errors_;
     bool screenLost_ = false;
+    // The screen's text once a report record is kept: written after the report, so that
+    // a write error of the report leaves the screen at the record that met it.
+    std::string screenKept_;
+    struct Mark {
+        std::size_t reportEnd;  // the end of a kept report record
+        std::size_t screenEnd;  // the screen text kept when it was recorded
+    };
+    std::vector<Mark> marks_;
+    bool ending_ = false;  // fatal() is writing what is kept
     std::ifstream answerFile_;
     std::string answerName_;
     OutputFile report_;
@@ -131,10 +150,5 @@ std::string fileNameOf(std::string_view field);
 
 // Whether two names denote the same existing file, however spelled.
 bool sameFile(const std::string& a, const std::string& b);
-
-// A closed standard stream would lend its number to the first file opened, and the
-// screen would be written into the report: each closed one is opened on /dev/null, the
-// output ones read-only, so that writing them fails as writing a closed stream does.
-void reserveStandardStreams();
 
 }  // namespace biflect

@@ -1,11 +1,14 @@
 #include "biflect/dialogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -306,6 +309,7 @@ TEST(OutputFiles, AFileThatAnotherWriterHoldsIsRefusedAndKept) {
     auto first = std::make_unique<Replies>("");
     first->io.openReport(report.name);
     first->io.put(To::Report, {" kept"});
+    first->io.flush();
 
     Replies second("");
     EXPECT_THROW(second.io.openReport(report.name), RunEnd);
@@ -334,20 +338,75 @@ TEST(OutputFiles, TheSameProfileNameTwiceLeavesOneFileHoldingTheSecond) {
     EXPECT_EQ(" second\n", contents(profile.name));
 }
 
-TEST(OutputFiles, AWriteErrorEndsTheRunAtOnceWithTheReason) {
+TEST(OutputFiles, AWriteErrorEndsTheRunWithTheReasonWhenTheRecordsAreWritten) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     Replies report("");
     report.io.openReport("/dev/full");
-    EXPECT_THROW(report.io.put(To::Both, {" first record"}), RunEnd);
+    report.io.put(To::Both, {" first record"});
+    report.io.put(To::Both, {" second record"});
+    EXPECT_THROW(report.io.flush(), RunEnd);
+    // the screen stops at the record that met the error
     EXPECT_EQ(" first record\n", report.screen.str());
     EXPECT_EQ(" *** biflect: cannot write report file \"/dev/full\": No space left on device\n",
               report.errors.str());
 
     Replies profile("");
     OutputFile file = profile.io.createOutputFile("/dev/full");
-    EXPECT_THROW(profile.io.record(file, {" 7   1   1"}), RunEnd);
+    profile.io.record(file, {" 7   1   1"});
+    EXPECT_THROW(profile.io.close(file), RunEnd);
     EXPECT_EQ(" *** biflect: cannot write \"/dev/full\": No space left on device\n",
               profile.errors.str());
+}
+
+// Report records are kept until a reply is awaited, and the screen waits for them: it
+// shows nothing after a record not yet written.
+TEST(OutputFiles, RecordsAreWrittenWhenAReplyIsAwaited) {
+    ScratchName report("kept.out");
+    Replies r("4\n");
+    r.io.openReport(report.name);
+    r.io.put(To::Both, {" one"});
+    r.io.put(To::Report, {" two"});
+    r.io.prompt({" Enter task "});
+    EXPECT_EQ("", contents(report.name));
+    EXPECT_EQ(" one\n", r.screen.str());
+    int task = 0;
+    r.io.read(task);
+    EXPECT_EQ(" one\n two\n", contents(report.name));
+    EXPECT_EQ(" one\n Enter task ", r.screen.str());
+}
+
+// Under a file-size limit of 1 KiB, 100 records of 20 bytes: the report holds the first
+// 1024 bytes, and the screen ends with the record that holds byte 1025, the 52nd. Ends
+// the process with 0 when all of that holds.
+[[noreturn]] void fillPastTheLimit(const std::string& name) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Replies r("");
+    r.io.openReport(name);
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, " record %11d", i);
+        r.io.put(To::Both, {text});
+        if (i < 52) expected += std::string(text) + "\n";
+    }
+    bool ended = false;
+    try {
+        r.io.flush();
+    } catch (const RunEnd&) {
+        ended = true;
+    }
+    const bool ok = ended && r.screen.str() == expected &&
+                    contents(name) == expected.substr(0, 1024) &&
+                    r.errors.str() == " *** biflect: cannot write report file " +
+                                          support::quote(name) + ": File too large\n";
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(OutputFiles, AFileSizeLimitMetInAPieceCutsTheScreenAtItsRecord) {
+    ScratchName report("limit.out");
+    EXPECT_EXIT(fillPastTheLimit(report.name), ::testing::ExitedWithCode(0), "");
 }
 
 // A screen whose every write fails, as a broken pipe does; optionally it throws as well.
