@@ -21,6 +21,19 @@ expect_status() {
     [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
 }
 
+# expect_unwritable_help PROGRAM: --help and --version into a full disk end with status 1
+# and one line on standard error giving the reason.
+expect_unwritable_help() {
+    local option
+    for option in --help --version; do
+        (cd "$work" && "$exe" "$option" >/dev/full 2>"$work/stderr")
+        status=$?
+        expect_status 1
+        [ "$(cat "$work/stderr")" = "$1: cannot write to standard output: No space left on device" ] ||
+            fail "$option into /dev/full: $(cat "$work/stderr")"
+    done
+}
+
 # lines FILE COUNT
 lines() {
     [ -f "$1" ] || {

@@ -265,12 +265,13 @@ Range CommandLine::range(const std::string& name, int most) const {
     return parseRange(name, text(name), most);
 }
 
-int CommandLine::choice(const std::string& name, const std::vector<std::string>& names) const {
+std::size_t CommandLine::choice(const std::string& name,
+                                const std::vector<std::string_view>& names) const {
     const std::string& typed = text(name);
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (typed == names[i]) return int(i);
-        list += (i == 0 ? "" : ", ") + names[i];
+        if (typed == names[i]) return i;
+        list += (i == 0 ? "" : ", ") + std::string(names[i]);
     }
     throw UsageError(prefix(name) + quote(typed) + " is not one of " + list);
 }

@@ -97,7 +97,14 @@ class CommandLine {
     // The value read as parseRange reads it.
     Range range(const std::string& name, int most) const;
     // The index in `names` of the value; the refusal lists the names.
-    int choice(const std::string& name, const std::vector<std::string>& names) const;
+    std::size_t choice(const std::string& name, const std::vector<std::string_view>& names) const;
+    // The entry of `table` whose member `field` is the value ({"in", ...}, &Unit::name).
+    template <typename Table, typename Field>
+    const auto& choice(const std::string& name, const Table& table, Field field) const {
+        std::vector<std::string_view> names;
+        for (const auto& entry : table) names.push_back(entry.*field);
+        return table[choice(name, names)];
+    }
     // The value as the name of an output folder: see checkFolderName.
     const std::string& folder(const std::string& name) const;
 

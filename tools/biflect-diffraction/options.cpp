@@ -1,5 +1,6 @@
 #include "biflect-diffraction/options.h"
 
+#include "pattern/directivity.h"
 #include "support/format.h"
 
 namespace biflect::tools::diffraction {
@@ -45,7 +46,7 @@ Options parse(const std::vector<std::string>& args) {
                            above(0, "a frequency above 0 GHz"));
     if (!line.given("--unit"))
         throw UsageError("--frequency needs --unit, the unit of the lengths");
-    o.unit = 1 + line.choice("--unit", {"in", "ft", "cm", "m"});
+    o.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
     if (line.given("--angle-step"))
         o.angleStep = line.number("--angle-step", above(0, "an angle step above 0 degrees"));
     o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",

@@ -1,6 +1,7 @@
 #include "biflect-explore/options.h"
 
 #include "numeric/rows.h"
+#include "pattern/directivity.h"
 #include "support/format.h"
 
 namespace biflect::tools::explore {
@@ -42,7 +43,7 @@ Options parse(const std::vector<std::string>& args) {
     p.level = line.number("--level", below(0, "a level below 0 dB"));
     if (line.given("--angle-step"))
         p.angleStep = line.number("--angle-step", above(0, "an angle step above 0 degrees"));
-    if (line.given("--unit")) p.unit = 1 + line.choice("--unit", {"in", "ft", "cm", "m"});
+    if (line.given("--unit")) p.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
     if (line.given("--frequency")) {
         p.frequency = line.number("--frequency", above(0, "a frequency above 0 GHz"));
         if (!p.unit) throw UsageError("--frequency needs --unit, the unit of the lengths");

@@ -234,7 +234,12 @@ TEST(CommandLine, TypedValuesSayWhatIsWrongWithThem) {
     for (const char* name : {"--threads", "--unit"}) good.option(name);
     good.parse({"--threads", "256", "--unit=m"});
     EXPECT_EQ(256, good.whole("--threads", 1, 256));
-    EXPECT_EQ(3, good.choice("--unit", {"in", "ft", "cm", "m"}));
+    EXPECT_EQ(3u, good.choice("--unit", {"in", "ft", "cm", "m"}));
+    const struct Unit {
+        const char* name;
+        double metres;
+    } units[] = {{"ft", 0.3048}, {"m", 1.0}};
+    EXPECT_EQ(1.0, good.choice("--unit", units, &Unit::name).metres);
 }
 
 // A scratch folder holding a file, removed at the end.

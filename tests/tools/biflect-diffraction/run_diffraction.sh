@@ -67,14 +67,7 @@ help)
     head -n 1 "$work/stdout" | grep -q "^Usage: biflect-diffraction " || fail "no usage line"
     grep -q -- "--frequency GHZ" "$work/stdout" || fail "help lacks --frequency"
     [ -s "$work/stderr" ] && fail "unexpected stderr"
-    # a standard output that cannot take them: status 1 and one line with the reason
-    for option in --help --version; do
-        (cd "$work" && "$exe" $option >/dev/full 2>"$work/stderr")
-        status=$?
-        expect_status 1
-        [ "$(cat "$work/stderr")" = "biflect-diffraction: cannot write to standard output: No space left on device" ] ||
-            fail "$option into /dev/full: $(cat "$work/stderr")"
-    done
+    expect_unwritable_help biflect-diffraction
     ;;
 version)
     run --version

@@ -161,14 +161,7 @@ help_and_version)
     [ "$(wc -l <"$work/stdout")" = 1 ] && grep -q '^biflect-explore' "$work/stdout" ||
         fail "--version: $(cat "$work/stdout")"
     [ -e "$work/explore" ] && fail "--help or --version wrote the folder"
-    # a standard output that cannot take them: status 1 and one line with the reason
-    for option in --help --version; do
-        (cd "$work" && "$exe" $option >/dev/full 2>"$work/stderr")
-        status=$?
-        expect_status 1
-        [ "$(cat "$work/stderr")" = "biflect-explore: cannot write to standard output: No space left on device" ] ||
-            fail "$option into /dev/full: $(cat "$work/stderr")"
-    done
+    expect_unwritable_help biflect-explore
     ;;
 *)
     echo "unknown case $name"
