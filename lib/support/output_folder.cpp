@@ -1,5 +1,7 @@
 #include "support/output_folder.h"
 
+#include "support/escape.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,8 +20,9 @@ namespace {
 
 constexpr std::string_view temporaryMark = ".writing-";
 
+// A path in a diagnostic: quoted, whole, a control character shown as \xNN.
 std::string named(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + escaped(text) + "\"";
 }
 
 std::string reason(int error) {

@@ -1,5 +1,7 @@
 #include "support/svg_device.h"
 
+#include "support/escape.h"
+
 #include <plplot/plstream.h>
 
 #include <cerrno>
@@ -65,7 +67,7 @@ SvgFigure::SvgFigure(std::string name)
     cookie_io_functions_t io{nullptr, sinkWrite, nullptr, sinkClose};
     file_ = fopencookie(sink_.get(), "w", io);
     if (file_ == nullptr)
-        throw FigureError("cannot draw \"" + name_ + "\": " + std::strerror(errno));
+        throw FigureError("cannot draw \"" + escaped(name_) + "\": " + std::strerror(errno));
     plsexit(onExit);
     plsabort(onAbort);
     current = this;
@@ -96,13 +98,14 @@ std::string SvgFigure::finish() {
     stream_.reset();
     if (!sink_->closed) std::fclose(file_);
     file_ = nullptr;
-    if (!aborted_.empty()) throw FigureError("cannot draw \"" + name_ + "\": PLplot: " + aborted_);
-    if (sink_->failed) throw FigureError("cannot draw \"" + name_ + "\": out of memory");
+    if (!aborted_.empty())
+        throw FigureError("cannot draw \"" + escaped(name_) + "\": PLplot: " + aborted_);
+    if (sink_->failed) throw FigureError("cannot draw \"" + escaped(name_) + "\": out of memory");
     return std::move(sink_->text);
 }
 
 void SvgFigure::exitCalled(const char* message) {
-    throw FigureError("cannot draw \"" + name_ + "\": PLplot: " + trimmed(message));
+    throw FigureError("cannot draw \"" + escaped(name_) + "\": PLplot: " + trimmed(message));
 }
 
 void SvgFigure::abortCalled(const char* message) {

@@ -37,7 +37,7 @@ fail() {
 case $program in
 biflect-plot)
     out_dir=typical.out.figures
-    inputs_a() { cp "$e2e"/typical_design/expected/{typical.out,typical_sub.tic,typical_main.tic} .; }
+    inputs_a() { cp "$e2e"/typical_design/expected/typical{.out,_sub.tic,_main.tic} .; }
     args_a=(typical.out typical_sub.tic typical_main.tic)
     # another report under the same name: its figures go into the same folder
     inputs_b() {
@@ -137,9 +137,13 @@ case_file_size_limit() {
     expect_status 1
     local line file
     line=$(said)
-    file=$(printf '%s' "$line" | sed -n "s|^$program: cannot write \"$out_dir/\([^\"/]*\)\": File too large\$|\1|p")
-    [ -n "$file" ] || fail "stderr [$line], expected one line naming the file and \"File too large\""
-    [ -n "$file" ] && { cmp -s "$work/reference/a/$file" "$out_dir/$file" || fail "$file is not as it was"; }
+    local pattern="^$program: cannot write \"$out_dir/\([^\"/]*\)\": File too large\$"
+    file=$(printf '%s' "$line" | sed -n "s|$pattern|\1|p")
+    if [ -z "$file" ]; then
+        fail "stderr [$line], expected one line naming the file and \"File too large\""
+    elif ! cmp -s "$work/reference/a/$file" "$out_dir/$file"; then
+        fail "$file is not as it was"
+    fi
     local entry
     for entry in $(ls -A "$out_dir"); do
         cmp -s "$work/reference/a/$entry" "$out_dir/$entry" ||
@@ -232,7 +236,8 @@ case_link_under_a_file_name() {
     ln -s "$work/missing" "$out_dir/$(ls "$work/reference/a" | head -n 1)"
     run "${args_a[@]}"
     expect_status 0
-    [ "$(cat "$work/elsewhere")" = "not the program's" ] || fail "the file behind the link was written"
+    [ "$(cat "$work/elsewhere")" = "not the program's" ] ||
+        fail "the file behind the link was written"
     [ -e "$work/missing" ] && fail "the dangling link's target was made"
     [ -L "$out_dir/index.html" ] && fail "index.html is still a link"
     expect_files a

@@ -77,6 +77,13 @@ TEST_F(OutputFolderTest, RefusesPathsThatAreNotFolders) {
         errorOf([&] { OutputFolder folder((scratch / "file/sub").string()); }));
 }
 
+TEST_F(OutputFolderTest, DiagnosticsShowControlCharactersEscaped) {
+    put(scratch / "a\033[2Jb", "mine");
+    EXPECT_EQ(
+        "cannot write into \"" + scratch.string() + "/a\\x1b[2Jb\": it exists and is not a folder",
+        errorOf([&] { OutputFolder folder((scratch / "a\033[2Jb").string()); }));
+}
+
 TEST_F(OutputFolderTest, OneRunAtATimeHoldsAFolder) {
     const std::string path = (scratch / "out").string();
     {
