@@ -22,14 +22,6 @@ constexpr std::size_t chunk = 32;
 
 }  // namespace
 
-float Axis::low() const {
-    return std::min(start, at(count - 1));
-}
-
-float Axis::high() const {
-    return std::max(start, at(count - 1));
-}
-
 bool countAxis(Axis& axis) {
     if (axis.step == 0) return false;
     const RowCount rows = sweepRows(axis.start, axis.stop, axis.step);

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "design/first_order.h"
+#include "numeric/rows.h"
 
 namespace biflect::design {
 
 // One axis of the grid: start, stop, step as a sweep of biflect reads them, and its
 // count (trunc((stop - start)/step + 1.4) held in float, the program's sweep count).
-struct Axis {
-    float start = 0;
-    float stop = 0;
-    float step = 1;
-    int count = 1;
-
-    // The i-th value, i from 0, as the program steps a sweep.
-    float at(int i) const { return float(double(start) + double(i) * double(step)); }
-    float low() const;   // the smallest of the values
-    float high() const;  // the largest
-};
+using Axis = Sweep;
 
 // Whether the range gives a whole, positive number of values; the count is set.
 bool countAxis(Axis& axis);

@@ -1,5 +1,6 @@
 #include "numeric/rows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace biflect {
@@ -12,6 +13,14 @@ RowCount countRows(float start, float stop, float step, float constant) {
         result.representable = true;
     }
     return result;
+}
+
+float Sweep::low() const {
+    return std::min(start, at(count - 1));
+}
+
+float Sweep::high() const {
+    return std::max(start, at(count - 1));
 }
 
 }  // namespace biflect

@@ -26,4 +26,17 @@ inline bool rowsWithin(const RowCount& count, int fewest, int most) {
     return count.representable && count.rows >= fewest && count.rows <= most;
 }
 
+// START:STOP:STEP with its count of values (sweepRows), as a sweep steps it.
+struct Sweep {
+    float start = 0;
+    float stop = 0;
+    float step = 1;
+    int count = 1;
+
+    // The i-th value, i from 0: start + i step in double, stored as float.
+    float at(int i) const { return float(double(start) + double(i) * double(step)); }
+    float low() const;   // the smallest of the values
+    float high() const;  // the largest
+};
+
 }  // namespace biflect

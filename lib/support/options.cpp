@@ -129,9 +129,9 @@ float parseNumber(std::string_view option, std::string_view text) {
     return value;
 }
 
-Range parseRange(std::string_view option, std::string_view text, int most) {
+Sweep parseRange(std::string_view option, std::string_view text, int most) {
     const std::vector<std::string_view> parts = split(text, ':');
-    Range range;
+    Sweep range;
     if (parts.size() == 1) {
         range.start = range.stop = parseNumber(option, text);
         return range;
@@ -261,7 +261,7 @@ int CommandLine::whole(const std::string& name, int low, int high) const {
     return value;
 }
 
-Range CommandLine::range(const std::string& name, int most) const {
+Sweep CommandLine::range(const std::string& name, int most) const {
     return parseRange(name, text(name), most);
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/rows.h"
+
 namespace biflect::support {
 
 // Exit status of a command line that cannot be used.
@@ -22,19 +24,6 @@ struct UsageError : std::runtime_error {
 
 // What a command line asks of a program.
 enum class Request { Run, Help, Version, Refused };
-
-// START:STOP:STEP, or one number, a range of one value. The values are counted as a sweep
-// counts its rows: trunc((stop - start)/step + 1.4) held in float, so that a stop that
-// rounding leaves just short of a whole number of steps is still reached.
-struct Range {
-    float start = 0;
-    float stop = 0;
-    float step = 1;
-    int count = 1;
-
-    // The i-th value, i from 0: start + i step in double, stored as float.
-    float at(int i) const { return float(double(start) + double(i) * double(step)); }
-};
 
 // Where a number must lie. A number outside is refused as "--NAME: VALUE is not WHAT",
 // so `what` names the quantity and its limits: "a diameter above 0".
@@ -58,11 +47,14 @@ Bounds fromTo(double low, double high, std::string what);   // [low, high]
 // held as 0 ("--diameter: 1e-300 is too close to 0 to be held").
 float parseNumber(std::string_view option, std::string_view text);
 
-// A range as typed after `option`, of at most `most` values. Throws UsageError for a zero
+// A range as typed after `option`, START:STOP:STEP or one number (a range of one value,
+// step 1), of at most `most` values. They are counted as a sweep counts its rows
+// (trunc((stop - start)/step + 1.4) held in float), so that a stop that rounding leaves
+// just short of a whole number of steps is still reached. Throws UsageError for a zero
 // step, a step too small to be held or to tell the values apart as floats
 // (1e8:1.00001e8:1 steps below the spacing of floats near 1e8), no value (stop before
 // start), more than `most` values, and values beyond the float range.
-Range parseRange(std::string_view option, std::string_view text, int most);
+Sweep parseRange(std::string_view option, std::string_view text, int most);
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')
@@ -95,7 +87,7 @@ class CommandLine {
     // A whole number from `low` to `high`.
     int whole(const std::string& name, int low, int high) const;
     // The value read as parseRange reads it.
-    Range range(const std::string& name, int most) const;
+    Sweep range(const std::string& name, int most) const;
     // The index in `names` of the value; the refusal lists the names.
     std::size_t choice(const std::string& name, const std::vector<std::string_view>& names) const;
     // The entry of `table` whose member `field` is the value ({"in", ...}, &Unit::name).

@@ -14,7 +14,7 @@ constexpr const char* optional[] = {"--unit", "--angle-step", "--angles", "--out
 // The values of a range option, each within `bounds`.
 std::vector<double> values(const std::string& name, const std::string& text, int most,
                            const Bounds& bounds) {
-    const Range range = parseRange(name, text, most);
+    const Sweep range = parseRange(name, text, most);
     std::vector<double> list;
     for (int i = 0; i < range.count; ++i) {
         const float value = range.at(i);

@@ -14,15 +14,6 @@ constexpr const char* required[] = {"--diameter",      "--rim-angle", "--k",    
 constexpr const char* optional[] = {"--angle-step",       "--frequency", "--unit",
                                     "--max-sub-diameter", "--out",       "--threads"};
 
-Axis axis(const Range& range) {
-    Axis a;
-    a.start = range.start;
-    a.stop = range.stop;
-    a.step = range.step;
-    a.count = range.count;
-    return a;
-}
-
 Options parse(const std::vector<std::string>& args) {
     CommandLine line;
     for (const char* name : required) line.option(name, true);
@@ -36,8 +27,8 @@ Options parse(const std::vector<std::string>& args) {
     p.rimAngle =
         line.number("--rim-angle", between(0, 180, "a rim angle between 0 and 180 degrees"));
     p.k = line.number("--k", fromTo(0, 2, "a shape factor from 0 to 2"));
-    p.subCentre = axis(line.range("--sub-centre", int(mostPoints)));
-    p.feedPosition = axis(line.range("--feed-position", int(mostPoints)));
+    p.subCentre = line.range("--sub-centre", int(mostPoints));
+    p.feedPosition = line.range("--feed-position", int(mostPoints));
     p.beamwidth =
         line.number("--beamwidth", between(0, 360, "a beamwidth between 0 and 360 degrees"));
     p.level = line.number("--level", below(0, "a level below 0 dB"));

@@ -78,14 +78,14 @@ TEST(ParseRange, CountsAsASweepCountsItsRows) {
         {"1e8:1.00001e8:8", 1e8f, 1.00001e8f, 8, 126},
     };
     for (const auto& c : cases) {
-        const Range r = parseRange("--x", c.text, 1000000);
+        const Sweep r = parseRange("--x", c.text, 1000000);
         EXPECT_EQ(c.start, r.start) << c.text;
         EXPECT_EQ(c.stop, r.stop) << c.text;
         EXPECT_EQ(c.step, r.step) << c.text;
         EXPECT_EQ(c.count, r.count) << c.text;
     }
     // values are start + i step in double, stored once: 3 x 0.1f is 0.30000000447, nearest 0.3f
-    const Range tenths = parseRange("--x", "0:1:0.1", 100);
+    const Sweep tenths = parseRange("--x", "0:1:0.1", 100);
     EXPECT_EQ(0.3f, tenths.at(3));
     EXPECT_EQ(1.0f, tenths.at(10));
 }
