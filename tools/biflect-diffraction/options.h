@@ -47,9 +47,18 @@ inline constexpr const char* help =
     "subreflector that lights the main rim faintly). Beamwidths are at half the power,\n"
     "3.0103 dB below the axis.\n"
     "\n"
+    "Each file is written under a temporary name and renamed into place once whole: a run\n"
+    "that fails or is killed leaves every file as it was or complete, and a link under one\n"
+    "of these names is replaced, not written through. One run writes into a folder at a\n"
+    "time; a run naming a folder another run is writing is refused. A write that fails\n"
+    "ends the run with the file's name and the reason. A standard output that cannot be\n"
+    "written is said once on standard error, and the files are written all the same.\n"
+    "Standard error shows a line per frequency as it starts, and on a terminal a progress\n"
+    "bar.\n"
+    "\n"
     "Exit status: 0 done, and for --help and --version; 1 an output or the help cannot be\n"
-    "written; 2 a bad command line or a design that cannot be analysed: the usage and one\n"
-    "line saying what is wrong, nothing written.\n";
+    "written, or another run is writing FOLDER; 2 a bad command line or a design that\n"
+    "cannot be analysed: the usage and one line saying what is wrong, nothing written.\n";
 
 inline constexpr int mostFrequencies = 100;
 inline constexpr int mostAngles = 20001;

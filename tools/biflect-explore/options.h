@@ -51,10 +51,17 @@ inline constexpr const char* help =
     "the refined best through biflect: cd FOLDER && printf 'y\\nbest.ans\\n' | biflect),\n"
     "total-loss.svg, sub-diameter.svg, subtended-angle.svg and index.html.\n"
     "\n"
+    "Each file is written under a temporary name and renamed into place once whole: a run\n"
+    "that fails or is killed leaves every file as it was or complete, and a link under one\n"
+    "of these names is replaced, not written through. One run writes into a folder at a\n"
+    "time; a run naming a folder another run is writing is refused. A write that fails\n"
+    "ends the run with the file's name and the reason. A standard output that cannot be\n"
+    "written is said once on standard error, and the files are written all the same.\n"
+    "\n"
     "Exit status: 0 when the files are written (also for a grid without a realizable\n"
-    "design), and for --help and --version; 1 when a file or the help cannot be written;\n"
-    "2 for a command line it does not take: the usage and one line saying what is wrong,\n"
-    "nothing written.\n";
+    "design), and for --help and --version; 1 when a file or the help cannot be written,\n"
+    "or another run is writing FOLDER; 2 for a command line it does not take: the usage\n"
+    "and one line saying what is wrong, nothing written.\n";
 
 // Grids beyond this many points are refused.
 inline constexpr std::size_t mostPoints = 1000000;

@@ -28,10 +28,18 @@ inline constexpr const char* help =
     "the files an earlier run wrote there are replaced, other files are left alone. A name\n"
     "holding a control character is refused.\n"
     "\n"
+    "Each file is written under a temporary name and renamed into place once whole: a run\n"
+    "that fails or is killed leaves every file as it was or complete, and a link under one\n"
+    "of these names is replaced, not written through. One run writes into a folder at a\n"
+    "time; a run naming a folder another run is writing is refused. A write that fails\n"
+    "ends the run with the file's name and the reason. A standard output that cannot be\n"
+    "written is said once on standard error, and the files are written all the same.\n"
+    "\n"
     "Exit status: 0 when the figures are written, when the report has no table (nothing\n"
     "is written), and for --help and --version; 1 when an input cannot be read or is not\n"
-    "what it should be, or the help cannot be written; 2 when the arguments are not one\n"
-    "of the forms above: the usage and one line saying what is wrong.\n";
+    "what it should be, a file or the help cannot be written, or another run is writing\n"
+    "the folder; 2 when the arguments are not one of the forms above: the usage and one\n"
+    "line saying what is wrong.\n";
 
 struct Options {
     support::Request request = support::Request::Run;
