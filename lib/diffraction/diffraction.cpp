@@ -208,7 +208,7 @@ double Cost::seconds(int threads) const {
     // a term of the near-field sum takes about 12 ns on one idle core with AVX2 and 20 ns
     // without (the typical design at 40 GHz: 10 million terms in 0.1 to 0.2 s); the
     // estimate allows for a loaded machine
-    constexpr double secondsPerTerm = 2.5e-8;
+    constexpr double secondsPerTerm = 5e-8;
     return sourceEvaluations * secondsPerTerm / std::max(1, threads);
 }
 

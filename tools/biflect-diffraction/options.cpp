@@ -29,6 +29,7 @@ Options parse(const std::vector<std::string>& args) {
     CommandLine line;
     for (const char* name : required) line.option(name, true);
     for (const char* name : optional) line.option(name);
+    line.flag("--no-limits");
     Options o;
     o.request = line.parse(args);
     if (o.request != Request::Run) return o;
@@ -56,6 +57,7 @@ Options parse(const std::vector<std::string>& args) {
     else
         checkFolderName("--out", o.out);
     if (line.given("--threads")) o.threads = line.whole("--threads", 1, 256);
+    o.noLimits = line.given("--no-limits");
     return o;
 }
 

@@ -31,6 +31,7 @@ inline constexpr const char* help =
     "                        (default 0:5:0.01, up to 20001)\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
     "  --threads N           threads to use, 1 to 256 (default one per core)\n"
+    "  --no-limits           allow a run estimated to take more than an hour or 4 GiB\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -78,7 +79,8 @@ struct Options {
     float angleStep = 1;              // of the first-order feed table, degrees
     std::vector<double> angles;       // of pattern.csv, degrees
     std::string out = "diffraction";
-    int threads = 0;  // 0: one per core
+    int threads = 0;        // 0: one per core
+    bool noLimits = false;  // analyses may take more than an hour or 4 GiB
 };
 
 // `args` without the program name, read by the support layer's command line. The numbers

@@ -1,9 +1,12 @@
 #include "biflect-diffraction/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -62,32 +65,50 @@ Setup setUp(const Options& o) {
     return s;
 }
 
+// What the analysis leaves to the method's range: a subreflector a wavelength across or
+// less, or powers that do not add up to within a few percent of the feed's.
+constexpr double leastSubWavelengths = 1;
+constexpr double balanceTolerance = 0.03;
+
+// One frequency: analysed, or why its results are outside the method's range (`remark`).
 struct Row {
     double frequency = 0;
+    double subWavelengths = 0;
     Analysis analysis;
     BeamFeatures go, ePlane, hPlane;
     double crossPolar = 0;
+    std::string remark;  // empty when the results are within the method's range
+    bool analysed = false;
+    bool valid() const { return remark.empty(); }
 };
+
+// A number of a CSV file: an empty cell when it is not finite, never "nan" or "-inf".
+std::string cell(const char* format, double value) {
+    return std::isfinite(value) ? formatted(format, value) : std::string();
+}
 
 std::string summaryCsv(const std::vector<Row>& rows) {
     std::string text =
         "frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,"
         "diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,"
-        "hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db\n";
+        "hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark\n";
     for (const Row& r : rows) {
+        text += formatted("%g", r.frequency) + "," + cell("%.3f", r.subWavelengths);
+        if (!r.analysed) {
+            text += ",,,,,,,,,,," + r.remark + "\n";
+            continue;
+        }
         const Analysis& a = r.analysis;
         const PowerBalance& p = a.power;
-        text +=
-            formatted("%g", r.frequency) + "," + formatted("%.3f", 2 * a.subRadius / a.wavelength) +
-            "," + formatted("%.3f", a.directivityGo) + "," + formatted("%.3f", a.directivityPo) +
-            "," + formatted("%.3f", a.diffractionLoss()) + "," +
-            formatted("%.3f", lossDb(p.pastSubreflector, p.feed)) + "," +
-            formatted("%.3f", lossDb(p.pastMain, p.feed)) + "," +
-            formatted("%.4f", r.go.halfPowerBeamwidth) + "," +
-            formatted("%.4f", 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
-            "," + formatted("%.2f", r.go.firstSidelobeLevel) + "," +
-            formatted("%.2f", std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
-            "," + formatted("%.2f", r.crossPolar) + "\n";
+        text += "," + cell("%.3f", a.directivityGo) + "," + cell("%.3f", a.directivityPo) + "," +
+                cell("%.3f", a.diffractionLoss()) + "," +
+                cell("%.3f", lossDb(p.pastSubreflector, p.feed)) + "," +
+                cell("%.3f", lossDb(p.pastMain, p.feed)) + "," +
+                cell("%.4f", r.go.halfPowerBeamwidth) + "," +
+                cell("%.4f", 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
+                "," + cell("%.2f", r.go.firstSidelobeLevel) + "," +
+                cell("%.2f", std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
+                "," + cell("%.2f", r.crossPolar) + "," + r.remark + "\n";
     }
     return text;
 }
@@ -126,10 +147,10 @@ std::string apertureCsv(const ApertureTable& t) {
         "radius,go_amplitude_db,go_phase_deg,po_e_plane_amplitude_db,po_e_plane_phase_deg,"
         "po_h_plane_amplitude_db,po_h_plane_phase_deg,po_cross_polar_amplitude_db\n";
     for (std::size_t i = 0; i < t.radius.size(); ++i) {
-        text += formatted("%.5f", t.radius[i]) + "," + formatted("%.3f", t.goDb[i]) + "," +
-                formatted("%.2f", t.goPhase[i]) + "," + formatted("%.3f", t.eDb[i]) + "," +
-                formatted("%.2f", t.ePhase[i]) + "," + formatted("%.3f", t.hDb[i]) + "," +
-                formatted("%.2f", t.hPhase[i]) + "," + formatted("%.3f", t.crossDb[i]) + "\n";
+        text += cell("%.5f", t.radius[i]) + "," + cell("%.3f", t.goDb[i]) + "," +
+                cell("%.2f", t.goPhase[i]) + "," + cell("%.3f", t.eDb[i]) + "," +
+                cell("%.2f", t.ePhase[i]) + "," + cell("%.3f", t.hDb[i]) + "," +
+                cell("%.2f", t.hPhase[i]) + "," + cell("%.3f", t.crossDb[i]) + "\n";
     }
     return text;
 }
@@ -156,9 +177,9 @@ std::string patternCsv(const PatternTable& t) {
     std::string text =
         "angle_deg,go_dbi,po_e_plane_dbi,po_h_plane_dbi,po_diagonal_dbi,po_cross_polar_dbi\n";
     for (std::size_t i = 0; i < t.angle.size(); ++i) {
-        text += formatted("%.4f", t.angle[i]) + "," + formatted("%.3f", t.go[i]) + "," +
-                formatted("%.3f", t.ePlane[i]) + "," + formatted("%.3f", t.hPlane[i]) + "," +
-                formatted("%.3f", t.diagonal[i]) + "," + formatted("%.3f", t.cross[i]) + "\n";
+        text += cell("%.4f", t.angle[i]) + "," + cell("%.3f", t.go[i]) + "," +
+                cell("%.3f", t.ePlane[i]) + "," + cell("%.3f", t.hPlane[i]) + "," +
+                cell("%.3f", t.diagonal[i]) + "," + cell("%.3f", t.cross[i]) + "\n";
     }
     return text;
 }
@@ -187,7 +208,8 @@ std::string designLine(const Options& o, const Setup& s, const std::string& unit
 }
 
 std::string indexHtml(const std::string& design, const std::string& summary,
-                      const std::vector<std::pair<std::string, std::string>>& figures) {
+                      const std::vector<std::pair<std::string, std::string>>& figures,
+                      bool tables) {
     std::string html =
         support::pageStart("Subreflector diffraction",
                            "body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
@@ -195,58 +217,106 @@ std::string indexHtml(const std::string& design, const std::string& summary,
                            "img{max-width:100%;display:block;margin:1em 0}");
     html += "<h1>Subreflector diffraction by physical optics</h1>\n<p>" +
             support::escapeHtml(design) + "</p>\n" + support::csvTable(summary);
-    html +=
-        "<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
-        "<a href=\"aperture.csv\">aperture.csv</a>, <a href=\"pattern.csv\">pattern.csv</a></p>\n";
+    html += tables ? "<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
+                     "<a href=\"aperture.csv\">aperture.csv</a>, "
+                     "<a href=\"pattern.csv\">pattern.csv</a></p>\n"
+                   : "<p>Table: <a href=\"summary.csv\">summary.csv</a></p>\n";
     for (const auto& [file, caption] : figures) html += support::figureSection(file, caption);
     return html + support::pageEnd();
 }
 
-int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
-    const Setup setup = setUp(o);
-    if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
-    const std::string unit(lengthUnit(o.unit).name);
-    const int threads =
-        o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
+// What an analysis may take unless --no-limits lifts it.
+constexpr double mostBytes = 4.0 * (1 << 30);
+constexpr double mostSeconds = 3600;  // shown as "60 minutes"
 
-    Problem problem;
-    problem.reflector = setup.reflector;
-    problem.design = setup.first.design;
-    problem.feedExponent = setup.first.feedExponent;
-    // Held from the start: a second run into the folder is refused before any work.
-    support::OutputFolder folder(o.out);
+std::string duration(double seconds) {
+    if (seconds < 120) return formatted("%.0f s", seconds);
+    if (seconds < 5400) return formatted("%.0f minutes", seconds / 60);
+    const double hours = std::round(seconds / 360) / 10;
+    return formatted("%g", hours) + (hours == 1 ? " hour" : " hours");
+}
+
+// Refuses, with the estimate, a run whose analyses would pass the limits; says the
+// estimate of a run that will take a while.
+void checkCost(const Options& o, Problem problem, int threads, std::ostream& err) {
+    double seconds = 0, bytes = 0, worstFrequency = 0;
+    for (double frequency : o.frequencies) {
+        problem.wavelength = wavelengthInDouble(frequency, o.unit);
+        if (2 * problem.design.subRadius / problem.wavelength < leastSubWavelengths) continue;
+        const Cost cost = estimateCost(problem, Sampling{});
+        seconds += cost.seconds(threads);
+        if (cost.bytes > bytes) bytes = cost.bytes, worstFrequency = frequency;
+    }
+    if (o.noLimits || (seconds <= mostSeconds && bytes <= mostBytes)) {
+        if (seconds > 10)
+            err << "biflect-diffraction: estimated " << duration(seconds) << " on " << threads
+                << (threads == 1 ? " thread" : " threads") << " and "
+                << formatted("%.1f GiB", bytes / (1 << 30)) << " of memory" << std::endl;
+        return;
+    }
+    throw Usage{"the analysis would take about " + duration(seconds) + " on " +
+                std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " and " +
+                formatted("%.1f GiB", bytes / (1 << 30)) + " of memory (at " +
+                formatted("%g GHz", worstFrequency) + "), beyond the limits of " +
+                duration(mostSeconds) + " and " + formatted("%.0f GiB", mostBytes / (1 << 30)) +
+                " (--no-limits lifts them)"};
+}
+
+// One frequency analysed, or the reason why its results would be outside the method's
+// range.
+Row analyseFrequency(Problem problem, double frequency, int unit, int threads,
+                     const std::function<void(double)>& progress) {
+    Row row;
+    row.frequency = frequency;
+    problem.wavelength = wavelengthInDouble(frequency, unit);
+    row.subWavelengths = 2 * problem.design.subRadius / problem.wavelength;
+    if (!(row.subWavelengths >= leastSubWavelengths)) {
+        row.remark = "subreflector " + formatted("%.3g", row.subWavelengths) +
+                     " wavelengths across: outside the method's range";
+        return row;
+    }
+    row.analysis = analyse(problem, Sampling{}, threads, progress);
+    row.analysed = true;
+    row.go = beamFeatures(row.analysis, Cut::Go);
+    row.ePlane = beamFeatures(row.analysis, Cut::EPlane);
+    row.hPlane = beamFeatures(row.analysis, Cut::HPlane);
+    row.crossPolar = peakCrossPolar(row.analysis);
+    const PowerBalance& p = row.analysis.power;
+    const double balance = p.accountedFor() / p.feed;
+    if (!(std::isfinite(row.analysis.directivityGo) && std::isfinite(row.analysis.directivityPo)))
+        row.remark = "directivity not a number: outside the method's range";
+    else if (!(std::fabs(balance - 1) <= balanceTolerance))
+        row.remark =
+            "power balance " + formatted("%.2f", 100 * balance) + " %: outside the method's range";
+    return row;
+}
+
+std::vector<Row> analyseAll(const Options& o, const Problem& problem, int threads,
+                            std::ostream& err, bool terminal) {
     const std::vector<double>& frequencies = o.frequencies;
     support::ProgressBar bar(err, "biflect-diffraction: ", terminal);
     std::vector<Row> rows;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        Row row;
-        row.frequency = frequencies[i];
-        bar.line("biflect-diffraction: " + formatted("%g GHz", row.frequency) + " (" +
+        bar.line("biflect-diffraction: " + formatted("%g GHz", frequencies[i]) + " (" +
                  std::to_string(i + 1) + " of " + std::to_string(frequencies.size()) + ")");
-        problem.wavelength = wavelengthInDouble(row.frequency, o.unit);
-        row.analysis = analyse(problem, Sampling{}, threads, [&](double fraction) {
-            bar.update(workDone(frequencies, i, 0.9 * fraction));
-        });
-        row.go = beamFeatures(row.analysis, Cut::Go);
-        row.ePlane = beamFeatures(row.analysis, Cut::EPlane);
-        row.hPlane = beamFeatures(row.analysis, Cut::HPlane);
-        row.crossPolar = peakCrossPolar(row.analysis);
+        rows.push_back(analyseFrequency(
+            problem, frequencies[i], o.unit, threads,
+            [&](double fraction) { bar.update(workDone(frequencies, i, 0.9 * fraction)); }));
+        if (!rows.back().valid()) bar.line("biflect-diffraction: " + rows.back().remark);
         bar.update(workDone(frequencies, i, 1));
-        rows.push_back(std::move(row));
     }
     bar.finish();
+    return rows;
+}
 
-    const std::string summary = summaryCsv(rows);
-    const Row& first = rows.front();
-    const ApertureTable aperture = apertureTable(first.analysis);
-    const PatternTable pattern = patternTable(first.analysis, o.angles);
-    folder.write("summary.csv", summary);
-    folder.write("aperture.csv", apertureCsv(aperture));
-    folder.write("pattern.csv", patternCsv(pattern));
+using Figures = std::vector<std::pair<std::string, std::string>>;
 
+// The figures of the first frequency within the method's range, and the loss over all.
+Figures drawFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Row& first,
+                    const ApertureTable& aperture, const PatternTable& pattern,
+                    const std::string& unit) {
     const std::string at = formatted("%g GHz", first.frequency);
-    const std::string design = designLine(o, setup, unit);
-    std::vector<std::pair<std::string, std::string>> figures;
+    Figures figures;
     Chart amplitude{"Aperture amplitude at " + at,
                     "relative to the largest geometric-optics amplitude",
                     "Aperture radius (" + unit + ")",
@@ -283,12 +353,13 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         peak - 70};
     folder.write("pattern.svg", drawChart(patternChart, folder.pathOf("pattern.svg")));
     figures.push_back({"pattern.svg", patternChart.title});
-    if (rows.size() > 1) {
-        Curve loss{"Diffraction loss", {}, {}, 2, 1};
-        for (const Row& r : rows) {
-            loss.x.push_back(r.frequency);
-            loss.y.push_back(r.analysis.diffractionLoss());
-        }
+    Curve loss{"Diffraction loss", {}, {}, 2, 1};
+    for (const Row& r : rows) {
+        if (!r.valid()) continue;
+        loss.x.push_back(r.frequency);
+        loss.y.push_back(r.analysis.diffractionLoss());
+    }
+    if (loss.x.size() > 1) {
         Chart lossChart{"Diffraction loss against frequency",
                         "PO directivity less GO directivity",
                         "Frequency (GHz)",
@@ -298,30 +369,42 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                      drawChart(lossChart, folder.pathOf("diffraction-loss.svg")));
         figures.push_back({"diffraction-loss.svg", lossChart.title});
     }
-    folder.write("index.html", indexHtml(design, summary, figures));
+    return figures;
+}
 
-    // the summary on the screen, once every file is whole
-    std::ostringstream screen;
-    screen << "biflect-diffraction: " << design << "\n\n";
-    screen << "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
-              "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
+std::string summaryTable(const std::vector<Row>& rows) {
+    std::string text =
+        "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
+        "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
     for (const Row& r : rows) {
-        const Analysis& a = r.analysis;
         char line[256];
+        if (!r.valid()) {
+            std::snprintf(line, sizeof line, "%6g %7.3g  %s\n", r.frequency, r.subWavelengths,
+                          r.remark.c_str());
+            text += line;
+            continue;
+        }
+        const Analysis& a = r.analysis;
         std::snprintf(line, sizeof line,
                       "%6g %7.2f %9.3f %9.3f %10.3f %12.3f %13.3f %8.4f %8.4f %9.2f %9.2f %9.2f\n",
-                      r.frequency, 2 * a.subRadius / a.wavelength, a.directivityGo, a.directivityPo,
+                      r.frequency, r.subWavelengths, a.directivityGo, a.directivityPo,
                       a.diffractionLoss(), lossDb(a.power.pastSubreflector, a.power.feed),
                       lossDb(a.power.pastMain, a.power.feed), r.go.halfPowerBeamwidth,
                       0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth),
                       r.go.firstSidelobeLevel,
                       std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel),
                       r.crossPolar);
-        screen << line;
+        text += line;
     }
-    const Analysis& a = first.analysis;
-    const PowerBalance& p = a.power;
+    return text;
+}
+
+// The first-order numbers, the power balance and the sidelobes of the first frequency.
+std::string firstFrequencyText(const Setup& setup, const Row& first) {
+    const std::string at = formatted("%g GHz", first.frequency);
+    const PowerBalance& p = first.analysis.power;
     const design::FirstOrderDesign& printed = setup.first;
+    std::ostringstream screen;
     screen << "\nAt " << at << ": biflect prints " << formatted("%.2f", printed.directivity)
            << " dB (spillover " << formatted("%.3f", printed.illumination.spilloverLoss)
            << " dB, taper " << formatted("%.3f", printed.illumination.taperLoss)
@@ -341,9 +424,50 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                         std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
                             first.go.firstSidelobeLevel)
            << " dB against GO.\n";
-    screen << "Written to " << folder.path() << ": summary.csv, aperture.csv, pattern.csv, "
-           << figures.size() << " figures, index.html\n";
-    support::Screen(out, err, "biflect-diffraction").write(screen.str());
+    return screen.str();
+}
+
+int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
+    const Setup setup = setUp(o);
+    if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
+    const std::string unit(lengthUnit(o.unit).name);
+    const int threads =
+        o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    Problem problem;
+    problem.reflector = setup.reflector;
+    problem.design = setup.first.design;
+    problem.feedExponent = setup.first.feedExponent;
+    checkCost(o, problem, threads, err);
+
+    // Held from the start: a second run into the folder is refused before any work.
+    support::OutputFolder folder(o.out);
+    const std::vector<Row> rows = analyseAll(o, problem, threads, err, terminal);
+    const std::string summary = summaryCsv(rows);
+    const std::string design = designLine(o, setup, unit);
+    folder.write("summary.csv", summary);
+    std::string screen = "biflect-diffraction: " + design + "\n\n" + summaryTable(rows);
+
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.valid(); });
+    if (first == rows.end()) {
+        folder.write("index.html", indexHtml(design, summary, {}, false));
+        screen += "No frequency gives results within the method's range; written to " +
+                  folder.path() + ": summary.csv, index.html\n";
+        support::Screen(out, err, "biflect-diffraction").write(screen);
+        return 1;
+    }
+    const ApertureTable aperture = apertureTable(first->analysis);
+    const PatternTable pattern = patternTable(first->analysis, o.angles);
+    folder.write("aperture.csv", apertureCsv(aperture));
+    folder.write("pattern.csv", patternCsv(pattern));
+    const Figures figures = drawFigures(folder, rows, *first, aperture, pattern, unit);
+    folder.write("index.html", indexHtml(design, summary, figures, true));
+
+    // the summary on the screen, once every file is whole
+    screen += firstFrequencyText(setup, *first);
+    screen += "Written to " + folder.path() + ": summary.csv, aperture.csv, pattern.csv, " +
+              std::to_string(figures.size()) + " figures, index.html\n";
+    support::Screen(out, err, "biflect-diffraction").write(screen);
     return 0;
 }
 
@@ -364,6 +488,9 @@ int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std:
         return support::refuseCommandLine(err, usageLine, "biflect-diffraction", usage.message);
     } catch (const Failure& failure) {
         err << "biflect-diffraction: " << failure.message << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "biflect-diffraction: out of memory\n";
         return 1;
     } catch (const std::exception& error) {
         err << "biflect-diffraction: " << error.what() << "\n";

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../helpers.sh"
 typical="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10 --unit in"
 
-header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db"
+header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark"
 
 case $name in
 typical_design)
@@ -60,6 +60,33 @@ sys.exit(0 if all(a < b < 0 for a, b in zip(losses, losses[1:])) else 1)
 PY
     check_folder "$work/diffraction" aperture-amplitude.svg aperture-phase.svg pattern.svg \
         diffraction-loss.svg
+    ;;
+outside_the_method)
+    # 0.01 GHz: 1180 inches a wavelength, the subreflector 27.7128 / 1180.3 = 0.023 of one;
+    # 5.01 GHz: 11.763 wavelengths, within the method's range
+    # shellcheck disable=SC2086
+    run $typical --frequency 0.01:5.01:5 --angles 0:1:0.5 --out part
+    expect_status 0
+    python3 - "$work/part/summary.csv" <<'PY' || fail "summary rows"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+low, high = rows
+ok = low["wavelengths_across_subreflector"] == "0.023" and low["directivity_po_db"] == ""
+ok = ok and "outside the method's range" in low["remark"] and high["remark"] == ""
+ok = ok and high["wavelengths_across_subreflector"] == "11.763"
+sys.exit(0 if ok else 1)
+PY
+    grep -q "outside the method's range" "$work/stderr" || fail "stderr does not say why"
+    grep -qi "nan\|inf" "$work/part/summary.csv" "$work/part/pattern.csv" "$work/part/aperture.csv" &&
+        fail "a CSV holds nan or inf"
+    # every frequency outside: status 1, the summary says why, no figures
+    # shellcheck disable=SC2086
+    run $typical --frequency 0.01 --out none
+    expect_status 1
+    actual=$(cd "$work/none" && ls | sort | tr '\n' ' ')
+    [ "$actual" = "index.html summary.csv " ] || fail "files [$actual], expected the summary only"
+    grep -q "No frequency gives results within the method's range" "$work/stdout" ||
+        fail "screen does not say that nothing is within range"
     ;;
 help)
     run --help
