@@ -442,16 +442,21 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     const bool beamwidth = table.columns[0] == "Beamwidth";
     f.viewport(valueLines(title));
     f.window(rangeOf(xs), rangeOf(ys, 0.1));
-    f.frame(beamwidth ? angleLabel("Feed beamwidth") : "Edge taper level (dB)", "Loss (dB)");
+    // a sweep over levels varies the level at which the feed's beamwidth is measured, not
+    // the taper at the subreflector's rim
+    f.frame(beamwidth ? angleLabel("Feed beamwidth")
+                      : "Feed level at which its beamwidth is measured (dB)",
+            "Loss (dB)");
     f.curve(curves[0], blue, 1, Marker::Circle);
     f.curve(curves[1], green, 2, Marker::Square);
     f.curve(curves[2], black, 1, Marker::Cross);
 
     const bool marked = pointCount(curves[2]) <= markedRows;
     auto shown = [marked](Marker m) { return marked ? m : Marker::None; };
-    std::vector<LegendEntry> legend = {{"Spillover", blue, 1, shown(Marker::Circle)},
-                                       {"Taper Loss", green, 2, shown(Marker::Square)},
-                                       {"Total", black, 1, shown(Marker::Cross)}};
+    std::vector<LegendEntry> legend = {
+        {"Spillover (past the rim and into the blocked cone)", blue, 1, shown(Marker::Circle)},
+        {"Taper Loss", green, 2, shown(Marker::Square)},
+        {"Total", black, 1, shown(Marker::Cross)}};
     constexpr std::size_t totalColumn = 3;
     constexpr PLFLT bestScale = 2.6;
     if (std::optional<std::size_t> best = bestTotalRow(table)) {
@@ -474,8 +479,8 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
     f.viewport(valueLines(title));
     Range x = rangeOf(xsOf(level), 0.02);
     f.window(x, rangeOf(ysOf(level)));
-    f.frame(angleLabel("Angle from the axis"), table.absolute ? "Level including directivity (dB)"
-                                                              : "Level relative to the axis (dB)");
+    f.frame(angleLabel("Angle from the axis"),
+            table.absolute ? "Level (dBi)" : "Level relative to the axis (dB)");
     f.curve(level, blue, 1, Marker::Circle);
 
     PatternFeatures features = patternFeatures(table);

@@ -118,7 +118,7 @@ Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location
     }
     for (const LabelledValue& value : location.design)
         values += value.first + ": " + value.second + ", ";
-    values += "Location of Feed in TIRA analysis: " + location.text;
+    values += "Feed location in the profile files' frame: " + location.text;
     return {"Antenna cross-section, to scale", values};
 }
 
