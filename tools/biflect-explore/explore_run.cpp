@@ -63,7 +63,7 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
             "<code>printf 'y\\nbest.ans\\n' | biflect</code> in this folder (see "
             "<a href=\"best.ans\">best.ans</a>).</p>\n";
     } else {
-        html += "<p>No realizable design in the grid.</p>\n";
+        html += "<p>No best design: the summary above says why.</p>\n";
     }
     html +=
         "<p>Every design: <a href=\"designs.csv\">designs.csv</a>; the best: "
