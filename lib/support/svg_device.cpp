@@ -126,4 +126,13 @@ bool svgDeviceAvailable() {
     return false;
 }
 
+std::string plainText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '#') out += '#';
+    }
+    return out;
+}
+
 }  // namespace biflect::support

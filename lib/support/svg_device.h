@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class plstream;
 
@@ -53,5 +54,8 @@ class SvgFigure {
 
 // Whether this PLplot has its svg device; without it no figure can be drawn.
 bool svgDeviceAvailable();
+
+// Text as PLplot draws it literally: it reads '#' as the start of an escape sequence.
+std::string plainText(std::string_view text);
 
 }  // namespace biflect::support

@@ -14,15 +14,7 @@ namespace {
 constexpr PLINT black = 1;
 constexpr PLINT pageWidth = 900, pageHeight = 600;
 
-// PLplot reads '#' as the start of an escape sequence.
-std::string plainText(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '#') out += '#';
-    }
-    return out;
-}
+using support::plainText;
 
 }  // namespace
 

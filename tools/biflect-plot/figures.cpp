@@ -29,15 +29,7 @@ constexpr PLFLT markerSize = 2.8;        // mm across
 constexpr std::size_t titleWidth = 100;  // characters on one line of values
 constexpr std::string_view degrees = "\u00b0";
 
-// PLplot reads '#' as the start of an escape sequence.
-std::string plainText(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '#') out += '#';
-    }
-    return out;
-}
+using support::plainText;
 
 std::string lengthLabel(const std::string& quantity, const std::string& unit) {
     return quantity + " (" + (unit.empty() ? "unit of the diameter" : unit) + ")";
