@@ -1,6 +1,8 @@
 // Row counts of sweeps and tables: the integer part of (stop - start)/step + constant.
 #pragma once
 
+#include <optional>
+
 namespace biflect {
 
 // Sweeps count with 1.4: a quotient that is 0.6 short of a whole number still gets its
@@ -33,8 +35,16 @@ struct Sweep {
     float step = 1;
     int count = 1;
 
+    // The start and step as the user typed them, where known: the values come from these
+    // in double, so that each is the float nearest the decimal meant (-1 + 41 x 0.01 is
+    // -0.59, not the -0.59000003 that the float step 0.01 gives) and reads back as itself.
+    std::optional<double> typedStart = std::nullopt, typedStep = std::nullopt;
+
     // The i-th value, i from 0: start + i step in double, stored as float.
-    float at(int i) const { return float(double(start) + double(i) * double(step)); }
+    float at(int i) const {
+        if (typedStart && typedStep) return float(*typedStart + double(i) * *typedStep);
+        return float(double(start) + double(i) * double(step));
+    }
     float low() const;   // the smallest of the values
     float high() const;  // the largest
 };

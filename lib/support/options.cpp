@@ -145,6 +145,9 @@ Sweep parseRange(std::string_view option, std::string_view text, int most) {
         throw UsageError(prefix(option) + "the step " + std::string(parts[2]) + " is too small");
     if (why != Read::Number) refuseNumber(option, parts[2], why);
     if (range.step == 0) throw UsageError(prefix(option) + "the step is zero");
+    // the decimals as typed, already read as numbers above
+    range.typedStart = std::strtod(std::string(parts[0]).c_str(), nullptr);
+    range.typedStep = std::strtod(std::string(parts[2]).c_str(), nullptr);
 
     const RowCount rows = sweepRows(range.start, range.stop, range.step);
     const std::string shown(text);

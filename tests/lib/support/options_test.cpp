@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/format.h"
+
 namespace biflect::support {
 namespace {
 
@@ -88,6 +90,17 @@ TEST(ParseRange, CountsAsASweepCountsItsRows) {
     const Sweep tenths = parseRange("--x", "0:1:0.1", 100);
     EXPECT_EQ(0.3f, tenths.at(3));
     EXPECT_EQ(1.0f, tenths.at(10));
+}
+
+// A value is the decimal the user means: -1 + 41 x 0.01 = -0.59 in double, whose nearest
+// float prints as -0.59; stepping the float 0.01 (0.00999999977...) gives -0.59000003.
+TEST(ParseRange, ValuesAreTheDecimalsTyped) {
+    const Sweep r = parseRange("--x", "-1:1:0.01", 1000);
+    ASSERT_EQ(201, r.count);
+    EXPECT_EQ(-0.59f, r.at(41));
+    EXPECT_EQ("-0.59", freeForm(r.at(41)));
+    EXPECT_NE(-0.59f, float(double(-1.0f) + 41 * double(0.01f)));
+    EXPECT_EQ(1.0f, r.at(200));
 }
 
 TEST(ParseRange, RefusesARangeThatGivesNoUsefulValues) {
