@@ -1,5 +1,7 @@
 #include "biflect-diffraction/options.h"
 
+#include <algorithm>
+
 #include "pattern/directivity.h"
 #include "support/format.h"
 
@@ -9,7 +11,8 @@ namespace {
 
 constexpr const char* required[] = {"--diameter",      "--rim-angle", "--k",     "--sub-centre",
                                     "--feed-position", "--beamwidth", "--level", "--frequency"};
-constexpr const char* optional[] = {"--unit", "--angle-step", "--angles", "--out", "--threads"};
+constexpr const char* optional[] = {"--unit", "--angle-step", "--angles",
+                                    "--out",  "--threads",    "--figures-at"};
 
 // The values of a range option, each within `bounds`.
 std::vector<double> values(const std::string& name, const std::string& text, int most,
@@ -52,6 +55,15 @@ Options parse(const std::vector<std::string>& args) {
         o.angleStep = line.number("--angle-step", above(0, "an angle step above 0 degrees"));
     o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",
                       mostAngles, fromTo(-90, 90, "an angle within 90 degrees of the axis"));
+    if (line.given("--figures-at")) {
+        const float at = line.number("--figures-at", above(0, "a frequency above 0 GHz"));
+        const bool listed = std::any_of(o.frequencies.begin(), o.frequencies.end(),
+                                        [&](double f) { return float(f) == at; });
+        if (!listed)
+            throw UsageError("--figures-at: " + freeForm(at) +
+                             " GHz is not one of the frequencies");
+        o.figuresAt = at;
+    }
     if (line.given("--out"))
         o.out = line.folder("--out");
     else

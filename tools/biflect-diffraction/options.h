@@ -27,8 +27,10 @@ inline constexpr const char* help =
     "  --frequency GHZ       one frequency, or a range START:STOP:STEP (up to 100)\n"
     "  --unit in|ft|cm|m     the unit of the lengths (required)\n"
     "  --angle-step DEG      step of the first-order feed table (default 1)\n"
-    "  --angles A:B:STEP     angles of pattern.csv, degrees within 90 of the axis\n"
+    "  --angles A:B:STEP     angles of the pattern, degrees within 90 of the axis\n"
     "                        (default 0:5:0.01, up to 20001)\n"
+    "  --figures-at GHZ      the aperture and pattern of this frequency only, one of\n"
+    "                        --frequency's (default every one)\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
     "  --threads N           threads to use, 1 to 256 (default one per core)\n"
     "  --no-limits           allow a run estimated to take more than an hour or 4 GiB\n"
@@ -40,7 +42,11 @@ inline constexpr const char* help =
     "step too small to tell the values apart in single precision is refused.\n"
     "\n"
     "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
-    "(the first frequency), SVG figures and index.html, which shows them. The directivities\n"
+    "with their SVG figures, and index.html, which shows them. For a range each frequency\n"
+    "within the method's range has its own, named by it (pattern-10GHz.svg,\n"
+    "aperture-10GHz.csv). The aperture phase is unwrapped along the radius, not folded\n"
+    "into +-180 degrees: GO is taken within 180 degrees of 0 where its amplitude peaks, the\n"
+    "E-plane within 180 of GO there, the H-plane within 180 of the E-plane. The directivities\n"
     "are those of the aperture integral over the full disc with the feed's power, by\n"
     "geometric optics (GO) and with the physical-optics field of the subreflector (PO);\n"
     "their difference is the diffraction loss: negative where diffraction costs directivity,\n"
@@ -78,6 +84,7 @@ struct Options {
     int unit = 1;                     // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
     float angleStep = 1;              // of the first-order feed table, degrees
     std::vector<double> angles;       // of pattern.csv, degrees
+    double figuresAt = 0;             // GHz, one of `frequencies`; 0: figures for each
     std::string out = "diffraction";
     int threads = 0;        // 0: one per core
     bool noLimits = false;  // analyses may take more than an hour or 4 GiB

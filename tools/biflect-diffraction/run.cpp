@@ -125,9 +125,28 @@ struct ApertureTable {
     std::vector<double> radius, goDb, goPhase, eDb, ePhase, hDb, hPhase, crossDb;
 };
 
+// Phases in degrees along the radius made continuous (no step beyond 180 between finite
+// neighbours), then moved by whole turns so that the one at `anchor` lies within 180 of
+// `near`: folded into +-180, a phase near 180 jumps a whole turn back and forth.
+std::vector<double> unwrapped(std::vector<double> phase, std::size_t anchor, double near) {
+    double previous = std::nan("");
+    for (double& p : phase) {
+        if (!std::isfinite(p)) continue;
+        if (std::isfinite(previous)) p -= 360 * std::round((p - previous) / 360);
+        previous = p;
+    }
+    if (anchor < phase.size() && std::isfinite(phase[anchor]) && std::isfinite(near)) {
+        const double turns = std::round((phase[anchor] - near) / 360);
+        for (double& p : phase) p -= 360 * turns;
+    }
+    return phase;
+}
+
 ApertureTable apertureTable(const Analysis& a) {
     double peak = 0;
-    for (const AperturePoint& p : a.aperture) peak = std::max(peak, std::abs(p.go));
+    std::size_t atPeak = 0;
+    for (std::size_t i = 0; i < a.aperture.size(); ++i)
+        if (std::abs(a.aperture[i].go) > peak) peak = std::abs(a.aperture[i].go), atPeak = i;
     ApertureTable t;
     for (const AperturePoint& p : a.aperture) {
         t.radius.push_back(p.radius);
@@ -139,13 +158,19 @@ ApertureTable apertureTable(const Analysis& a) {
         t.hPhase.push_back(phaseDegrees(p.hPlane));
         t.crossDb.push_back(db(std::abs(p.a2()) / peak));
     }
+    // one reference for the three, so that curves close in phase are drawn close
+    if (t.radius.empty()) return t;
+    t.goPhase = unwrapped(t.goPhase, atPeak, 0);
+    t.ePhase = unwrapped(t.ePhase, atPeak, t.goPhase[atPeak]);
+    t.hPhase = unwrapped(t.hPhase, atPeak, t.ePhase[atPeak]);
     return t;
 }
 
 std::string apertureCsv(const ApertureTable& t) {
     std::string text =
-        "radius,go_amplitude_db,go_phase_deg,po_e_plane_amplitude_db,po_e_plane_phase_deg,"
-        "po_h_plane_amplitude_db,po_h_plane_phase_deg,po_cross_polar_amplitude_db\n";
+        "radius,go_amplitude_db,go_phase_unwrapped_deg,po_e_plane_amplitude_db,"
+        "po_e_plane_phase_unwrapped_deg,po_h_plane_amplitude_db,po_h_plane_phase_unwrapped_deg,"
+        "po_cross_polar_amplitude_db\n";
     for (std::size_t i = 0; i < t.radius.size(); ++i) {
         text += cell("%.5f", t.radius[i]) + "," + cell("%.3f", t.goDb[i]) + "," +
                 cell("%.2f", t.goPhase[i]) + "," + cell("%.3f", t.eDb[i]) + "," +
@@ -209,7 +234,7 @@ std::string designLine(const Options& o, const Setup& s, const std::string& unit
 
 std::string indexHtml(const std::string& design, const std::string& summary,
                       const std::vector<std::pair<std::string, std::string>>& figures,
-                      bool tables) {
+                      const std::vector<std::string>& tables) {
     std::string html =
         support::pageStart("Subreflector diffraction",
                            "body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
@@ -217,10 +242,12 @@ std::string indexHtml(const std::string& design, const std::string& summary,
                            "img{max-width:100%;display:block;margin:1em 0}");
     html += "<h1>Subreflector diffraction by physical optics</h1>\n<p>" +
             support::escapeHtml(design) + "</p>\n" + support::csvTable(summary);
-    html += tables ? "<p>Tables: <a href=\"summary.csv\">summary.csv</a>, "
-                     "<a href=\"aperture.csv\">aperture.csv</a>, "
-                     "<a href=\"pattern.csv\">pattern.csv</a></p>\n"
-                   : "<p>Table: <a href=\"summary.csv\">summary.csv</a></p>\n";
+    html += tables.empty() ? "<p>Table: " : "<p>Tables: ";
+    html += "<a href=\"summary.csv\">summary.csv</a>";
+    for (const std::string& table : tables)
+        html += ", <a href=\"" + support::escapeHtml(table) + "\">" + support::escapeHtml(table) +
+                "</a>";
+    html += "</p>\n";
     for (const auto& [file, caption] : figures) html += support::figureSection(file, caption);
     return html + support::pageEnd();
 }
@@ -311,12 +338,29 @@ std::vector<Row> analyseAll(const Options& o, const Problem& problem, int thread
 
 using Figures = std::vector<std::pair<std::string, std::string>>;
 
-// The figures of the first frequency within the method's range, and the loss over all.
-Figures drawFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Row& first,
-                    const ApertureTable& aperture, const PatternTable& pattern,
-                    const std::string& unit) {
-    const std::string at = formatted("%g GHz", first.frequency);
-    Figures figures;
+// `stem` and `extension`, with the frequency's `tag` between them when there is one.
+std::string named(const std::string& stem, const std::string& tag, const char* extension) {
+    return stem + (tag.empty() ? "" : "-" + tag) + extension;
+}
+
+// The tables and figures of one frequency within the method's range.
+void writeFrequency(support::OutputFolder& folder, const Row& row,
+                    const std::vector<double>& angles, const std::string& unit,
+                    const std::string& tag, Figures& figures, std::vector<std::string>& tables) {
+    const ApertureTable aperture = apertureTable(row.analysis);
+    const PatternTable pattern = patternTable(row.analysis, angles);
+    const std::string apertureFile = named("aperture", tag, ".csv");
+    const std::string patternFile = named("pattern", tag, ".csv");
+    folder.write(apertureFile, apertureCsv(aperture));
+    folder.write(patternFile, patternCsv(pattern));
+    tables.push_back(apertureFile);
+    tables.push_back(patternFile);
+
+    const std::string at = formatted("%g GHz", row.frequency);
+    auto draw = [&](const Chart& chart, const std::string& file) {
+        folder.write(file, drawChart(chart, folder.pathOf(file)));
+        figures.push_back({file, chart.title});
+    };
     Chart amplitude{"Aperture amplitude at " + at,
                     "relative to the largest geometric-optics amplitude",
                     "Aperture radius (" + unit + ")",
@@ -325,25 +369,23 @@ Figures drawFigures(support::OutputFolder& folder, const std::vector<Row>& rows,
                      {"Physical optics, E-plane", aperture.radius, aperture.eDb, 2, 1},
                      {"Physical optics, H-plane", aperture.radius, aperture.hDb, 3, 1}}};
     amplitude.legendBelow = true;
-    folder.write("aperture-amplitude.svg",
-                 drawChart(amplitude, folder.pathOf("aperture-amplitude.svg")));
-    figures.push_back({"aperture-amplitude.svg", amplitude.title});
+    draw(amplitude, named("aperture-amplitude", tag, ".svg"));
     Chart phase{"Aperture phase at " + at,
-                "relative to the design's path from the feed to the plane of the focus",
+                "unwrapped along the radius; relative to the design's path from the feed to the "
+                "plane of the focus",
                 "Aperture radius (" + unit + ")",
                 "Phase (deg)",
                 {{"Geometric optics", aperture.radius, aperture.goPhase, 1, 2},
                  {"Physical optics, E-plane", aperture.radius, aperture.ePhase, 2, 1},
                  {"Physical optics, H-plane", aperture.radius, aperture.hPhase, 3, 1}}};
     phase.legendBelow = true;
-    folder.write("aperture-phase.svg", drawChart(phase, folder.pathOf("aperture-phase.svg")));
-    figures.push_back({"aperture-phase.svg", phase.title});
-    const double peak = std::max(pattern.go.empty() ? 0 : first.analysis.directivityGo, 0.0);
+    draw(phase, named("aperture-phase", tag, ".svg"));
+    const double peak = std::max(pattern.go.empty() ? 0 : row.analysis.directivityGo, 0.0);
     Chart patternChart{
         "Far-field pattern at " + at,
-        "GO " + formatted("%.2f", first.analysis.directivityGo) + " dBi, PO " +
-            formatted("%.2f", first.analysis.directivityPo) + " dBi: diffraction loss " +
-            formatted("%.3f", first.analysis.diffractionLoss()) + " dB",
+        "GO " + formatted("%.2f", row.analysis.directivityGo) + " dBi, PO " +
+            formatted("%.2f", row.analysis.directivityPo) + " dBi: diffraction loss " +
+            formatted("%.3f", row.analysis.diffractionLoss()) + " dB",
         "Angle from the axis (deg)",
         "Level (dBi)",
         {{"Geometric optics", pattern.angle, pattern.go, 1, 2},
@@ -351,8 +393,15 @@ Figures drawFigures(support::OutputFolder& folder, const std::vector<Row>& rows,
          {"Physical optics, H-plane", pattern.angle, pattern.hPlane, 3, 1},
          {"Physical optics, cross-polar (45 deg)", pattern.angle, pattern.cross, 4, 1}},
         peak - 70};
-    folder.write("pattern.svg", drawChart(patternChart, folder.pathOf("pattern.svg")));
-    figures.push_back({"pattern.svg", patternChart.title});
+    draw(patternChart, named("pattern", tag, ".svg"));
+}
+
+// The loss against frequency, first, then the tables and figures of every frequency
+// within the method's range, or of the one --figures-at names; a run of one frequency
+// keeps the names without a frequency.
+Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
+                     const std::string& unit, std::vector<std::string>& tables) {
+    Figures figures;
     Curve loss{"Diffraction loss", {}, {}, 2, 1};
     for (const Row& r : rows) {
         if (!r.valid()) continue;
@@ -368,6 +417,13 @@ Figures drawFigures(support::OutputFolder& folder, const std::vector<Row>& rows,
         folder.write("diffraction-loss.svg",
                      drawChart(lossChart, folder.pathOf("diffraction-loss.svg")));
         figures.push_back({"diffraction-loss.svg", lossChart.title});
+    }
+    for (const Row& r : rows) {
+        if (!r.valid()) continue;
+        if (o.figuresAt > 0 && float(r.frequency) != float(o.figuresAt)) continue;
+        const std::string tag =
+            rows.size() == 1 ? std::string() : support::freeForm(float(r.frequency)) + "GHz";
+        writeFrequency(folder, r, o.angles, unit, tag, figures, tables);
     }
     return figures;
 }
@@ -450,22 +506,27 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     const auto first =
         std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.valid(); });
     if (first == rows.end()) {
-        folder.write("index.html", indexHtml(design, summary, {}, false));
+        folder.write("index.html", indexHtml(design, summary, {}, {}));
         screen += "No frequency gives results within the method's range; written to " +
                   folder.path() + ": summary.csv, index.html\n";
         support::Screen(out, err, "biflect-diffraction").write(screen);
         return 1;
     }
-    const ApertureTable aperture = apertureTable(first->analysis);
-    const PatternTable pattern = patternTable(first->analysis, o.angles);
-    folder.write("aperture.csv", apertureCsv(aperture));
-    folder.write("pattern.csv", patternCsv(pattern));
-    const Figures figures = drawFigures(folder, rows, *first, aperture, pattern, unit);
-    folder.write("index.html", indexHtml(design, summary, figures, true));
+    std::vector<std::string> tables;
+    const Figures figures = writeFigures(folder, rows, o, unit, tables);
+    folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
     screen += firstFrequencyText(setup, *first);
-    screen += "Written to " + folder.path() + ": summary.csv, aperture.csv, pattern.csv, " +
+    if (tables.empty())
+        screen += formatted("%g GHz", o.figuresAt) +
+                  " gives results outside the method's range: no aperture or pattern\n";
+    std::string tableText;
+    for (const std::string& table : tables) tableText += table + ", ";
+    if (tables.size() > 2)
+        tableText = std::to_string(tables.size() / 2) + " aperture and " +
+                    std::to_string(tables.size() / 2) + " pattern tables, ";
+    screen += "Written to " + folder.path() + ": summary.csv, " + tableText +
               std::to_string(figures.size()) + " figures, index.html\n";
     support::Screen(out, err, "biflect-diffraction").write(screen);
     return 0;

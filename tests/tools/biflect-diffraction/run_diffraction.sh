@@ -9,6 +9,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../helpers.sh"
 typical="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10 --unit in"
 
+# svg_says FILE TEXT: the figure's text, written as character references, holds TEXT
+svg_says() {
+    python3 - "$1" "$2" <<'PY'
+import html, re, sys
+svg = open(sys.argv[1], encoding="utf-8").read()
+sys.exit(0 if sys.argv[2] in html.unescape(re.sub(r"<[^>]*>", "", svg)) else 1)
+PY
+}
+
 header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark"
 
 case $name in
@@ -37,7 +46,7 @@ sys.exit(0 if ok else 1)
 PY
     [ "$(sed -n 2p "$work/result/pattern.csv" | cut -d, -f1)" = "0.0000" ] || fail "first angle"
     [ "$(tail -n 1 "$work/result/pattern.csv" | cut -d, -f1)" = "5.0000" ] || fail "last angle"
-    grep -q "^radius,go_amplitude_db,go_phase_deg," "$work/result/aperture.csv" ||
+    grep -q "^radius,go_amplitude_db,go_phase_unwrapped_deg," "$work/result/aperture.csv" ||
         fail "aperture.csv header"
     grep -q "biflect prints 45.94 dB" "$work/stdout" || fail "screen lacks biflect's directivity"
     check_folder "$work/result" aperture-amplitude.svg aperture-phase.svg pattern.svg
@@ -50,7 +59,23 @@ frequency_range)
 biflect-diffraction: 10 GHz (2 of 3)
 biflect-diffraction: 15 GHz (3 of 3)" ] || fail "stderr [$(cat "$work/stderr")], expected a line per frequency"
     lines "$work/diffraction/summary.csv" 4
-    lines "$work/diffraction/pattern.csv" 6
+    # every frequency its own tables and figures, named by it, all on the page
+    actual=$(cd "$work/diffraction" && ls | sort | tr '\n' ' ')
+    expected="diffraction-loss.svg index.html summary.csv"
+    for f in 5GHz 10GHz 15GHz; do
+        expected="$expected aperture-$f.csv aperture-amplitude-$f.svg aperture-phase-$f.svg pattern-$f.csv pattern-$f.svg"
+    done
+    # shellcheck disable=SC2086
+    expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
+    [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
+    for f in 5GHz 10GHz 15GHz; do
+        lines "$work/diffraction/pattern-$f.csv" 6
+        for file in aperture-$f.csv pattern-$f.csv aperture-amplitude-$f.svg aperture-phase-$f.svg pattern-$f.svg; do
+            grep -q "\"$file\"" "$work/diffraction/index.html" || fail "index.html lacks $file"
+        done
+        svg_says "$work/diffraction/pattern-$f.svg" "Far-field pattern at ${f%GHz} GHz" ||
+            fail "pattern-$f.svg is not drawn at ${f%GHz} GHz"
+    done
     [ -f "$work/diffraction/diffraction-loss.svg" ] || fail "no diffraction-loss.svg"
     # the loss shrinks in magnitude as the frequency rises
     python3 - "$work/diffraction/summary.csv" <<'PY' || fail "loss does not shrink"
@@ -58,8 +83,42 @@ import csv, sys
 losses = [float(r["diffraction_loss_db"]) for r in csv.DictReader(open(sys.argv[1]))]
 sys.exit(0 if all(a < b < 0 for a, b in zip(losses, losses[1:])) else 1)
 PY
-    check_folder "$work/diffraction" aperture-amplitude.svg aperture-phase.svg pattern.svg \
-        diffraction-loss.svg
+    # the loss over the range first, then each frequency in turn
+    check_folder "$work/diffraction" diffraction-loss.svg aperture-amplitude-5GHz.svg \
+        aperture-phase-5GHz.svg pattern-5GHz.svg aperture-amplitude-10GHz.svg \
+        aperture-phase-10GHz.svg pattern-10GHz.svg aperture-amplitude-15GHz.svg \
+        aperture-phase-15GHz.svg pattern-15GHz.svg
+    # one frequency of the range named: its files alone, beside the loss and the summary
+    # shellcheck disable=SC2086
+    run $typical --frequency 5:15:5 --angles 0:2:0.5 --figures-at 10 --out one
+    expect_status 0
+    actual=$(cd "$work/one" && ls | sort | tr '\n' ' ')
+    expected="aperture-10GHz.csv aperture-amplitude-10GHz.svg aperture-phase-10GHz.svg diffraction-loss.svg index.html pattern-10GHz.csv pattern-10GHz.svg summary.csv "
+    [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
+    lines "$work/one/summary.csv" 4
+    ;;
+phase_unwrapped)
+    # k 0.8: physical optics puts the aperture phase about half a turn from the uniform GO
+    # phase, where folding into +-180 would jump a whole turn between neighbours
+    run --diameter 100 --rim-angle 60 --k 0.8 --sub-centre 5.74 --feed-position 19.1 \
+        --beamwidth 60 --level -10 --unit in --frequency 10 --out k08
+    expect_status 0
+    python3 - "$work/k08/aperture.csv" <<'PY' || fail "aperture phase not unwrapped"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+go, e, h = ([float(r[c]) for r in rows] for c in ("go_phase_unwrapped_deg",
+            "po_e_plane_phase_unwrapped_deg", "po_h_plane_phase_unwrapped_deg"))
+steps = all(abs(b - a) <= 180 for col in (go, e, h) for a, b in zip(col, col[1:]))
+peak = max(range(len(rows)), key=lambda i: float(rows[i]["go_amplitude_db"]))
+# GO within half a turn of 0 where it peaks, the E-plane of GO there, the H-plane of E
+anchored = abs(go[peak]) <= 180 and abs(e[peak] - go[peak]) <= 180
+anchored = anchored and abs(h[peak] - e[peak]) <= 180
+# half a turn from GO, on whichever side, within 30 degrees
+opposite = abs(abs(e[peak] - go[peak]) - 180) < 30
+sys.exit(0 if steps and anchored and opposite and len(rows) > 10 else 1)
+PY
+    svg_says "$work/k08/aperture-phase.svg" "unwrapped along the radius" ||
+        fail "the phase figure does not say it is unwrapped"
     ;;
 outside_the_method)
     # 0.01 GHz: 1180 inches a wavelength, the subreflector 27.7128 / 1180.3 = 0.023 of one;
@@ -77,8 +136,9 @@ ok = ok and high["wavelengths_across_subreflector"] == "11.763"
 sys.exit(0 if ok else 1)
 PY
     grep -q "outside the method's range" "$work/stderr" || fail "stderr does not say why"
-    grep -qi "nan\|inf" "$work/part/summary.csv" "$work/part/pattern.csv" "$work/part/aperture.csv" &&
-        fail "a CSV holds nan or inf"
+    [ -f "$work/part/aperture-5.01GHz.csv" ] || fail "no aperture table at 5.01 GHz"
+    [ -e "$work/part/aperture-0.01GHz.csv" ] && fail "an aperture table outside the method's range"
+    grep -qi "nan\|inf" "$work/part/"*.csv && fail "a CSV holds nan or inf"
     # every frequency outside: status 1, the summary says why, no figures
     # shellcheck disable=SC2086
     run $typical --frequency 0.01 --out none
