@@ -18,7 +18,7 @@ inline constexpr const char* help =
     "Usage: biflect-explore [OPTION]...\n"
     "Designs every (subreflector centre, feed position) of a grid around one main reflector\n"
     "as biflect's particular design (task 0) does, with one feed, and finds the realizable\n"
-    "design of the highest total loss (spillover + taper), then refines it by a local\n"
+    "design of the highest total (spillover + taper, in dB), then refines it by a local\n"
     "search that stays in the realizable region.\n"
     "\n"
     "  --diameter D                 main reflector diameter, above 0\n"
