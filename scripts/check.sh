@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# -O1 and line tables only: the sanitizers' stack traces keep their file and line, and
-# the build takes half the time of -O2 -g.
+# -O1 and line tables only: the sanitizers' stack traces keep their file and line, at
+# about two thirds of the compile time of -O2 -g.
 cmake -S . -B build-check -DBIFLECT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build build-check -j"$jobs"
