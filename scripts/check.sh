@@ -16,8 +16,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-check -DBIFLECT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build build-check -j"$jobs"
-# A test that hangs fails after five minutes instead of holding CI.
-ctest --test-dir build-check --output-on-failure -j"$jobs" --timeout 300
+# A test that hangs fails after ten minutes instead of holding CI; the slowest takes
+# half a minute here, and two on a loaded machine.
+ctest --test-dir build-check --output-on-failure -j"$jobs" --timeout 600
 
 # A smoke run of the fuzzer: it builds and finds nothing in its seeds and a few seconds;
 # scripts/fuzz.sh fuzzes for as long as asked.
