@@ -385,15 +385,17 @@ std::size_t rowCapacity(TableKind kind) {
     return 0;
 }
 
-std::optional<Report> readReport(std::istream& in, std::string& refusal) {
+std::optional<Report> readReport(std::istream& in, std::string& refusal, std::size_t mostBytes) {
     refusal.clear();
     std::vector<std::string> lines;
     std::size_t bytes = 0;
     for (std::string line; std::getline(in, line);) {
         bytes += line.size() + 1;
-        if (bytes > maxReportBytes) {
-            refusal = "is larger than " + std::to_string(maxReportBytes >> 20) +
-                      " MiB, more than biflect-plot reads";
+        if (bytes > mostBytes) {
+            refusal = "is larger than " +
+                      (mostBytes >= (1 << 20) ? std::to_string(mostBytes >> 20) + " MiB"
+                                              : std::to_string(mostBytes) + " bytes") +
+                      ", more than biflect-plot reads";
             return std::nullopt;
         }
         lines.push_back(std::move(line));

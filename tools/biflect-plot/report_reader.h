@@ -68,10 +68,11 @@ inline constexpr std::size_t maxTables = 200;
 // The most rows biflect writes in a table of this kind.
 std::size_t rowCapacity(TableKind kind);
 
-// As above, but a report larger than maxReportBytes, with more than maxTables tables, or
+// As above, but a report larger than `mostBytes`, with more than maxTables tables, or
 // with a table of more rows than biflect writes is refused: no value, and the reason in
 // `refusal` (empty when the text is simply not a report).
-std::optional<Report> readReport(std::istream& in, std::string& refusal);
+std::optional<Report> readReport(std::istream& in, std::string& refusal,
+                                 std::size_t mostBytes = maxReportBytes);
 
 // The length unit that the report names for the reflector ("in.", "ft.", "cm", "m."),
 // or empty when it names none or more than one.

@@ -278,9 +278,10 @@ TEST(ReadReport, MoreThanBiflectWritesIsRefused) {
     EXPECT_EQ("has 201 tables; biflect-plot draws at most 200", refusal);
 
     // a text too large is refused while it is read, without holding it whole
-    std::istringstream large(header + std::string(maxReportBytes, '\n'));
-    EXPECT_FALSE(readReport(large, refusal));
-    EXPECT_EQ("is larger than 64 MiB, more than biflect-plot reads", refusal);
+    std::istringstream large(header + std::string(4096, '\n'));
+    EXPECT_FALSE(readReport(large, refusal, 4096));
+    EXPECT_EQ("is larger than 4096 bytes, more than biflect-plot reads", refusal);
+    EXPECT_EQ(std::size_t(64) << 20, maxReportBytes);
 
     std::istringstream notAReport("notes\n");
     EXPECT_FALSE(readReport(notAReport, refusal));
