@@ -68,6 +68,15 @@ Setup setUp(const Options& o) {
 // What the analysis leaves to the method's range: a subreflector a wavelength across or
 // less, or powers that do not add up to within a few percent of the feed's.
 constexpr double leastSubWavelengths = 1;
+
+double wavelengthsAcross(const Problem& problem) {
+    return 2 * problem.design.subRadius / problem.wavelength;
+}
+
+// Whether the subreflector is too small (or its size not a number) for the method.
+bool tooSmallForTheMethod(double subWavelengths) {
+    return !(subWavelengths >= leastSubWavelengths);
+}
 constexpr double balanceTolerance = 0.03;
 
 // One frequency: analysed, or why its results are outside the method's range (`remark`).
@@ -269,7 +278,7 @@ void checkCost(const Options& o, Problem problem, int threads, std::ostream& err
     double seconds = 0, bytes = 0, worstFrequency = 0;
     for (double frequency : o.frequencies) {
         problem.wavelength = wavelengthInDouble(frequency, o.unit);
-        if (2 * problem.design.subRadius / problem.wavelength < leastSubWavelengths) continue;
+        if (tooSmallForTheMethod(wavelengthsAcross(problem))) continue;
         const Cost cost = estimateCost(problem, Sampling{});
         seconds += cost.seconds(threads);
         if (cost.bytes > bytes) bytes = cost.bytes, worstFrequency = frequency;
@@ -296,8 +305,8 @@ Row analyseFrequency(Problem problem, double frequency, int unit, int threads,
     Row row;
     row.frequency = frequency;
     problem.wavelength = wavelengthInDouble(frequency, unit);
-    row.subWavelengths = 2 * problem.design.subRadius / problem.wavelength;
-    if (!(row.subWavelengths >= leastSubWavelengths)) {
+    row.subWavelengths = wavelengthsAcross(problem);
+    if (tooSmallForTheMethod(row.subWavelengths)) {
         row.remark = "subreflector " + formatted("%.3g", row.subWavelengths) +
                      " wavelengths across: outside the method's range";
         return row;

@@ -102,7 +102,7 @@ std::optional<Printed> printed(std::string_view text) {
     return Printed{value, 0.5 * std::pow(10.0, -decimals)};
 }
 
-std::optional<Printed> labelled(const std::vector<std::pair<std::string, std::string>>& values,
+std::optional<Printed> labelled(const std::vector<LabelledValue>& values,
                                 const std::string& label) {
     for (const auto& [name, text] : values) {
         if (name == label) return printed(text);
@@ -113,8 +113,8 @@ std::optional<Printed> labelled(const std::vector<std::pair<std::string, std::st
 }  // namespace
 
 std::string profileDesignMismatch(const Profile& profile,
-                                  const std::vector<std::pair<std::string, std::string>>& reflector,
-                                  const std::vector<std::pair<std::string, std::string>>& design) {
+                                  const std::vector<LabelledValue>& reflector,
+                                  const std::vector<LabelledValue>& design) {
     // "Gen. Subr Dia: 100.000 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693", a number
     // running into its label when it fills its field ("n:-0.462")
     std::map<std::string, std::string> fields;

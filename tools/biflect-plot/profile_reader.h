@@ -6,8 +6,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "biflect-plot/report_reader.h"
 
 namespace biflect::tools::plot {
 
@@ -34,7 +35,7 @@ std::optional<Profile> readProfile(std::istream& in, std::string& error);
 // both print. Empty when it does, or when either side lacks the numbers; otherwise what
 // differs.
 std::string profileDesignMismatch(const Profile& profile,
-                                  const std::vector<std::pair<std::string, std::string>>& reflector,
-                                  const std::vector<std::pair<std::string, std::string>>& design);
+                                  const std::vector<LabelledValue>& reflector,
+                                  const std::vector<LabelledValue>& design);
 
 }  // namespace biflect::tools::plot
