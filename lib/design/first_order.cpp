@@ -132,4 +132,20 @@ FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table
     return d;
 }
 
+std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign& d,
+                            std::string_view angleStepName) {
+    const float originToVertex = input.reflector.originToVertex;
+    if (!(std::isfinite(originToVertex) && originToVertex > 0))
+        return "the rim angle and k give no main reflector";
+    if (!(std::isfinite(d.design.subRadius) && d.design.subRadius > 0))
+        return "the subreflector of this design has no size";
+    if (d.verdict == DesignVerdict::RowsOutOfRange)
+        return std::string(angleStepName) + " gives fewer than " + std::to_string(fewestTableRows) +
+               " or more than " + std::to_string(tableCapacity) + " rows";
+    if (!d.realizable()) return verdictReason(d.verdict);
+    if (!(std::isfinite(d.feedExponent) && d.feedExponent > 0))
+        return "the beamwidth and level give no feed pattern";
+    return "";
+}
+
 }  // namespace biflect::design

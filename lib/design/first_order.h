@@ -74,4 +74,10 @@ struct FirstOrderDesign {
 // to design; it holds the aperture-to-feed table afterwards. Allocates nothing.
 FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table);
 
+// Why physical optics cannot analyse the design, as a clause, or empty: it needs a main
+// reflector, a subreflector with a size, a table within its rows (refused as
+// "ANGLESTEPNAME gives fewer than 3 ..."), a realizable design and a feed pattern.
+std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign& design,
+                            std::string_view angleStepName);
+
 }  // namespace biflect::design

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <thread>
 
 #include "diffraction/quadrature.h"
+#include "pattern/directivity.h"
 #include "pattern/far_field.h"
 
 namespace biflect::diffraction {
@@ -378,6 +380,72 @@ double peakCrossPolar(const Analysis& analysis) {
     PatternLevels axis = patternAt(analysis, 0);
     double peak = std::max(axis.ePlane, axis.hPlane);
     return std::max(best, cross(at)) - peak;
+}
+
+double wavelengthsAcross(const Problem& problem) {
+    return 2 * problem.design.subRadius / problem.wavelength;
+}
+
+bool tooSmallForTheMethod(double subWavelengths) {
+    return !(subWavelengths >= leastSubWavelengths);
+}
+
+namespace {
+
+std::string printed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,
+                                    const std::function<void(double)>& progress) {
+    FrequencySummary s;
+    s.frequency = frequency;
+    problem.wavelength = wavelengthInDouble(frequency, unit);
+    s.subWavelengths = wavelengthsAcross(problem);
+    if (tooSmallForTheMethod(s.subWavelengths)) {
+        s.remark = "subreflector " + printed("%.3g", s.subWavelengths) +
+                   " wavelengths across: outside the method's range";
+        return s;
+    }
+    s.analysis = analyse(problem, Sampling{}, threads, progress);
+    s.analysed = true;
+    s.go = beamFeatures(s.analysis, Cut::Go);
+    s.ePlane = beamFeatures(s.analysis, Cut::EPlane);
+    s.hPlane = beamFeatures(s.analysis, Cut::HPlane);
+    s.crossPolar = peakCrossPolar(s.analysis);
+    const PowerBalance& p = s.analysis.power;
+    const double balance = p.accountedFor() / p.feed;
+    if (!(std::isfinite(s.analysis.directivityGo) && std::isfinite(s.analysis.directivityPo)))
+        s.remark = "directivity not a number: outside the method's range";
+    else if (!(std::fabs(balance - 1) <= balanceTolerance))
+        s.remark =
+            "power balance " + printed("%.2f", 100 * balance) + " %: outside the method's range";
+    return s;
+}
+
+std::array<double, summaryColumns.size()> summaryValues(const FrequencySummary& s) {
+    std::array<double, summaryColumns.size()> values;
+    values.fill(nan);
+    values[0] = s.frequency;
+    values[1] = s.subWavelengths;
+    if (!s.analysed) return values;
+    const Analysis& a = s.analysis;
+    const PowerBalance& p = a.power;
+    values[2] = a.directivityGo;
+    values[3] = a.directivityPo;
+    values[4] = a.diffractionLoss();
+    values[5] = lossDb(p.pastSubreflector, p.feed);
+    values[6] = lossDb(p.pastMain, p.feed);
+    values[7] = s.go.halfPowerBeamwidth;
+    values[8] = 0.5 * (s.ePlane.halfPowerBeamwidth + s.hPlane.halfPowerBeamwidth);
+    values[9] = s.go.firstSidelobeLevel;
+    values[10] = std::max(s.ePlane.firstSidelobeLevel, s.hPlane.firstSidelobeLevel);
+    values[11] = s.crossPolar;
+    return values;
 }
 
 }  // namespace biflect::diffraction

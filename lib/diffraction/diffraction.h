@@ -7,7 +7,9 @@
 // Double precision throughout: a computation of its own beside the first-order design.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "diffraction/physical_optics.h"
@@ -127,5 +129,59 @@ double peakCrossPolar(const Analysis& analysis);
 
 // 10 log10 of the part of the feed's power that is not lost this way (zero or negative).
 double lossDb(double lostPower, double feedPower);
+
+// A subreflector a wavelength across or less is outside the method's range, as is an
+// analysis whose powers do not add up to the feed's within a few percent.
+inline constexpr double leastSubWavelengths = 1;
+inline constexpr double balanceTolerance = 0.03;
+
+// The subreflector's diameter in wavelengths.
+double wavelengthsAcross(const Problem& problem);
+
+// Whether the subreflector is too small (or its size not a number) for the method.
+bool tooSmallForTheMethod(double subWavelengths);
+
+// One frequency of a run: the analysis and its beams, or why its results are outside the
+// method's range (`remark`, empty when within; a subreflector too small is not analysed).
+struct FrequencySummary {
+    double frequency = 0;  // GHz
+    double subWavelengths = 0;
+    Analysis analysis;
+    BeamFeatures go, ePlane, hPlane;
+    double crossPolar = 0;
+    std::string remark;
+    bool analysed = false;
+    bool valid() const { return remark.empty(); }
+};
+
+// `problem` at `frequency` GHz, its lengths in the unit of code `unit` (1 to 4); its
+// wavelength is set here. Threads and progress as for analyse.
+FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,
+                                    const std::function<void(double)>& progress = {});
+
+// The numeric columns of a summary row, with the printf format of their printed digits;
+// the remark follows them.
+struct SummaryColumn {
+    const char* name;
+    const char* format;
+};
+inline constexpr std::array<SummaryColumn, 12> summaryColumns{{
+    {"frequency_ghz", "%g"},
+    {"wavelengths_across_subreflector", "%.3f"},
+    {"directivity_go_db", "%.3f"},
+    {"directivity_po_db", "%.3f"},
+    {"diffraction_loss_db", "%.3f"},
+    {"spill_past_subreflector_db", "%.3f"},
+    {"spill_past_main_db", "%.3f"},
+    {"hpbw_go_deg", "%.4f"},
+    {"hpbw_po_deg", "%.4f"},  // the mean of the E- and H-plane
+    {"first_sidelobe_go_db", "%.2f"},
+    {"first_sidelobe_po_db", "%.2f"},  // the higher of the E- and H-plane
+    {"peak_cross_polar_db", "%.2f"},
+}};
+inline constexpr const char* remarkColumn = "remark";
+
+// The values of summaryColumns for one frequency; NaN where it has none (not analysed).
+std::array<double, summaryColumns.size()> summaryValues(const FrequencySummary& summary);
 
 }  // namespace biflect::diffraction

@@ -48,48 +48,18 @@ struct Setup {
 Setup setUp(const Options& o) {
     Setup s;
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
-    if (!(std::isfinite(s.reflector.originToVertex) && s.reflector.originToVertex > 0))
-        throw Usage{"the rim angle and k give no main reflector"};
     auto table = std::make_unique<FeedTable>();
     const float lambda = wavelength(float(o.frequencies.front()), o.unit);
-    s.first = design::designFirstOrder(
-        {s.reflector, o.subCentre, o.feedPosition, o.beamwidth, o.level, o.angleStep, lambda},
-        *table);
-    if (!(std::isfinite(s.first.design.subRadius) && s.first.design.subRadius > 0))
-        throw Usage{"the subreflector of this design has no size"};
-    if (s.first.verdict == design::DesignVerdict::RowsOutOfRange)
-        throw Usage{"--angle-step gives fewer than 3 or more than 3610 rows"};
-    if (!s.first.realizable()) throw Usage{design::verdictReason(s.first.verdict)};
-    if (!(std::isfinite(s.first.feedExponent) && s.first.feedExponent > 0))
-        throw Usage{"the beamwidth and level give no feed pattern"};
+    const design::FirstOrderInput input{s.reflector, o.subCentre, o.feedPosition, o.beamwidth,
+                                        o.level,     o.angleStep, lambda};
+    s.first = design::designFirstOrder(input, *table);
+    const std::string refusal = design::analysisRefusal(input, s.first, "--angle-step");
+    if (!refusal.empty()) throw Usage{refusal};
     return s;
 }
 
-// What the analysis leaves to the method's range: a subreflector a wavelength across or
-// less, or powers that do not add up to within a few percent of the feed's.
-constexpr double leastSubWavelengths = 1;
-
-double wavelengthsAcross(const Problem& problem) {
-    return 2 * problem.design.subRadius / problem.wavelength;
-}
-
-// Whether the subreflector is too small (or its size not a number) for the method.
-bool tooSmallForTheMethod(double subWavelengths) {
-    return !(subWavelengths >= leastSubWavelengths);
-}
-constexpr double balanceTolerance = 0.03;
-
-// One frequency: analysed, or why its results are outside the method's range (`remark`).
-struct Row {
-    double frequency = 0;
-    double subWavelengths = 0;
-    Analysis analysis;
-    BeamFeatures go, ePlane, hPlane;
-    double crossPolar = 0;
-    std::string remark;  // empty when the results are within the method's range
-    bool analysed = false;
-    bool valid() const { return remark.empty(); }
-};
+// One frequency: analysed, or why its results are outside the method's range.
+using Row = FrequencySummary;
 
 // A number of a CSV file: an empty cell when it is not finite, never "nan" or "-inf".
 std::string cell(const char* format, double value) {
@@ -97,27 +67,14 @@ std::string cell(const char* format, double value) {
 }
 
 std::string summaryCsv(const std::vector<Row>& rows) {
-    std::string text =
-        "frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,"
-        "diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,"
-        "hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark\n";
+    std::string text;
+    for (const SummaryColumn& column : summaryColumns) text += std::string(column.name) + ",";
+    text += std::string(remarkColumn) + "\n";
     for (const Row& r : rows) {
-        text += formatted("%g", r.frequency) + "," + cell("%.3f", r.subWavelengths);
-        if (!r.analysed) {
-            text += ",,,,,,,,,,," + r.remark + "\n";
-            continue;
-        }
-        const Analysis& a = r.analysis;
-        const PowerBalance& p = a.power;
-        text += "," + cell("%.3f", a.directivityGo) + "," + cell("%.3f", a.directivityPo) + "," +
-                cell("%.3f", a.diffractionLoss()) + "," +
-                cell("%.3f", lossDb(p.pastSubreflector, p.feed)) + "," +
-                cell("%.3f", lossDb(p.pastMain, p.feed)) + "," +
-                cell("%.4f", r.go.halfPowerBeamwidth) + "," +
-                cell("%.4f", 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
-                "," + cell("%.2f", r.go.firstSidelobeLevel) + "," +
-                cell("%.2f", std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
-                "," + cell("%.2f", r.crossPolar) + "," + r.remark + "\n";
+        const auto values = summaryValues(r);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += cell(summaryColumns[i].format, values[i]) + ",";
+        text += r.remark + "\n";
     }
     return text;
 }
@@ -298,35 +255,6 @@ void checkCost(const Options& o, Problem problem, int threads, std::ostream& err
                 " (--no-limits lifts them)"};
 }
 
-// One frequency analysed, or the reason why its results would be outside the method's
-// range.
-Row analyseFrequency(Problem problem, double frequency, int unit, int threads,
-                     const std::function<void(double)>& progress) {
-    Row row;
-    row.frequency = frequency;
-    problem.wavelength = wavelengthInDouble(frequency, unit);
-    row.subWavelengths = wavelengthsAcross(problem);
-    if (tooSmallForTheMethod(row.subWavelengths)) {
-        row.remark = "subreflector " + formatted("%.3g", row.subWavelengths) +
-                     " wavelengths across: outside the method's range";
-        return row;
-    }
-    row.analysis = analyse(problem, Sampling{}, threads, progress);
-    row.analysed = true;
-    row.go = beamFeatures(row.analysis, Cut::Go);
-    row.ePlane = beamFeatures(row.analysis, Cut::EPlane);
-    row.hPlane = beamFeatures(row.analysis, Cut::HPlane);
-    row.crossPolar = peakCrossPolar(row.analysis);
-    const PowerBalance& p = row.analysis.power;
-    const double balance = p.accountedFor() / p.feed;
-    if (!(std::isfinite(row.analysis.directivityGo) && std::isfinite(row.analysis.directivityPo)))
-        row.remark = "directivity not a number: outside the method's range";
-    else if (!(std::fabs(balance - 1) <= balanceTolerance))
-        row.remark =
-            "power balance " + formatted("%.2f", 100 * balance) + " %: outside the method's range";
-    return row;
-}
-
 std::vector<Row> analyseAll(const Options& o, const Problem& problem, int threads,
                             std::ostream& err, bool terminal) {
     const std::vector<double>& frequencies = o.frequencies;
@@ -335,7 +263,7 @@ std::vector<Row> analyseAll(const Options& o, const Problem& problem, int thread
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         bar.line("biflect-diffraction: " + formatted("%g GHz", frequencies[i]) + " (" +
                  std::to_string(i + 1) + " of " + std::to_string(frequencies.size()) + ")");
-        rows.push_back(analyseFrequency(
+        rows.push_back(summariseFrequency(
             problem, frequencies[i], o.unit, threads,
             [&](double fraction) { bar.update(workDone(frequencies, i, 0.9 * fraction)); }));
         if (!rows.back().valid()) bar.line("biflect-diffraction: " + rows.back().remark);
