@@ -199,7 +199,10 @@ void Dialogue::openReport(const std::string& name) {
 
 OutputFile Dialogue::createOutputFile(const std::string& name) {
     refuseInputsAsOutput(name, "", true);
-    return openOutput(name, "");
+    OutputFile file = openOutput(name, "");
+    if (std::find(created_.begin(), created_.end(), name) == created_.end())
+        created_.push_back(name);
+    return file;
 }
 
 void Dialogue::record(OutputFile& file, std::initializer_list<std::string_view> items) {

@@ -67,6 +67,10 @@ class Dialogue {
     // file keeps; a write error ends the run, naming the file and the reason.
     void record(OutputFile& file, std::initializer_list<std::string_view> items);
     void close(OutputFile& file);
+    // The report's name (empty before it is opened) and the names of the other files
+    // created, in order of first creation, each once.
+    const std::string& reportName() const { return report_.name(); }
+    const std::vector<std::string>& createdFiles() const { return created_; }
 
     // A prompt: screen only, left open for the reply.
     void prompt(std::initializer_list<std::string_view> items);
@@ -139,6 +143,7 @@ class Dialogue {
     std::ifstream answerFile_;
     std::string answerName_;
     OutputFile report_;
+    std::vector<std::string> created_;
     std::string line_;  // the line the current numeric reply is being read from
     std::size_t position_ = 0;
     long answerLine_ = 0;   // lines of the answer file read so far

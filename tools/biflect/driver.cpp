@@ -1,4 +1,7 @@
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "biflect/run.h"
 #include "biflect/stages/stages.h"
@@ -59,6 +62,20 @@ void taskMenu(Run& run) {
     }
 }
 
+// " biflect: report in biflect.out; profiles in sub.tic and main.tic": a typed run
+// shows no file names on its screen, so its user is told where the files went.
+std::string whereFilesWent(const Dialogue& io) {
+    std::string line = " biflect: report in " + io.reportName();
+    const std::vector<std::string>& files = io.createdFiles();
+    if (files.empty()) return line;
+    line += files.size() == 1 ? "; profile in " : "; profiles in ";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) line += i + 1 == files.size() ? " and " : ", ";
+        line += files[i];
+    }
+    return line;
+}
+
 }  // namespace
 
 int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& errors,
@@ -70,6 +87,7 @@ int runBiflect(std::istream& keyboard, std::ostream& screen, std::ostream& error
         enterReflector(*run);
         taskMenu(*run);
         run->io.flush();
+        if (run->io.INPUTL == ReplySource::Keyboard) errors << whereFilesWent(run->io) << '\n';
         return 0;
     } catch (const RunEnd& end) {
         return end.status;

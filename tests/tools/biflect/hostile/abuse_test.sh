@@ -12,6 +12,8 @@ e2e=$2
 name=$3
 typical=$e2e/typical_design
 heavy=$e2e/heavy_run
+# What a typed run of the typical design says last on standard error.
+typed_files=" biflect: report in biflect.out; profiles in typical_sub.tic and typical_main.tic"
 work=$(mktemp -d)
 helpers=()
 cleanup() {
@@ -57,7 +59,7 @@ run() {
 expect_status() {
     [ "$(cat "$work/status")" = "$1" ] || fail "status $(cat "$work/status"), expected $1"
 }
-expect_err() { # the whole of standard error, one line
+expect_err() { # the whole of standard error
     [ "$(cat "$work/err")" = "$1" ] || fail "stderr [$(head -c 300 "$work/err")], expected [$1]"
 }
 expect_only() { # FILES...: exactly these files in the current folder
@@ -170,7 +172,7 @@ case_screen_into_head() {
     "$exe" <"$work/typed.in" 2>"$work/err" | head -n 1 >"$work/screen"
     echo "${PIPESTATUS[0]}" >"$work/status"
     expect_status 0
-    expect_err "$broken"
+    expect_err "$broken"$'\n'" biflect: report in biflect.out; profiles in heavy_sub.tic and heavy_main.tic"
     expect_same "$heavy/expected/heavy.out" biflect.out
     for file in heavy_sub.tic heavy_main.tic; do expect_same "$heavy/expected/$file" "$file"; done
     expect_only biflect.out heavy_sub.tic heavy_main.tic
@@ -208,7 +210,7 @@ case_screen_closed_or_full() {
         fi
         echo $? >"$work/status"
         expect_status 0
-        expect_err " *** biflect: the screen cannot be written: $reason; the run goes on"
+        expect_err " *** biflect: the screen cannot be written: $reason; the run goes on"$'\n'"$typed_files"
         expect_same "$typical/expected/typical.out" biflect.out
         for file in typical_sub.tic typical_main.tic; do expect_same "$typical/expected/$file" "$file"; done
         expect_only biflect.out typical_sub.tic typical_main.tic
@@ -349,7 +351,7 @@ run_converted() {
     sed -i "$2" "$work/typed.in"
     in=$work/typed.in run
     expect_status 0
-    expect_err ""
+    expect_err "$typed_files"
     expect_same "$typical/expected/typical.out" biflect.out
     for file in typical_sub.tic typical_main.tic; do expect_same "$typical/expected/$file" "$file"; done
     expect_only biflect.out typical_sub.tic typical_main.tic
@@ -409,7 +411,8 @@ case_second_run_on_a_held_report() {
     wait "$first"
     echo $? >"$work/status"
     expect_status 0
-    [ -s "$work/first.err" ] && fail "the first run said $(cat "$work/first.err")"
+    [ "$(cat "$work/first.err")" = " biflect: report in biflect.out" ] ||
+        fail "the first run said $(cat "$work/first.err")"
     cmp -s "$work/held.snapshot" biflect.out || fail "the first run's report is not whole"
 
     label="a third run, once the file is free"

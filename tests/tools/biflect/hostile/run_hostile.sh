@@ -2,7 +2,8 @@
 # Runs one hostile-reply case of cases.tsv, from an answer file and typed on standard input.
 #   run_hostile.sh BIFLECT CASES_TSV NAME
 # Columns (tab-separated): name, modes (both|answer|typed), exit status, the diagnostic from an
-# answer file, the diagnostic when typed ("=" the same, "-" none), the report file's last
+# answer file, standard error when typed ("=" the same, "-" none; a typed run that stops at
+# task 4 names its files there), the report file's last
 # line ("<empty>" an empty report, "<blank>" an empty last line, "<none>" no report), and the replies as printf %b text,
 # the first line naming the report file. @LONG@ stands for 100,000 characters; @TO_LIMIT@ pads
 # its line with blanks to 65,536 characters, the longest line read, @BEYOND_LIMIT@ to one more.
