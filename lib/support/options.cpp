@@ -129,28 +129,11 @@ float parseNumber(std::string_view option, std::string_view text) {
     return value;
 }
 
-Sweep parseRange(std::string_view option, std::string_view text, int most) {
-    const std::vector<std::string_view> parts = split(text, ':');
-    Sweep range;
-    if (parts.size() == 1) {
-        range.start = range.stop = parseNumber(option, text);
-        return range;
-    }
-    if (parts.size() != 3)
-        throw UsageError(prefix(option) + quote(text) + " is not START:STOP:STEP");
-    range.start = parseNumber(option, parts[0]);
-    range.stop = parseNumber(option, parts[1]);
-    const Read why = read(parts[2], range.step);
-    if (why == Read::TooSmall)
-        throw UsageError(prefix(option) + "the step " + std::string(parts[2]) + " is too small");
-    if (why != Read::Number) refuseNumber(option, parts[2], why);
-    if (range.step == 0) throw UsageError(prefix(option) + "the step is zero");
-    // the decimals as typed, already read as numbers above
-    range.typedStart = std::strtod(std::string(parts[0]).c_str(), nullptr);
-    range.typedStep = std::strtod(std::string(parts[2]).c_str(), nullptr);
+namespace {
 
+// The count and values of a range whose three numbers are read, `shown` as given.
+Sweep countRange(std::string_view option, const std::string& shown, Sweep range, int most) {
     const RowCount rows = sweepRows(range.start, range.stop, range.step);
-    const std::string shown(text);
     if (!rows.representable || rows.rows > most)
         throw UsageError(prefix(option) + shown + " has more than " + std::to_string(most) +
                          " values");
@@ -176,6 +159,118 @@ Sweep parseRange(std::string_view option, std::string_view text, int most) {
                          std::to_string(distinct) + " different numbers");
     }
     return range;
+}
+
+}  // namespace
+
+Sweep parseRange(std::string_view option, std::string_view text, int most) {
+    const std::vector<std::string_view> parts = split(text, ':');
+    Sweep range;
+    if (parts.size() == 1) {
+        range.start = range.stop = parseNumber(option, text);
+        return range;
+    }
+    if (parts.size() != 3)
+        throw UsageError(prefix(option) + quote(text) + " is not START:STOP:STEP");
+    range.start = parseNumber(option, parts[0]);
+    range.stop = parseNumber(option, parts[1]);
+    const Read why = read(parts[2], range.step);
+    if (why == Read::TooSmall)
+        throw UsageError(prefix(option) + "the step " + std::string(parts[2]) + " is too small");
+    if (why != Read::Number) refuseNumber(option, parts[2], why);
+    if (range.step == 0) throw UsageError(prefix(option) + "the step is zero");
+    // the decimals as typed, already read as numbers above
+    range.typedStart = std::strtod(std::string(parts[0]).c_str(), nullptr);
+    range.typedStep = std::strtod(std::string(parts[2]).c_str(), nullptr);
+    return countRange(option, std::string(text), range, most);
+}
+
+namespace {
+
+// A double in the shortest form that reads back as itself.
+std::string shortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The float nearest `value`, and how parseNumber takes the same number typed.
+float nearestFloat(double value, Read& why) {
+    why = !std::isfinite(value)             ? Read::NotFinite
+          : std::fabs(value) > FLT_MAX      ? Read::TooLarge
+          : value != 0 && float(value) == 0 ? Read::TooSmall
+                                            : Read::Number;
+    return why == Read::Number ? float(value) : 0.0f;
+}
+
+}  // namespace
+
+float checkNumber(std::string_view name, double value) {
+    Read why = Read::Number;
+    const float held = nearestFloat(value, why);
+    if (why != Read::Number) refuseNumber(name, shortest(value), why);
+    return held;
+}
+
+float checkNumber(std::string_view name, double value, const Bounds& bounds) {
+    const float held = checkNumber(name, value);
+    if (!bounds.holds(held))
+        throw UsageError(prefix(name) + shortest(value) + " is not " + bounds.what);
+    return held;
+}
+
+Sweep checkRange(std::string_view name, double start, double stop, double step, int most) {
+    const std::string shown = shortest(start) + ":" + shortest(stop) + ":" + shortest(step);
+    Sweep range;
+    range.start = checkNumber(name, start);
+    range.stop = checkNumber(name, stop);
+    Read why = Read::Number;
+    range.step = nearestFloat(step, why);
+    if (why == Read::TooSmall)
+        throw UsageError(prefix(name) + "the step " + shortest(step) + " is too small");
+    if (why != Read::Number) refuseNumber(name, shortest(step), why);
+    if (range.step == 0) throw UsageError(prefix(name) + "the step is zero");
+    range.typedStart = start;
+    range.typedStep = step;
+    return countRange(name, shown, range, most);
+}
+
+std::size_t checkChoice(std::string_view name, std::string_view value,
+                        const std::vector<std::string_view>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (value == names[i]) return i;
+        list += (i == 0 ? "" : ", ") + std::string(names[i]);
+    }
+    throw UsageError(prefix(name) + quote(value) + " is not one of " + list);
+}
+
+Bounds diameterBounds() {
+    return above(0, "a diameter above 0");
+}
+
+Bounds rimAngleBounds() {
+    return between(0, 180, "a rim angle between 0 and 180 degrees");
+}
+
+Bounds shapeFactorBounds() {
+    return fromTo(0, 2, "a shape factor from 0 to 2");
+}
+
+Bounds beamwidthBounds() {
+    return between(0, 360, "a beamwidth between 0 and 360 degrees");
+}
+
+Bounds levelBounds() {
+    return below(0, "a level below 0 dB");
+}
+
+Bounds angleStepBounds() {
+    return above(0, "an angle step above 0 degrees");
+}
+
+Bounds frequencyBounds() {
+    return above(0, "a frequency above 0 GHz");
 }
 
 void CommandLine::option(const std::string& name, bool required) {
@@ -270,13 +365,7 @@ Sweep CommandLine::range(const std::string& name, int most) const {
 
 std::size_t CommandLine::choice(const std::string& name,
                                 const std::vector<std::string_view>& names) const {
-    const std::string& typed = text(name);
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (typed == names[i]) return i;
-        list += (i == 0 ? "" : ", ") + std::string(names[i]);
-    }
-    throw UsageError(prefix(name) + quote(typed) + " is not one of " + list);
+    return checkChoice(name, text(name), names);
 }
 
 const std::string& CommandLine::folder(const std::string& name) const {

@@ -56,6 +56,26 @@ float parseNumber(std::string_view option, std::string_view text);
 // start), more than `most` values, and values beyond the float range.
 Sweep parseRange(std::string_view option, std::string_view text, int most);
 
+// The same checks for values given rather than typed (a script's arguments), `name`
+// leading the message: a number held as the nearest float and refused as parseNumber
+// refuses one (shown in shortest form), then within `bounds`; a range START, STOP, STEP
+// with the start and step as given, shown "START:STOP:STEP"; a name among `names`.
+float checkNumber(std::string_view name, double value);
+float checkNumber(std::string_view name, double value, const Bounds& bounds);
+Sweep checkRange(std::string_view name, double start, double stop, double step, int most);
+std::size_t checkChoice(std::string_view name, std::string_view value,
+                        const std::vector<std::string_view>& names);
+
+// What makes an antenna, the same for every program: the bounds of the reflector's
+// numbers, the feed's, the table's angle step and the frequency.
+Bounds diameterBounds();
+Bounds rimAngleBounds();
+Bounds shapeFactorBounds();
+Bounds beamwidthBounds();
+Bounds levelBounds();
+Bounds angleStepBounds();
+Bounds frequencyBounds();
+
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')
 //   "--flag"                         a flag, which takes no value

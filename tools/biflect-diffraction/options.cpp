@@ -37,26 +37,23 @@ Options parse(const std::vector<std::string>& args) {
     o.request = line.parse(args);
     if (o.request != Request::Run) return o;
 
-    o.diameter = line.number("--diameter", above(0, "a diameter above 0"));
-    o.rimAngle =
-        line.number("--rim-angle", between(0, 180, "a rim angle between 0 and 180 degrees"));
-    o.k = line.number("--k", fromTo(0, 2, "a shape factor from 0 to 2"));
+    o.diameter = line.number("--diameter", diameterBounds());
+    o.rimAngle = line.number("--rim-angle", rimAngleBounds());
+    o.k = line.number("--k", shapeFactorBounds());
     o.subCentre = line.number("--sub-centre");
     o.feedPosition = line.number("--feed-position");
-    o.beamwidth =
-        line.number("--beamwidth", between(0, 360, "a beamwidth between 0 and 360 degrees"));
-    o.level = line.number("--level", below(0, "a level below 0 dB"));
-    o.frequencies = values("--frequency", line.text("--frequency"), mostFrequencies,
-                           above(0, "a frequency above 0 GHz"));
+    o.beamwidth = line.number("--beamwidth", beamwidthBounds());
+    o.level = line.number("--level", levelBounds());
+    o.frequencies =
+        values("--frequency", line.text("--frequency"), mostFrequencies, frequencyBounds());
     if (!line.given("--unit"))
         throw UsageError("--frequency needs --unit, the unit of the lengths");
     o.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
-    if (line.given("--angle-step"))
-        o.angleStep = line.number("--angle-step", above(0, "an angle step above 0 degrees"));
+    if (line.given("--angle-step")) o.angleStep = line.number("--angle-step", angleStepBounds());
     o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",
                       mostAngles, fromTo(-90, 90, "an angle within 90 degrees of the axis"));
     if (line.given("--figures-at")) {
-        const float at = line.number("--figures-at", above(0, "a frequency above 0 GHz"));
+        const float at = line.number("--figures-at", frequencyBounds());
         const bool listed = std::any_of(o.frequencies.begin(), o.frequencies.end(),
                                         [&](double f) { return float(f) == at; });
         if (!listed)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,51 @@ TEST(ParseRange, RefusesARangeThatGivesNoUsefulValues) {
     for (const auto& c : cases)
         EXPECT_EQ(c.message, refusal([&] { parseRange("--x", c.text, 2000); })) << c.text;
     EXPECT_EQ("", refusal([] { parseRange("--x", "0:1999:1", 2000); }));  // 2000 are allowed
+}
+
+// A script gives numbers, not text: each refused as the same number typed.
+TEST(CheckRange, RefusesValuesGivenAsTheSameRangeTyped) {
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const struct {
+        double start, stop, step;
+        const char* typed;
+    } cases[] = {
+        {0, 10, 0, "0:10:0"},
+        {5, 1, 1, "5:1:1"},
+        {1, 5, -1, "1:5:-1"},
+        {0, 10, 1e-300, "0:10:1e-300"},
+        {1, 2, inf, "1:2:inf"},
+        {nan, 2, 1, "nan:2:1"},
+        {1e300, 1e301, 1, "1e+300:1e+301:1"},
+        {1e8, 1.00001e8, 1, "1e+08:100001000:1"},
+        {0, 1999, 1, "0:1999:1"},  // allowed
+        {0, 2000, 1, "0:2000:1"},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = refusal([&] { parseRange("--x", c.typed, 2000); });
+        EXPECT_EQ(expected, refusal([&] { checkRange("--x", c.start, c.stop, c.step, 2000); }))
+            << c.typed;
+    }
+    const Sweep given = checkRange("--x", -1, 1, 0.01, 1000);
+    const Sweep typed = parseRange("--x", "-1:1:0.01", 1000);
+    ASSERT_EQ(typed.count, given.count);
+    for (int i = 0; i < typed.count; ++i) EXPECT_EQ(typed.at(i), given.at(i)) << i;
+}
+
+TEST(CheckNumber, RefusesAsTheProgramsRefuseTheNumberTyped) {
+    EXPECT_EQ("k: 3 is not a shape factor from 0 to 2",
+              refusal([] { checkNumber("k", 3, shapeFactorBounds()); }));
+    EXPECT_EQ("diameter: 0 is not a diameter above 0",
+              refusal([] { checkNumber("diameter", 0, diameterBounds()); }));
+    EXPECT_EQ("level: 0.5 is not a level below 0 dB",
+              refusal([] { checkNumber("level", 0.5, levelBounds()); }));
+    EXPECT_EQ("x: 1e-300 is too close to 0 to be held", refusal([] { checkNumber("x", 1e-300); }));
+    EXPECT_EQ("x: -inf is not a finite number", refusal([] { checkNumber("x", -HUGE_VAL); }));
+    EXPECT_EQ(0.1f, checkNumber("x", 0.1));
+    EXPECT_EQ("unit: \"yd\" is not one of in, ft", refusal([] {
+                  checkChoice("unit", "yd", {"in", "ft"});
+              }));
+    EXPECT_EQ(1u, checkChoice("unit", "ft", {"in", "ft"}));
 }
 
 TEST(Bounds, RefuseEachSideAsDeclared) {
