@@ -102,22 +102,34 @@ FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table
     d.design = placeDesign(reflector, input.subCentre, input.feedPosition);
     d.subDiameter = subDiameter(d.design);
     d.subtendedAngle = feedSubtendedAngle(d.design);
-    d.feedExponent = feedExponent(input.beamwidth, input.level);
+    const FeedModel* model = input.feed && !isCosQ(*input.feed) ? &*input.feed : nullptr;
+    if (model) {
+        d.feedExponent = missing;
+    } else if (input.feed) {
+        const CosQFeed& cosQ = std::get<CosQFeed>(*input.feed);
+        d.feedExponent = feedExponent(cosQ.beamwidth, cosQ.level);
+    } else {
+        d.feedExponent = feedExponent(input.beamwidth, input.level);
+    }
     d.tableVerdict = buildFeedTable(reflector, d.design, input.angleStep, table);
     // without a table there is nothing to represent; with one, the geometry comes first
     const bool fitted =
         d.tableVerdict == Verdict::Realizable || d.tableVerdict == Verdict::Unrealizable;
     const DesignVerdict geometry = fitted ? geometryVerdict(input, d) : DesignVerdict::Realizable;
     d.verdict = geometry != DesignVerdict::Realizable ? geometry : fromTable(d.tableVerdict);
-    if (!fitted) {
+    if (model) d.feedReachesEdge = feedReach(*model) >= std::fabs(double(d.design.edgeAngle));
+    if (!fitted || !d.feedReachesEdge) {
         d.innerFeedAngle = d.totalLoss = d.directivity = d.blockageLoss = d.fullDiscDirectivity =
             missing;
         d.illumination.spilloverLoss = d.illumination.taperLoss = missing;
+        d.illumination.pastEdgeLoss = d.illumination.blockedConeLoss = missing;
+        if (fitted) d.innerFeedAngle = degrees(table.innerFeedAngle);
         return d;
     }
     d.innerFeedAngle = degrees(table.innerFeedAngle);
     d.grid = buildApertureGrid(reflector.diameter, d.design.subRadius, table);
-    d.illumination = illuminate(d.feedExponent, d.design, table, d.grid);
+    d.illumination = model ? illuminate(*model, d.design, table, d.grid)
+                           : illuminate(d.feedExponent, d.design, table, d.grid);
     d.totalLoss = totalLoss(d.illumination);
     d.blockageLoss = blockageLoss(reflector.diameter, d.design.subRadius);
     if (input.wavelength) {

@@ -36,7 +36,8 @@ std::string_view verdictName(DesignVerdict verdict);
 std::string verdictReason(DesignVerdict verdict);
 
 // What one design needs: the reflector, the two positions, the feed, the angle step of
-// the table, and the wavelength in the diameter's unit when a directivity is wanted.
+// the table, and the wavelength in the diameter's unit when a directivity is wanted. The
+// feed is cos^Q of beamwidth and level unless `feed` holds another model.
 struct FirstOrderInput {
     GeneralizedReflector reflector;
     float subCentre = 0;
@@ -45,6 +46,7 @@ struct FirstOrderInput {
     float level = 0;      // dB at which the beamwidth is measured
     float angleStep = 0;  // degrees
     std::optional<float> wavelength;
+    std::optional<FeedModel> feed = std::nullopt;  // in place of beamwidth and level
 };
 
 // Everything task 0 prints for the design. A value the design does not have (no fitted
@@ -57,7 +59,10 @@ struct FirstOrderDesign {
     float subDiameter = 0;
     float subtendedAngle = 0;  // degrees, 2 abs(edgeAngle)
     float innerFeedAngle = 0;  // degrees
-    float feedExponent = 0;
+    float feedExponent = 0;    // NaN for a feed that is not cos^Q
+    // A tabulated feed whose last angle falls short of the subreflector's edge leaves the
+    // losses and the directivity NaN.
+    bool feedReachesEdge = true;
     ApertureGrid grid;
     Illumination illumination;
     float totalLoss = 0;            // dB, spillover + taper
@@ -69,9 +74,10 @@ struct FirstOrderDesign {
 };
 
 // The design in the order task 0 makes it (placeDesign, buildFeedTable,
-// buildApertureGrid, illuminate with feedExponent(beamwidth, level), directivity), so
-// that every float is the one biflect prints. `table` is the caller's, reused from design
-// to design; it holds the aperture-to-feed table afterwards. Allocates nothing.
+// buildApertureGrid, illuminate with feedExponent(beamwidth, level) or the feed model,
+// directivity), so that every float is the one biflect prints. `table` is the caller's,
+// reused from design to design; it holds the aperture-to-feed table afterwards. Allocates
+// nothing.
 FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table);
 
 // Why physical optics cannot analyse the design, as a clause, or empty: it needs a main

@@ -94,11 +94,65 @@ float taperLoss(const ApertureGrid& grid, const ApertureVoltage& voltage) {
     return TAPERL(grid.gridRadius.data(), voltage.data(), gridSize);
 }
 
+namespace {
+
+// The parts of cos^Q's spillover by the same closed form as spilloverLoss.
+void cosQParts(float feedExponent, float innerFeedAngle, float edgeAngle, Illumination& out) {
+    const double p = double(float((double(feedExponent) + 1) * 2));
+    const double inner = std::pow(std::cos(double(innerFeedAngle) / 2), p);
+    const double edge = std::pow(std::cos(std::fabs(double(edgeAngle)) / 2), p);
+    out.spilloverLoss = spilloverLoss(feedExponent, innerFeedAngle, edgeAngle);
+    out.pastEdgeLoss = float(10 * std::log10(1 - edge));
+    out.blockedConeLoss = float(10 * std::log10(inner));
+}
+
+}  // namespace
+
+void spilloverParts(const FeedModel& feed, float innerFeedAngle, float edgeAngle,
+                    Illumination& out) {
+    if (const auto* c = std::get_if<CosQFeed>(&feed)) {
+        cosQParts(feedExponent(c->beamwidth, c->level), innerFeedAngle, edgeAngle, out);
+        return;
+    }
+    const double total = powerWithin(feed, feedReach(feed));
+    const double inner = powerWithin(feed, double(innerFeedAngle)) / total;
+    const double edge = powerWithin(feed, std::fabs(double(edgeAngle))) / total;
+    out.spilloverLoss = float(10 * std::log10(edge - inner));
+    out.pastEdgeLoss = float(10 * std::log10(edge));
+    out.blockedConeLoss = float(10 * std::log10(1 - inner));
+}
+
+ApertureVoltage apertureDistribution(const FeedModel& feed, const ApertureGrid& grid) {
+    if (const auto* c = std::get_if<CosQFeed>(&feed))
+        return apertureDistribution(feedExponent(c->beamwidth, c->level), grid);
+    ApertureVoltage v;
+    float largest = 0;
+    for (int i = 0; i < gridSize; ++i) {
+        v[i] = float(meanVoltage(feed, double(grid.gridFeedAngle[i])) *
+                     std::sqrt(double(grid.spaceFactor[i])));
+        if (v[i] > largest) largest = v[i];
+    }
+    for (float& value : v) value = float(double(value) / double(largest));
+    return v;
+}
+
+Illumination illuminate(const FeedModel& feed, const DualDesign& design, const FeedTable& table,
+                        const ApertureGrid& grid) {
+    if (const auto* c = std::get_if<CosQFeed>(&feed))
+        return illuminate(feedExponent(c->beamwidth, c->level), design, table, grid);
+    Illumination out;
+    out.feedExponent = std::numeric_limits<float>::quiet_NaN();
+    spilloverParts(feed, table.innerFeedAngle, design.edgeAngle, out);
+    out.apertureVoltage = apertureDistribution(feed, grid);
+    out.taperLoss = taperLoss(grid, out.apertureVoltage);
+    return out;
+}
+
 Illumination illuminate(float feedExponent, const DualDesign& design, const FeedTable& table,
                         const ApertureGrid& grid) {
     Illumination feed;
     feed.feedExponent = feedExponent;
-    feed.spilloverLoss = spilloverLoss(feedExponent, table.innerFeedAngle, design.edgeAngle);
+    cosQParts(feedExponent, table.innerFeedAngle, design.edgeAngle, feed);
     feed.apertureVoltage = apertureDistribution(feedExponent, grid);
     feed.taperLoss = taperLoss(grid, feed.apertureVoltage);
     return feed;

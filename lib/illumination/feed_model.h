@@ -8,6 +8,7 @@
 #include <array>
 
 #include "geometry/feed_table.h"
+#include "illumination/feed_pattern.h"
 
 namespace biflect {
 
@@ -25,11 +26,16 @@ struct ApertureGrid {
 };
 
 // One feed on one design: its exponent, normalised aperture voltage and two losses in dB.
+// The spillover counts as lost both the power past the subreflector's edge and the power
+// in the cone the subreflector blocks; each part alone is given too, as the loss it
+// would be by itself, 10 log10(1 - its fraction).
 struct Illumination {
-    float feedExponent = 0;
+    float feedExponent = 0;  // NaN for a feed that is not cos^Q
     ApertureVoltage apertureVoltage{};
     float spilloverLoss = 0;
     float taperLoss = 0;
+    float pastEdgeLoss = 0;     // the power past the subreflector's edge
+    float blockedConeLoss = 0;  // the power inside innerFeedAngle
 };
 
 // PATEXP(beamwidth, level, multiplier): the exponent Q that puts cos(multiplier*theta/2)^Q
@@ -51,6 +57,11 @@ float TAPERL(const float* radii, const float* voltages, int count);
 // and abs(edgeAngle) counts as lost.
 float spilloverLoss(float feedExponent, float innerFeedAngle, float edgeAngle);
 
+// The same three losses of any feed (cos^Q's by its closed form, PATEXP first): spillover,
+// past the edge, blocked cone, in dB. Power beyond a table's last angle is none.
+void spilloverParts(const FeedModel& feed, float innerFeedAngle, float edgeAngle,
+                    Illumination& out);
+
 // The grid from subRadius to diameter/2 with the spline's feed angle and space factor.
 ApertureGrid buildApertureGrid(float diameter, float subRadius, const FeedTable& table);
 
@@ -58,11 +69,20 @@ ApertureGrid buildApertureGrid(float diameter, float subRadius, const FeedTable&
 // of the space factor (the space factor is a ratio of power densities).
 ApertureVoltage apertureDistribution(float feedExponent, const ApertureGrid& grid);
 
+// The normalised aperture voltage of any feed: the root of its azimuthally averaged power
+// (E^2 + H^2)/2 times the square root of the space factor; cos^Q's is the one above.
+ApertureVoltage apertureDistribution(const FeedModel& feed, const ApertureGrid& grid);
+
 // TAPERL over the grid.
 float taperLoss(const ApertureGrid& grid, const ApertureVoltage& voltage);
 
 // The feed of exponent Q on the design: distribution and both losses.
 Illumination illuminate(float feedExponent, const DualDesign& design, const FeedTable& table,
+                        const ApertureGrid& grid);
+
+// Any feed on the design: cos^Q by its exponent as above, to the last bit; the others by
+// quadrature.
+Illumination illuminate(const FeedModel& feed, const DualDesign& design, const FeedTable& table,
                         const ApertureGrid& grid);
 
 // Spillover plus taper, the loss against uniform illumination of the full disc.
