@@ -25,16 +25,20 @@ DesignVerdict fromTable(Verdict verdict) {
     return DesignVerdict::RowsOutOfRange;
 }
 
-// The model's antenna: a subreflector inside the main reflector's rim that the feed sees
-// in front of it, under less than a half space. Comparisons fail for NaN, which leaves
-// an undefined edge to the table's verdict.
+// Realizable for a design inside the model's antenna; NaN leaves an undefined edge to the
+// table's verdict.
 DesignVerdict geometryVerdict(const FirstOrderInput& input, const FirstOrderDesign& d) {
-    if (d.subDiameter >= input.reflector.diameter) return DesignVerdict::SubreflectorTooWide;
-    if (d.subtendedAngle > 180) return DesignVerdict::FeedBeyondSubreflector;
-    // the edge lies at z = feedPosition - edgeRadius cos(edgeAngle); the feed looks toward
-    // decreasing z
-    if (double(d.design.edgeRadius) * std::cos(double(d.design.edgeAngle)) < 0)
-        return DesignVerdict::EdgeBehindFeed;
+    switch (outsideModel(input.reflector.diameter, d.subDiameter, d.design.edgeAngle,
+                         d.design.edgeRadius)) {
+        case OutsideModel::None:
+            break;
+        case OutsideModel::SubreflectorTooWide:
+            return DesignVerdict::SubreflectorTooWide;
+        case OutsideModel::FeedBeyondSubreflector:
+            return DesignVerdict::FeedBeyondSubreflector;
+        case OutsideModel::EdgeBehindFeed:
+            return DesignVerdict::EdgeBehindFeed;
+    }
     return DesignVerdict::Realizable;
 }
 

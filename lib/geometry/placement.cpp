@@ -43,4 +43,14 @@ DualDesign placeDesign(const GeneralizedReflector& reflector, float subCentre, f
     return design;
 }
 
+OutsideModel outsideModel(float diameter, float subDiameter, float edgeAngle, float edgeRadius) {
+    if (subDiameter >= diameter) return OutsideModel::SubreflectorTooWide;
+    if (degrees(2 * std::fabs(double(edgeAngle))) > 180)
+        return OutsideModel::FeedBeyondSubreflector;
+    // the edge lies at z = feedPosition - edgeRadius cos(edgeAngle); the feed looks toward
+    // decreasing z
+    if (double(edgeRadius) * std::cos(double(edgeAngle)) < 0) return OutsideModel::EdgeBehindFeed;
+    return OutsideModel::None;
+}
+
 }  // namespace biflect

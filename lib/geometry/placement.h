@@ -56,4 +56,19 @@ inline float subDiameter(const DualDesign& design) {
     return float(2 * double(design.subRadius));
 }
 
+// How a design leaves the model's antenna, a subreflector inside the main reflector's rim
+// that the feed sees in front of it under less than a half space; the formulas still give
+// numbers for such a design, but no antenna.
+enum class OutsideModel {
+    None,
+    SubreflectorTooWide,     // not narrower than the main reflector
+    FeedBeyondSubreflector,  // subtended angle beyond 180 degrees
+    EdgeBehindFeed,          // the edge lies on the far side of the feed's plane
+};
+
+// The first of the three that holds, in that order, for a main reflector of `diameter`
+// and a design of `subDiameter`, `edgeAngle` (radians) and `edgeRadius` (both signed, as
+// in DualDesign). Comparisons fail for NaN: an undefined design is not called outside.
+OutsideModel outsideModel(float diameter, float subDiameter, float edgeAngle, float edgeRadius);
+
 }  // namespace biflect

@@ -52,6 +52,30 @@ TEST(Placement, SweepRowsOfTheWorkedExamples) {
     EXPECT_EQ("  20.7846", F(9, 4, subDiameter(beyond)));
 }
 
+TEST(Placement, DesignsOutsideTheModel) {
+    const float degree = degToRad;
+    const struct {
+        float subDiameter, edgeAngle, edgeRadius;
+        OutsideModel expected;
+    } cases[] = {
+        {27.7128f, 32.204f * degree, 26, OutsideModel::None},
+        {100, 32.204f * degree, 26, OutsideModel::SubreflectorTooWide},  // as wide as the main
+        {120, -120 * degree, -10, OutsideModel::SubreflectorTooWide},    // the first that holds
+        {12.6f, -110.57f * degree, -6.7f, OutsideModel::FeedBeyondSubreflector},  // 221 degrees
+        {0, -180 * degree, -10, OutsideModel::FeedBeyondSubreflector},            // 360 degrees
+        {17.3f, -60 * degree, -10, OutsideModel::EdgeBehindFeed},  // -10 cos(-60 degrees) < 0
+        {17.3f, 120 * degree, 10, OutsideModel::FeedBeyondSubreflector},
+        {17.3f, 80 * degree, -10, OutsideModel::EdgeBehindFeed},
+        {0, 0, 20, OutsideModel::None},  // a point subreflector at the vertex
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, outsideModel(100, c.subDiameter, c.edgeAngle, c.edgeRadius))
+            << c.subDiameter << " " << c.edgeAngle << " " << c.edgeRadius;
+    }
+    const float nan = std::nanf("");
+    EXPECT_EQ(OutsideModel::None, outsideModel(100, nan, nan, nan));
+}
+
 TEST(RayTrace, EqualPathsOfTheTypicalDesign) {
     const GeneralizedReflector reflector = paraboloid60();
     const DualDesign design = designAt(reflector, 10, 30);
