@@ -1,0 +1,42 @@
+"""BIFLECT from Python: dual-reflector antennas around a generalized main reflector.
+
+The calls of the programs, with their numbers and their checks::
+
+    import numpy as np, biflect
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10)
+    d.verdict, d.sub_diameter, d.spillover_db, d.taper_db
+    d.directivity_db(frequency_ghz=10, unit="in")
+    biflect.pattern(d, frequency_ghz=10, unit="in", angles=np.linspace(0, 3, 151))
+    g = biflect.explore(r, sub_centre=(-20, 20, 1), feed_position=(5, 60, 1),
+                        beamwidth=60, level=-10)
+    g.designs, g.best
+    biflect.diffraction(d, frequency_ghz=[5, 10, 20], unit="in").summary
+
+A value the programs refuse raises ValueError with their message. docs/python.md in
+the sources has a worked example.
+"""
+
+from ._biflect import (
+    Design,
+    Diffraction,
+    Exploration,
+    Reflector,
+    design,
+    diffraction,
+    explore,
+    pattern,
+    units,
+)
+
+__all__ = [
+    "Design",
+    "Diffraction",
+    "Exploration",
+    "Reflector",
+    "design",
+    "diffraction",
+    "explore",
+    "pattern",
+    "units",
+]
