@@ -132,13 +132,32 @@ double radiatedPower(const std::vector<QuadratureNode>& farNodes,
     return power * pi / (2 * freeSpaceImpedance);
 }
 
+// The geometric-optics feed voltage of the ray through `m`: cos^Q, or a model's mean
+// plane (E + H)/2 with its phases; a displaced phase centre adds the change of the path
+// to the ray's subreflector point.
+Complex goVoltage(const Construction& c, const MainPoint& m, double k, double feedExponent,
+                  const FeedModel* model, double phaseCentre) {
+    const double psi = m.feedAngle;
+    Complex voltage;
+    if (model) {
+        const FeedSample s = feedSample(*model, psi);
+        voltage = 0.5 * (std::polar(s.e, s.ePhase) + std::polar(s.h, s.hPhase));
+    } else {
+        voltage = std::pow(std::cos(psi / 2), feedExponent);
+    }
+    if (phaseCentre == 0) return voltage;
+    const MeridianPoint sub = traceConstruction(c, m.theta).sub;
+    const double designPath = std::hypot(sub.rho, c.feedPosition - sub.z);
+    const double path = std::hypot(sub.rho, c.feedPosition - phaseCentre - sub.z);
+    return voltage * std::exp(Complex(0, -k * (path - designPath)));
+}
+
 // The aperture field on the annulus: geometric-optics reflection at the main reflector,
 // carried along the axis to the plane z = 0, beside the ray-tube (GO) amplitude.
-void apertureField(const Construction& c, double k, double feedExponent,
-                   const std::vector<MainPoint>& main, const std::vector<PlaneFields>& onMain,
-                   std::size_t shadowCount, Analysis& out) {
+void apertureField(const Construction& c, double k, double feedExponent, const FeedModel* model,
+                   double phaseCentre, const std::vector<MainPoint>& main,
+                   const std::vector<PlaneFields>& onMain, std::size_t shadowCount, Analysis& out) {
     const double axialPath = c.pathConstant * c.originToVertex;
-    const double q = feedExponent;
     Complex goIntegral, poIntegral;
     for (std::size_t i = shadowCount; i < main.size(); ++i) {
         const MainPoint& m = main[i];
@@ -153,7 +172,7 @@ void apertureField(const Construction& c, double k, double feedExponent,
         a.hPlane = -f.hPlaneE.x * toPlane;
         // geometric optics: the feed's power in a ray tube spread over the annulus
         const double psi = m.feedAngle;
-        const double voltage = std::pow(std::cos(psi / 2), q);
+        const Complex voltage = goVoltage(c, m, k, feedExponent, model, phaseCentre);
         a.go = voltage * std::sqrt(std::fabs(std::sin(psi) * m.feedAngleSlope / m.radius));
         goIntegral += a.weight * m.radius * a.go;
         poIntegral += a.weight * m.radius * a.a0();
@@ -174,7 +193,8 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     out.diameter = c.diameter;
     out.subRadius = subreflectorRadius(c);
     const double k = out.wavenumber;
-    const Feed feed{c.feedPosition, problem.feedExponent, k};
+    const FeedModel* model = problem.feed && !isCosQ(*problem.feed) ? &*problem.feed : nullptr;
+    const Feed feed{c.feedPosition - problem.phaseCentre, problem.feedExponent, k, model};
 
     const std::vector<RingCurrent> currents = ringCurrents(
         sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
@@ -191,10 +211,15 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     std::vector<FarField> far;
     scatteredFields(currents, nearField, k, main, farNodes, threads, progress, onMain, far);
 
-    out.power.feed = feedPower(problem.feedExponent);
+    out.power.feed = model ? feedPower(*model) : feedPower(problem.feedExponent);
+    // the edge as the phase centre sees it
+    const RayPath rim = traceConstruction(c, c.thetaMax);
+    const double edge = problem.phaseCentre == 0
+                            ? std::fabs(rim.feedAngle)
+                            : std::atan2(std::fabs(rim.sub.rho), feed.position - rim.sub.z);
     out.power.pastSubreflector =
-        out.power.feed * powerOutsideCone(problem.feedExponent,
-                                          std::fabs(traceConstruction(c, c.thetaMax).feedAngle));
+        out.power.feed *
+        (model ? powerOutsideCone(*model, edge) : powerOutsideCone(problem.feedExponent, edge));
     out.power.caughtByMain = caughtPower(main, onMain);
     // the currents radiate the reflected field and, behind the subreflector, the field
     // that cancels the feed's there (its shadow), which carries what the subreflector
@@ -202,7 +227,8 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     out.power.pastMain =
         radiatedPower(farNodes, far) - out.power.intercepted() - out.power.caughtByMain;
 
-    apertureField(c, k, problem.feedExponent, main, onMain, shadowCount, out);
+    apertureField(c, k, problem.feedExponent, model, problem.phaseCentre, main, onMain, shadowCount,
+                  out);
     return out;
 }
 

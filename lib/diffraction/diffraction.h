@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,16 @@ struct Sampling {
     }
 };
 
-// One design, one feed, one wavelength (in the unit of the reflector's diameter).
+// One design, one feed, one wavelength (in the unit of the reflector's diameter). The
+// feed is cos(psi/2)^feedExponent unless `feed` holds a Gaussian or tabulated model; its
+// phase centre lies `phaseCentre` from the design's feed point toward the subreflector.
 struct Problem {
     GeneralizedReflector reflector;
     DualDesign design;
     double feedExponent = 0;
     double wavelength = 0;
+    std::optional<FeedModel> feed = std::nullopt;
+    double phaseCentre = 0;
 };
 
 // The aperture field at one node of the radial quadrature, x-polarised part at azimuth 0
@@ -47,9 +52,11 @@ struct Problem {
 struct AperturePoint {
     double radius = 0;
     double weight = 0;  // quadrature weight in radius
-    Complex go;         // geometric optics: no cross-polar part, the same at every azimuth
-    Complex ePlane;     // physical optics, azimuth 0
-    Complex hPlane;     // physical optics, azimuth 90 degrees
+    // geometric optics: the feed's mean plane (E + H)/2 with its phase and that of a
+    // displaced phase centre's paths, the same at every azimuth
+    Complex go;
+    Complex ePlane;  // physical optics, azimuth 0
+    Complex hPlane;  // physical optics, azimuth 90 degrees
     // Over the aperture, co-polar = a0 + a2 cos(2 azimuth), cross-polar = a2 sin(2 azimuth).
     Complex a0() const { return 0.5 * (ePlane + hPlane); }
     Complex a2() const { return 0.5 * (ePlane - hPlane); }

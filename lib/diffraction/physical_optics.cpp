@@ -16,10 +16,41 @@ Field cross(const Point& a, const Field& b) {
 
 }  // namespace
 
+namespace {
+
+// The field of a feed model at the direction u (unit, global) and distance r: in the
+// feed's coordinates (x, -y, -z) E_theta = E cos(phi), E_phi = -H sin(phi).
+void modelField(const Feed& feed, const Point& u, double r, Field& e) {
+    const double ux = u.x, uy = -u.y, uz = -u.z;  // in the feed's coordinates
+    const double rhoXY = std::sqrt(ux * ux + uy * uy);
+    const double theta = std::atan2(rhoXY, uz);
+    // on the axis any azimuth gives x: take 0
+    const double cosPhi = rhoXY > 0 ? ux / rhoXY : 1, sinPhi = rhoXY > 0 ? uy / rhoXY : 0;
+    const double cosTheta = uz, sinTheta = rhoXY;
+    const FeedSample s = feedSample(*feed.model, theta);
+    const Complex wave = std::exp(Complex(0, -feed.wavenumber * r)) / r;
+    const Complex eTheta = s.e * std::exp(Complex(0, s.ePhase)) * cosPhi * wave;
+    const Complex ePhi = -s.h * std::exp(Complex(0, s.hPhase)) * sinPhi * wave;
+    // theta^ = (cos cos, cos sin, -sin), phi^ = (-sin, cos, 0); back to (x, y, z) by
+    // negating y and z
+    const Complex fx = eTheta * cosTheta * cosPhi - ePhi * sinPhi;
+    const Complex fy = eTheta * cosTheta * sinPhi + ePhi * cosPhi;
+    const Complex fz = -eTheta * sinTheta;
+    e = {fx, -fy, -fz};
+}
+
+}  // namespace
+
 void feedField(const Feed& feed, const Point& at, Field& e, Field& h) {
     const double dx = at.x, dy = at.y, dz = at.z - feed.position;
     const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
     const Point u{dx / r, dy / r, dz / r};
+    if (feed.model) {
+        modelField(feed, u, r, e);
+        const Field ue = cross(u, e);
+        h = {ue.x / freeSpaceImpedance, ue.y / freeSpaceImpedance, ue.z / freeSpaceImpedance};
+        return;
+    }
     const double cosPsi = -u.z;  // the feed looks toward -z
     const double amplitude = std::pow(std::sqrt(0.5 * (1 + cosPsi)), feed.exponent);
     // Ludwig-3 co-polar direction for polarisation x and axis -z:
@@ -38,6 +69,14 @@ double feedPower(double exponent) {
 
 double powerOutsideCone(double exponent, double psi) {
     return std::pow(std::cos(psi / 2), 2 * exponent + 2);
+}
+
+double feedPower(const FeedModel& model) {
+    return pi / freeSpaceImpedance * powerWithin(model, feedReach(model));
+}
+
+double powerOutsideCone(const FeedModel& model, double psi) {
+    return 1 - powerWithin(model, psi) / powerWithin(model, feedReach(model));
 }
 
 std::vector<RingCurrent> ringCurrents(const std::vector<SubRing>& rings, const Feed& feed) {

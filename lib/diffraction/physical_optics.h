@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diffraction/surfaces.h"
+#include "illumination/feed_pattern.h"
 
 namespace biflect::diffraction {
 
@@ -25,14 +26,18 @@ struct Field {
     Complex x, y, z;
 };
 
-// The feed: on the axis at z = `position`, looking toward -z, linearly polarised along x
-// with equal E- and H-plane voltage patterns cos(psi/2)^exponent (peak 1 volt), phase
-// centre at `position`. Its field is the far-field form, a spherical wave whose direction
-// of polarisation is Ludwig's third definition, so that it has no cross-polar part.
+// The feed: on the axis at z = `position` (its phase centre), looking toward -z, linearly
+// polarised along x, in its far-field form (a spherical wave). With `model` null its E-
+// and H-plane voltage patterns are both cos(psi/2)^exponent (peak 1 volt) and its
+// polarisation is Ludwig's third definition, so that it has no cross-polar part. With a
+// model, in the feed's own spherical coordinates (x, -y, -z): E_theta = E(theta) cos(phi),
+// E_phi = -H(theta) sin(phi), each with its phase, so that unequal planes radiate a
+// cross-polar part (E - H)/2 sin(2 phi) in Ludwig's third definition.
 struct Feed {
     double position = 0;
     double exponent = 0;
-    double wavenumber = 0;  // 2 pi / wavelength
+    double wavenumber = 0;             // 2 pi / wavelength
+    const FeedModel* model = nullptr;  // the caller's, outliving the feed
 };
 
 // Electric and magnetic field of the feed at a point.
@@ -41,9 +46,15 @@ void feedField(const Feed& feed, const Point& at, Field& e, Field& h);
 // Total power the feed radiates, 2 pi / (eta (Q + 1)) for the peak voltage of 1.
 double feedPower(double exponent);
 
+// The same of any feed model: pi / eta times the integral of (E^2 + H^2) / 2 sin(theta).
+double feedPower(const FeedModel& model);
+
 // Fraction of the feed's power outside the cone of half-angle psi about its axis:
 // cos(psi/2)^(2Q + 2).
 double powerOutsideCone(double exponent, double psi);
+
+// The same of any feed model.
+double powerOutsideCone(const FeedModel& model, double psi);
 
 // The currents J = 2 n x H of one ring, in the form the rotational symmetry gives them:
 // J = jRho cos(a) rho^ + jAlpha sin(a) alpha^ + jZ cos(a) z^ at azimuth a from the x axis.

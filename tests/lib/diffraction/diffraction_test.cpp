@@ -253,3 +253,76 @@ TEST(Analysis, TheApertureFieldTendsToGeometricOpticsAwayFromTheRim) {
 
 }  // namespace
 }  // namespace biflect::diffraction
+
+namespace biflect::diffraction {
+namespace {
+
+// cos(psi/2)^Q of the E- and H-plane exponents tabulated every 0.1 degree; the last row,
+// at 180 degrees, where the pattern has no dB, 40 dB below the one before it.
+FeedModel tabulatedCosQ(double qE, double qH) {
+    auto table = std::make_shared<FeedPatternTable>();
+    table->rows = 1801;
+    for (int i = 0; i < table->rows; ++i) {
+        const double psi = std::min(i, table->rows - 2) * 0.1 * piDouble / 180;
+        table->angle[i] = i * 0.1 * piDouble / 180;
+        table->eDb[i] = 20 * qE * std::log10(std::cos(psi / 2)) - (i == 1800 ? 40 : 0);
+        table->hDb[i] = 20 * qH * std::log10(std::cos(psi / 2)) - (i == 1800 ? 40 : 0);
+    }
+    completeFeedPattern(*table);
+    return TabulatedFeed{table, "cos^Q"};
+}
+
+TEST(AnalysisWithAFeedModel, TabulatedCosQIsTheClosedFormWithinAThousandthOfADb) {
+    const Problem closed = typical(10);
+    Problem tabulated = closed;
+    tabulated.feed = tabulatedCosQ(closed.feedExponent, closed.feedExponent);
+    const Analysis a = analyse(closed, Sampling{}, 2), b = analyse(tabulated, Sampling{}, 2);
+    EXPECT_NEAR(a.directivityPo, b.directivityPo, 0.001);
+    EXPECT_NEAR(a.directivityGo, b.directivityGo, 0.001);
+    EXPECT_NEAR(0,
+                lossDb(a.power.pastSubreflector, a.power.feed) -
+                    lossDb(b.power.pastSubreflector, b.power.feed),
+                0.001);
+    EXPECT_NEAR(1, b.power.feed / a.power.feed, 2e-4);
+}
+
+// The E-plane narrower than the H-plane (the cos^Q of 48 and 72 degrees at -10 dB), then
+// the columns swapped. The aperture's co-polar mean (E + H)/2 is the same and its cos 2phi
+// part (E - H)/2 changes sign: the directivity, the spillover and the cross-polar level stay,
+// the E- and H-plane patterns trade places. By rays exactly; by physical optics within what
+// the subreflector's curvature treats the two polarisations differently (0.002 dB of
+// directivity at 23 wavelengths).
+TEST(AnalysisWithAFeedModel, SwappingThePlanesSwapsThePatternsAndNothingElse) {
+    Problem eh = typical(10), he = eh;
+    const double narrow = feedExponent(48, -10), wide = feedExponent(72, -10);
+    eh.feed = tabulatedCosQ(narrow, wide);
+    he.feed = tabulatedCosQ(wide, narrow);
+    const Analysis a = analyse(eh, Sampling{}, 2), b = analyse(he, Sampling{}, 2);
+    EXPECT_DOUBLE_EQ(a.directivityGo, b.directivityGo);
+    EXPECT_DOUBLE_EQ(a.power.pastSubreflector, b.power.pastSubreflector);
+    EXPECT_NEAR(a.directivityPo, b.directivityPo, 0.005);
+    // unequal planes: a cross-polar level some 25 dB above that of the equal ones
+    const double cross = peakCrossPolar(a);
+    EXPECT_GT(cross, -25);
+    EXPECT_NEAR(cross, peakCrossPolar(b), 0.1);
+    const BeamFeatures aE = beamFeatures(a, Cut::EPlane), aH = beamFeatures(a, Cut::HPlane);
+    const BeamFeatures bE = beamFeatures(b, Cut::EPlane), bH = beamFeatures(b, Cut::HPlane);
+    EXPECT_GT(aE.halfPowerBeamwidth - aH.halfPowerBeamwidth, 0.1);
+    EXPECT_NEAR(aE.halfPowerBeamwidth, bH.halfPowerBeamwidth, 0.002);
+    EXPECT_NEAR(aH.halfPowerBeamwidth, bE.halfPowerBeamwidth, 0.002);
+    EXPECT_NEAR(aE.firstSidelobeLevel, bH.firstSidelobeLevel, 0.05);
+    EXPECT_NEAR(aH.firstSidelobeLevel, bE.firstSidelobeLevel, 0.05);
+    // the aperture's cos 2phi part changes sign, its mean stays, but for the ripple of
+    // diffraction, which differs between the polarisations by 1 to 3 % of the peak
+    double a0 = 0, a2 = 0, largest = 0;
+    for (std::size_t i = 0; i < a.aperture.size(); ++i) {
+        a0 = std::max(a0, std::abs(a.aperture[i].a0() - b.aperture[i].a0()));
+        a2 = std::max(a2, std::abs(a.aperture[i].a2() + b.aperture[i].a2()));
+        largest = std::max(largest, std::abs(a.aperture[i].a0()));
+    }
+    EXPECT_LT(a0 / largest, 0.02);
+    EXPECT_LT(a2 / largest, 0.04);
+}
+
+}  // namespace
+}  // namespace biflect::diffraction

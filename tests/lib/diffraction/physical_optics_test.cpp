@@ -148,7 +148,11 @@ struct FocusFedParaboloid {
     double feedAt = 3;
     std::vector<RingCurrent> currents;
 
-    FocusFedParaboloid() {
+    // The feed's phase centre `displacement` from the focus toward the dish; a `model` in
+    // place of cos^Q.
+    explicit FocusFedParaboloid(double focal = 4, double displacement = 0,
+                                const FeedModel* model = nullptr)
+        : f(focal) {
         std::vector<SubRing> rings;
         for (const QuadratureNode& node : compositeRule(0, psi0, 40, 8)) {
             const double psi = node.x;
@@ -166,7 +170,7 @@ struct FocusFedParaboloid {
             ring.area = ring.rho * speed * node.weight;
             rings.push_back(ring);
         }
-        currents = ringCurrents(rings, {feedAt, q, k});
+        currents = ringCurrents(rings, {feedAt - displacement, q, k, model});
     }
     double closedForm() const { return 4 * k * f * (1 - std::pow(std::cos(psi0 / 2), q)) / q; }
 };
@@ -185,6 +189,84 @@ TEST(PhysicalOptics, OnAxisFieldOfAFocusFedParaboloidIsTheClosedForm) {
     EXPECT_NEAR(0, 20 * std::log10(std::abs(f.ePlaneE.x) * distance / dish.closedForm()), 0.001);
     // a plane wave there: H = E / eta across the axis
     EXPECT_NEAR(1, std::abs(f.ePlaneH.y) * freeSpaceImpedance / std::abs(f.ePlaneE.x), 1e-3);
+}
+
+// A feed with unequal planes and phases, in Ludwig's third definition at azimuth phi (in
+// the feed's own coordinates): co-polar E cos^2 + H sin^2, cross-polar (E - H) sin cos.
+TEST(Feed, AModelRadiatesItsPlanesAndTheirCrossPolarPart) {
+    auto table = std::make_shared<FeedPatternTable>();
+    table->rows = 3;
+    table->angle = {0, 1, 3};
+    table->eDb = {0, -6, -30};
+    table->hDb = {0, -10, -40};
+    table->ePhase = {0, 0.5, 1};
+    table->hPhase = {0, -0.25, 0};
+    completeFeedPattern(*table);
+    const FeedModel model = TabulatedFeed{table, "t"};
+    const Feed feed{2, 0, 3.0, &model};
+    const double r = 40;
+    for (double psi : {0.0, 0.4, 1.0, 2.0}) {
+        for (double phi : {0.0, 0.6, 2.2}) {
+            const FeedSample s = feedSample(model, psi);
+            const Complex eVolts = std::polar(s.e, s.ePhase), hVolts = std::polar(s.h, s.hPhase);
+            // the feed's coordinates are (x, -y, -z); phi runs from x toward -y
+            const Point at{r * std::sin(psi) * std::cos(phi), -r * std::sin(psi) * std::sin(phi),
+                           feed.position - r * std::cos(psi)};
+            Field e, h;
+            feedField(feed, at, e, h);
+            const Complex wave = std::exp(Complex(0, -feed.wavenumber * r)) / r;
+            // Ludwig-3 unit vectors for x and y in the feed's coordinates, back to (x, y, z)
+            const double c = std::cos(phi), sn = std::sin(phi), ct = std::cos(psi),
+                         st = std::sin(psi);
+            const Point co{ct * c * c + sn * sn, -(ct - 1) * sn * c, st * c};
+            const Point cross{(ct - 1) * sn * c, -(ct * sn * sn + c * c), st * sn};
+            const Complex coPolar = (e.x * co.x + e.y * co.y + e.z * co.z) / wave;
+            const Complex crossPolar = (e.x * cross.x + e.y * cross.y + e.z * cross.z) / wave;
+            EXPECT_NEAR(0, std::abs(coPolar - (eVolts * c * c + hVolts * sn * sn)), 1e-12);
+            EXPECT_NEAR(0, std::abs(crossPolar - (eVolts - hVolts) * sn * c), 1e-12);
+            EXPECT_NEAR(0, std::abs(h.x * freeSpaceImpedance - (at.y * e.z - (at.z - 2) * e.y) / r),
+                        1e-12);
+        }
+    }
+}
+
+// The feed's phase centre a quarter wavelength from the paraboloid's focus toward the dish.
+// Each point of the dish at psi from the axis is nearer the phase centre by d cos(psi) (to
+// first order in d/f; the next term, k d^2 sin^2(psi) / 2r, is 0.001 radian at f = 200
+// wavelengths), and by Fermat its path to the aperture plane is then shorter by the same:
+// the phase advances by k d cos(psi). The on-axis field sums the rays with the weights of
+// the closed form above, 2 k f cos(psi/2)^Q tan(psi/2) dpsi, so the defocus loss is
+// 20 log10 |int f(psi) tan(psi/2) exp(j k d cos(psi)) dpsi| / int f(psi) tan(psi/2) dpsi.
+TEST(PhysicalOptics, APhaseCentreAQuarterWavelengthOffLosesWhatTheDefocusFormulaSays) {
+    const double focal = 200, d = 0.25;
+    const FocusFedParaboloid sharp(focal), blurred(focal, d);
+    Complex sum;
+    double plain = 0;
+    for (const QuadratureNode& node : compositeRule(0, sharp.psi0, 40, 8)) {
+        const double weight =
+            node.weight * std::pow(std::cos(node.x / 2), sharp.q) * std::tan(node.x / 2);
+        sum += weight * std::exp(Complex(0, sharp.k * d * std::cos(node.x)));
+        plain += weight;
+    }
+    const double formula = 20 * std::log10(std::abs(sum) / plain);
+    EXPECT_LT(formula, -0.3);  // a loss that matters: the rim is 69 degrees off axis
+    const double po =
+        20 * std::log10(std::abs(scatteredFarField(blurred.currents, sharp.k, 0).ePlaneTheta) /
+                        std::abs(scatteredFarField(sharp.currents, sharp.k, 0).ePlaneTheta));
+    EXPECT_NEAR(formula, po, 0.002);
+    // the same feed tabulated (every 0.1 degree to 90) through the general field
+    auto table = std::make_shared<FeedPatternTable>();
+    table->rows = 901;
+    for (int i = 0; i < table->rows; ++i) {
+        table->angle[i] = i * 0.1 * pi / 180;
+        table->eDb[i] = table->hDb[i] = 20 * sharp.q * std::log10(std::cos(table->angle[i] / 2));
+    }
+    completeFeedPattern(*table);
+    const FeedModel model = TabulatedFeed{table, "cos^6"};
+    const FocusFedParaboloid tabulated(focal, d, &model);
+    const FarField far = scatteredFarField(tabulated.currents, sharp.k, 0);
+    EXPECT_NEAR(formula, 20 * std::log10(std::abs(far.ePlaneTheta) / (2 * sharp.k * focal * plain)),
+                0.002);
 }
 
 TEST(Bessel, OrdersZeroToTwoAgreeWithTheRecurrenceAndSeries) {
