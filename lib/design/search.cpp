@@ -40,13 +40,20 @@ Designer::Designer(const Problem& problem)
         input_.wavelength = wavelength(*problem.frequency, problem.unit.value_or(1));
 }
 
-DesignPoint Designer::design(float subCentre, float feedPosition) {
+FirstOrderDesign Designer::designInFull(float subCentre, float feedPosition) {
     input_.subCentre = subCentre;
     input_.feedPosition = feedPosition;
-    const FirstOrderDesign d = designFirstOrder(input_, *table_);
+    return designFirstOrder(input_, *table_);
+}
+
+DesignPoint Designer::design(float subCentre, float feedPosition) {
+    return pointOf(problem_, designInFull(subCentre, feedPosition));
+}
+
+DesignPoint pointOf(const Problem& problem, const FirstOrderDesign& d) {
     DesignPoint point;
-    point.subCentre = subCentre;
-    point.feedPosition = feedPosition;
+    point.subCentre = d.design.subCentre;
+    point.feedPosition = d.design.feedPosition;
     point.verdict = d.verdict;
     point.subDiameter = d.subDiameter;
     point.subtendedAngle = d.subtendedAngle;
@@ -55,6 +62,12 @@ DesignPoint Designer::design(float subCentre, float feedPosition) {
     point.taperLoss = d.illumination.taperLoss;
     point.totalLoss = d.totalLoss;
     point.directivity = d.directivity;
+    point.fullDiscDirectivity = d.fullDiscDirectivity;
+    point.subWavelengths = std::numeric_limits<float>::quiet_NaN();
+    if (problem.frequency) {
+        const float lambda = wavelength(*problem.frequency, problem.unit.value_or(1));
+        point.subWavelengths = float(double(d.subDiameter) / double(lambda));
+    }
     return point;
 }
 
@@ -110,14 +123,21 @@ std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const P
 
 bool eligible(const Problem& problem, const DesignPoint& point) {
     if (!point.realizable() || !std::isfinite(point.totalLoss)) return false;
-    return !problem.maxSubDiameter || point.subDiameter <= *problem.maxSubDiameter;
+    if (problem.maxSubDiameter && !(point.subDiameter <= *problem.maxSubDiameter)) return false;
+    if (!problem.frequency) return true;
+    if (!std::isfinite(point.fullDiscDirectivity)) return false;
+    return !problem.minSubWavelengths || point.subWavelengths >= *problem.minSubWavelengths;
+}
+
+double score(const Problem& problem, const DesignPoint& point) {
+    return problem.frequency ? double(point.fullDiscDirectivity) : double(point.totalLoss);
 }
 
 std::optional<std::size_t> bestPoint(const Problem& problem, const std::vector<DesignPoint>& grid) {
     std::optional<std::size_t> best;
     for (std::size_t p = 0; p < grid.size(); ++p) {
         if (!eligible(problem, grid[p])) continue;
-        if (!best || grid[p].totalLoss > grid[*best].totalLoss) best = p;
+        if (!best || score(problem, grid[p]) > score(problem, grid[*best])) best = p;
     }
     return best;
 }
@@ -128,14 +148,21 @@ namespace {
 // and designs at the floats nearest, the positions biflect would read.
 class Search {
   public:
-    Search(const Problem& problem, const DesignPoint& start)
-        : problem_(problem), designer_(problem), best_(start) {
+    Search(const Problem& problem, const DesignPoint& start, const Objective& objective)
+        : problem_(problem), designer_(problem), objective_(objective), best_(start) {
         if (problem.subCentre.count > 1) free_.push_back(0);
         if (problem.feedPosition.count > 1) free_.push_back(1);
     }
 
     std::size_t dimensions() const { return free_.size(); }
     const DesignPoint& best() const { return best_; }
+    const std::optional<double>& bestValue() const { return bestValue_; }
+
+    // The objective at `start`, before any search.
+    void evaluateStart() {
+        const FirstOrderDesign d = designer_.designInFull(best_.subCentre, best_.feedPosition);
+        bestValue_ = objective_(d, best_);
+    }
 
     std::vector<double> startVector() const {
         std::vector<double> x;
@@ -153,7 +180,7 @@ class Search {
         return s;
     }
 
-    // Minus the total loss, or infinity where the design may not be the best.
+    // Minus the objective, or infinity where the design may not be the best.
     double cost(const std::vector<double>& x) {
         float position[2] = {best_.subCentre, best_.feedPosition};
         for (std::size_t i = 0; i < free_.size(); ++i) {
@@ -163,26 +190,28 @@ class Search {
                 return std::numeric_limits<double>::infinity();
             position[free_[i]] = value;
         }
-        const DesignPoint point = designer_.design(position[0], position[1]);
-        if (!eligible(problem_, point)) return std::numeric_limits<double>::infinity();
-        if (point.totalLoss > best_.totalLoss) best_ = point;
-        return -double(point.totalLoss);
+        const FirstOrderDesign d = designer_.designInFull(position[0], position[1]);
+        const DesignPoint point = pointOf(problem_, d);
+        const std::optional<double> value = objective_(d, point);
+        if (!value) return std::numeric_limits<double>::infinity();
+        if (*value > *bestValue_) best_ = point, bestValue_ = value;
+        return -*value;
     }
 
   private:
     const Problem& problem_;
     Designer designer_;
+    const Objective& objective_;
     DesignPoint best_;
+    std::optional<double> bestValue_;
     std::vector<int> free_;  // 0 sub-centre, 1 feed position
 };
 
-// Coordinates closer than this, relative to the grid step, are one point in float.
-constexpr double finest = 1e-6;
-constexpr int nelderMeadEvaluations = 400;
-
 // Nelder-Mead with the usual coefficients (reflection 1, expansion 2, contraction 1/2,
 // shrink 1/2) from a simplex of the given scales at x.
-void nelderMead(Search& search, std::vector<double> x, const std::vector<double>& scale) {
+void nelderMead(Search& search, std::vector<double> x, const std::vector<double>& scale,
+                const SearchLimits& limits) {
+    const double finest = limits.finest;
     const std::size_t n = x.size();
     std::vector<std::vector<double>> vertex(n + 1, x);
     for (std::size_t i = 0; i < n; ++i) vertex[i + 1][i] += scale[i];
@@ -196,7 +225,7 @@ void nelderMead(Search& search, std::vector<double> x, const std::vector<double>
         for (std::size_t i = 0; i < n; ++i) p[i] = centre[i] + t * (worst[i] - centre[i]);
         return p;
     };
-    while (evaluations < nelderMeadEvaluations) {
+    while (evaluations < limits.nelderMeadEvaluations) {
         std::vector<std::size_t> order(n + 1);
         for (std::size_t i = 0; i <= n; ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(),
@@ -251,18 +280,18 @@ void nelderMead(Search& search, std::vector<double> x, const std::vector<double>
 
 // Steps along each coordinate from the best point, halving the step when none helps;
 // it walks along a boundary of the region where a simplex stalls.
-void compassSearch(Search& search, const std::vector<double>& scale) {
+void compassSearch(Search& search, const std::vector<double>& scale, const SearchLimits& limits) {
     const std::size_t n = scale.size();
     double step = 0.5;
-    while (step >= finest) {
+    while (step >= limits.finest) {
         bool moved = false;
         for (std::size_t i = 0; i < n && !moved; ++i) {
             for (double sign : {1.0, -1.0}) {
-                const double before = search.best().totalLoss;
+                const double before = *search.bestValue();
                 std::vector<double> x = search.startVector();
                 x[i] += sign * step * scale[i];
                 search.cost(x);
-                if (search.best().totalLoss > before) {
+                if (*search.bestValue() > before) {
                     moved = true;
                     break;
                 }
@@ -274,17 +303,41 @@ void compassSearch(Search& search, const std::vector<double>& scale) {
 
 }  // namespace
 
+std::vector<RangeEdge> edgesOf(const Problem& problem, const DesignPoint& point) {
+    std::vector<RangeEdge> edges;
+    for (const bool feed : {false, true}) {
+        const Axis& axis = feed ? problem.feedPosition : problem.subCentre;
+        if (axis.count <= 1) continue;
+        const double value = feed ? point.feedPosition : point.subCentre;
+        const double tolerance = 0.01 * std::fabs(double(axis.step));
+        if (value <= double(axis.low()) + tolerance) edges.push_back({feed, false});
+        if (value >= double(axis.high()) - tolerance) edges.push_back({feed, true});
+    }
+    return edges;
+}
+
 DesignPoint refine(const Problem& problem, const DesignPoint& start) {
-    Search search(problem, start);
-    if (search.dimensions() == 0 || !eligible(problem, start)) return start;
+    if (!eligible(problem, start)) return start;
+    const Objective objective = [&problem](const FirstOrderDesign&, const DesignPoint& point) {
+        return eligible(problem, point) ? std::optional<double>(score(problem, point))
+                                        : std::nullopt;
+    };
+    return refine(problem, start, objective, SearchLimits{}).point;
+}
+
+Refined refine(const Problem& problem, const DesignPoint& start, const Objective& objective,
+               const SearchLimits& limits) {
+    Search search(problem, start, objective);
+    search.evaluateStart();
+    if (search.dimensions() == 0 || !search.bestValue()) return {start, search.bestValue()};
     const std::vector<double> scale = search.scales();
-    nelderMead(search, search.startVector(), scale);
+    nelderMead(search, search.startVector(), scale, limits);
     // a fresh, smaller simplex at the best point: the first one may have collapsed
     std::vector<double> smaller = scale;
     for (double& s : smaller) s *= 0.1;
-    nelderMead(search, search.startVector(), smaller);
-    compassSearch(search, scale);
-    return search.best();
+    nelderMead(search, search.startVector(), smaller, limits);
+    compassSearch(search, scale, limits);
+    return {search.best(), search.bestValue()};
 }
 
 }  // namespace biflect::design

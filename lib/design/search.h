@@ -34,6 +34,8 @@ struct Problem {
     std::optional<float> frequency;  // GHz; with it, the directivity
     std::optional<int> unit;         // length unit code 1 in, 2 ft, 3 cm, 4 m, when named
     std::optional<float> maxSubDiameter;
+    // Smallest subreflector, in wavelengths, that may be the best (with a frequency).
+    std::optional<float> minSubWavelengths;
 };
 
 // One design, with the numbers task 0 prints for it; a value the design does not have
@@ -48,7 +50,9 @@ struct DesignPoint {
     float spilloverLoss = 0;   // dB
     float taperLoss = 0;       // dB
     float totalLoss = 0;       // dB, spillover + taper
-    float directivity = 0;     // dB
+    float directivity = 0;     // dB, as biflect prints it: the blocked area charged twice
+    float subWavelengths = 0;  // subreflector diameter in wavelengths
+    float fullDiscDirectivity = 0;  // dBi, the blocked area charged once: the physical one
 
     bool realizable() const { return verdict == DesignVerdict::Realizable; }
 };
@@ -59,6 +63,8 @@ class Designer {
   public:
     explicit Designer(const Problem& problem);
     DesignPoint design(float subCentre, float feedPosition);
+    // The whole design behind design(): what an analysis of the design needs.
+    FirstOrderDesign designInFull(float subCentre, float feedPosition);
 
   private:
     const Problem& problem_;
@@ -77,16 +83,52 @@ using Progress = std::function<void(std::size_t done, std::size_t total)>;
 std::vector<DesignPoint> designGrid(const Problem& problem, int threads,
                                     const Progress& progress = {});
 
-// Whether a design may be the best: realizable, a finite total, and within the largest
-// subreflector diameter when one is given.
+// The point as a design of `d`'s positions; the subreflector in wavelengths when the
+// problem has a frequency.
+DesignPoint pointOf(const Problem& problem, const FirstOrderDesign& d);
+
+// Whether a design may be the best: realizable, a finite total, within the largest
+// subreflector diameter when one is given; with a frequency also a finite physical
+// directivity and a subreflector of at least minSubWavelengths.
 bool eligible(const Problem& problem, const DesignPoint& point);
 
-// The eligible point of highest total loss (the first of equals), if any.
+// What the best maximises: the total loss, or with a frequency the physical directivity.
+double score(const Problem& problem, const DesignPoint& point);
+
+// The eligible point of highest score (the first of equals), if any.
 std::optional<std::size_t> bestPoint(const Problem& problem, const std::vector<DesignPoint>& grid);
 
-// A Nelder-Mead search for the highest total, then a compass search, from `start`; points
+// What a local search maximises: a design's value, or nothing where it may not be the best.
+using Objective = std::function<std::optional<double>(const FirstOrderDesign& design,
+                                                      const DesignPoint& point)>;
+
+// How long a local search goes on: evaluations per simplex, and the finest step,
+// relative to the grid step, of its last stage.
+struct SearchLimits {
+    int nelderMeadEvaluations = 400;
+    double finest = 1e-6;
+};
+
+// A Nelder-Mead search for the highest score, then a compass search, from `start`; points
 // that are not eligible or lie outside the grid's ranges count as infinitely bad, so the
 // result stays in the realizable region. Never worse than `start`.
 DesignPoint refine(const Problem& problem, const DesignPoint& start);
+
+// The same search for the highest `objective`; returns the best point and its value,
+// `start` when the objective has no value there.
+struct Refined {
+    DesignPoint point;
+    std::optional<double> value;
+};
+Refined refine(const Problem& problem, const DesignPoint& start, const Objective& objective,
+               const SearchLimits& limits);
+
+// The ends of the grid's ranges a design lies on, within a hundredth of a step: a best
+// there may lie beyond the range. An axis of one value has no edge.
+struct RangeEdge {
+    bool feedPosition;  // the axis: feed positions, or subreflector centres
+    bool upper;         // at its highest value, or its lowest
+};
+std::vector<RangeEdge> edgesOf(const Problem& problem, const DesignPoint& point);
 
 }  // namespace biflect::design

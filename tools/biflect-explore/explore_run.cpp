@@ -1,7 +1,9 @@
 #include "biflect-explore/explore_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -9,7 +11,9 @@
 #include "biflect-explore/explore_text.h"
 #include "biflect-explore/figures.h"
 #include "biflect-explore/options.h"
+#include "design/diffraction_search.h"
 #include "design/search.h"
+#include "support/format.h"
 #include "support/options.h"
 #include "support/output_folder.h"
 #include "support/page.h"
@@ -33,15 +37,55 @@ constexpr Figure figures[] = {
     {Quantity::SubDiameter, "sub-diameter.svg", "Subreflector diameter"},
     {Quantity::SubtendedAngle, "subtended-angle.svg", "Feed subtended angle"},
 };
+// With a frequency, before the others: the directivity by geometric optics over the grid,
+// and by physical optics over the coarser grid of --po-grid.
+constexpr Figure directivityFigures[] = {
+    {Quantity::GoDirectivity, "go-directivity.svg",
+     "Directivity by geometric optics, the blocked area charged once"},
+    {Quantity::PoDirectivity, "po-directivity.svg",
+     "Directivity by physical optics on the subreflector (coarser grid)"},
+};
 
 struct Failure {
     std::string message;
 };
 
-// The index page: the problem, a table of the two best designs, every figure.
+struct Usage {
+    std::string message;
+};
+
+// What the physical optics of a run may take.
+constexpr double mostSeconds = 3600;
+constexpr double mostBytes = 4.0 * (1 << 30);
+
+std::string duration(double seconds) {
+    if (seconds < 120) return support::formatted("%.0f s", seconds);
+    return support::formatted("%.0f minutes", seconds / 60);
+}
+
+// Refuses a map beyond the limits, with its estimate; says the estimate of one that takes
+// a while.
+void checkCost(const DiffractionMap& map, int threads, std::ostream& err) {
+    const diffraction::Cost cost = map.cost();
+    const double seconds = cost.seconds(threads);
+    const double bytes = cost.bytes * threads;
+    const std::string estimate = duration(seconds) + " on " + std::to_string(threads) +
+                                 (threads == 1 ? " thread" : " threads") + " and " +
+                                 support::formatted("%.1f GiB", bytes / (1 << 30)) +
+                                 " of memory";
+    if (!(seconds <= mostSeconds && bytes <= mostBytes))
+        throw Usage{"the physical-optics map would take about " + estimate +
+                    ", beyond the limits of " + duration(mostSeconds) + " and " +
+                    support::formatted("%.0f GiB", mostBytes / (1 << 30)) +
+                    ": a smaller --po-grid or a lower --frequency"};
+    if (seconds > 10)
+        err << "biflect-explore: physical-optics map estimated at " << estimate << std::endl;
+}
+
+// The index page: the problem, a table of the best designs, every figure.
 std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& gridBest,
                       const std::optional<DesignPoint>& refinedBest,
-                      const std::string& summaryText) {
+                      const std::optional<DiffractionBests>& bests, const std::string& summaryText) {
     std::string html = support::pageStart("biflect-explore",
                                           "\n"
                                           "body { font-family: sans-serif; margin: 2em; }\n"
@@ -57,17 +101,23 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
     html += "<pre>" + support::escapeHtml(summaryText) + "</pre>\n";
     html += "<h2>Best design</h2>\n";
     if (gridBest && refinedBest) {
-        html += support::csvTable(bestCsv(problem, *gridBest, *refinedBest));
-        html +=
-            "<p>The full report of the refined best, with its profile files: "
-            "<code>printf 'y\\nbest.ans\\n' | biflect</code> in this folder (see "
-            "<a href=\"best.ans\">best.ans</a>).</p>\n";
+        html += support::csvTable(bests ? bestCsv(problem, *bests)
+                                        : bestCsv(problem, *gridBest, *refinedBest));
+        html += std::string("<p>The full report of the ") +
+                (bests ? "PO refined best" : "refined best") +
+                ", with its profile files: "
+                "<code>printf 'y\\nbest.ans\\n' | biflect</code> in this folder (see "
+                "<a href=\"best.ans\">best.ans</a>).</p>\n";
     } else {
         html += "<p>No best design: the summary above says why.</p>\n";
     }
     html +=
         "<p>Every design: <a href=\"designs.csv\">designs.csv</a>; the best: "
         "<a href=\"best.csv\">best.csv</a>.</p>\n";
+    if (problem.frequency) {
+        for (const Figure& figure : directivityFigures)
+            html += support::figureSection(figure.file, figure.caption);
+    }
     for (const Figure& figure : figures)
         html += support::figureSection(figure.file, figure.caption);
     return html + support::pageEnd();
@@ -79,6 +129,12 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     const int threads = options.threads > 0
                             ? options.threads
                             : int(std::max(1u, std::thread::hardware_concurrency()));
+    // The map's designs are quick; their analyses' cost is known before the folder is held.
+    std::optional<DiffractionMap> map;
+    if (problem.frequency) {
+        map = planMap(problem, options.poGrid, threads);
+        checkCost(*map, threads, err);
+    }
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(options.out);
     support::ProgressBar bar(err, "biflect-explore: ", progressBar);
@@ -96,24 +152,94 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
         refinedBest = refine(problem, *gridBest);
     }
 
+    // With a frequency: the map by physical optics, the three bests analysed, the GO
+    // refined best refined again by physical optics.
+    std::vector<DiffractionPoint> poMap;
+    std::optional<DiffractionBests> bests;
+    if (map) {
+        poMap = analyseMap(*map, threads, [&bar](std::size_t done, std::size_t total) {
+            bar.update(total == 0 ? 1 : double(done) / double(total),
+                       std::to_string(done) + "/" + std::to_string(total) +
+                           " designs by physical optics");
+        });
+        bar.finish();
+    }
+    if (map && refinedBest) {
+        Designer designer(problem);
+        auto analysed = [&](const DesignPoint& point) {
+            return analyseDesign(
+                problem, designer.designInFull(point.subCentre, point.feedPosition), threads);
+        };
+        bests = DiffractionBests{analysed(*gridBest), analysed(*refinedBest), {}};
+        // the search's analyses are not counted beforehand: the bar shows them against a
+        // typical number
+        constexpr double typicalAnalyses = 200;
+        int done = 0, last = 0;
+        auto progress = [&bar, &done, &last](int n) {
+            last = n;
+            bar.update(std::min(0.99, (done + n) / typicalAnalyses),
+                       std::to_string(done + n) + " analyses refining by physical optics");
+        };
+        bests->poRefined = refineByDiffraction(problem, *refinedBest, threads, progress);
+        // physical optics may prefer another region than geometric optics (a Cassegrain
+        // beside a Gregorian): the map's best is a second start
+        const std::optional<DiffractionPoint> mapBest = bestByDiffraction(problem, poMap);
+        if (mapBest) {
+            done = last;
+            const DiffractionPoint other =
+                refineByDiffraction(problem, mapBest->point, threads, progress);
+            if (other.directivityPo > bests->poRefined.directivityPo) bests->poRefined = other;
+        }
+        bar.finish();
+    }
+    const std::optional<DesignPoint> poRefinedBest =
+        bests ? std::optional<DesignPoint>(bests->poRefined.point) : std::nullopt;
+    MapMarks marks{gridBest, refinedBest, poRefinedBest, 0, {}};
+    if (bests) {
+        marks.poRefinedDirectivity = bests->poRefined.directivityPo;
+        for (const auto& [name, analysed] :
+             {std::pair{"Best of the grid", &bests->grid},
+              std::pair{"Refined best by geometric optics", &bests->goRefined},
+              std::pair{"Refined best by physical optics", &bests->poRefined}}) {
+            const std::string edge = edgeText(problem, analysed->point);
+            if (!edge.empty()) marks.edgeNotes.push_back(std::string(name) + ' ' + edge);
+        }
+    }
+
     std::vector<std::string> files;
     folder.write("designs.csv", designsCsv(problem, grid));
     files.push_back("designs.csv");
-    folder.write("best.csv", gridBest ? bestCsv(problem, *gridBest, *refinedBest)
-                                      : "design," + csvHeader(problem) + '\n');
+    const std::string bestHeader =
+        "design," + csvHeader(problem) +
+        (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB),edge" : "") + '\n';
+    folder.write("best.csv", bests      ? bestCsv(problem, *bests)
+                             : gridBest ? bestCsv(problem, *gridBest, *refinedBest)
+                                        : bestHeader);
     files.push_back("best.csv");
     if (refinedBest) {
-        folder.write("best.ans", answerFile(problem, *refinedBest));
+        folder.write("best.ans", answerFile(problem, poRefinedBest.value_or(*refinedBest)));
         files.push_back("best.ans");
     }
+    if (map) {
+        std::vector<double> poValues;
+        for (const DiffractionPoint& point : poMap) poValues.push_back(point.directivityPo);
+        const Figure& go = directivityFigures[0];
+        folder.write(go.file, drawMap(problem, grid, go.quantity, marks, folder.pathOf(go.file)));
+        files.push_back(go.file);
+        const Figure& po = directivityFigures[1];
+        folder.write(po.file, drawMap(map->problem, map->points, po.quantity, marks,
+                                      folder.pathOf(po.file), &poValues));
+        files.push_back(po.file);
+    }
     for (const Figure& figure : figures) {
-        folder.write(figure.file, drawMap(problem, grid, figure.quantity, gridBest, refinedBest,
-                                          folder.pathOf(figure.file)));
+        folder.write(figure.file,
+                     drawMap(problem, grid, figure.quantity, marks, folder.pathOf(figure.file)));
         files.push_back(figure.file);
     }
     files.push_back("index.html");
-    const std::string text = summary(problem, grid, best, refinedBest, folder.path(), files);
-    folder.write("index.html", indexHtml(problem, gridBest, refinedBest, text));
+    const std::string text =
+        summary(problem, grid, best, refinedBest, folder.path(), files, bests);
+    folder.write("index.html", indexHtml(problem, gridBest, refinedBest, bests, text));
     // an earlier run's answer file would design a best this grid does not have
     if (!refinedBest) folder.remove("best.ans");
     support::Screen(out, err, "biflect-explore").write(text);
@@ -132,6 +258,11 @@ int runExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
         return *status;
     try {
         return explore(options, out, err, progressBar);
+    } catch (const Usage& usage) {
+        return support::refuseCommandLine(err, usageLine, "biflect-explore", usage.message);
+    } catch (const std::bad_alloc&) {
+        err << "biflect-explore: out of memory\n";
+        return 1;
     } catch (const Failure& failure) {
         err << "biflect-explore: " << failure.message << '\n';
         return 1;

@@ -32,6 +32,15 @@ std::string fixed(int w, int d, float value) {
     return trimmed(F(w, d, value));
 }
 
+// A physical-optics number: to a ten-thousandth of a dB, past its sampling's accuracy.
+std::string poCell(double value) {
+    return std::isfinite(value) ? formatted("%.4f", value) : std::string();
+}
+
+std::string wavelengthsText(float value) {
+    return std::isfinite(value) ? formatted("%.2f", value) : std::string("no");
+}
+
 // A value of 1, 2 or 5 times a power of ten at or above x.
 float niceCeiling(double x) {
     const double power = std::pow(10.0, std::floor(std::log10(x)));
@@ -51,7 +60,10 @@ std::string csvHeader(const Problem& problem) {
     const std::string length = " (" + lengthUnitName(problem) + ")";
     return "sub_centre" + length + ",feed_position" + length + ",verdict,sub_diameter" + length +
            ",subtended_angle (deg),inner_feed_angle (deg),spillover (dB),taper (dB),"
-           "total (dB),directivity (dB)";
+           "total (dB)," +
+           (problem.frequency ? "directivity as biflect prints (dB),sub_diameter (wavelengths),"
+                                "go_directivity (dBi)"
+                              : "directivity (dB)");
 }
 
 std::string csvRow(const DesignPoint& point) {
@@ -62,10 +74,15 @@ std::string csvRow(const DesignPoint& point) {
            ',' + cell(point.directivity);
 }
 
+std::string csvRow(const Problem& problem, const DesignPoint& point) {
+    if (!problem.frequency) return csvRow(point);
+    return csvRow(point) + ',' + cell(point.subWavelengths) + ',' + cell(point.fullDiscDirectivity);
+}
+
 std::string designsCsv(const Problem& problem, const std::vector<DesignPoint>& grid) {
     std::string text = csvHeader(problem) + '\n';
     text.reserve(grid.size() * 120);
-    for (const DesignPoint& point : grid) text += csvRow(point) + '\n';
+    for (const DesignPoint& point : grid) text += csvRow(problem, point) + '\n';
     return text;
 }
 
@@ -73,6 +90,32 @@ std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
                     const DesignPoint& refinedBest) {
     return "design," + csvHeader(problem) + "\ngrid best," + csvRow(gridBest) + "\nrefined best," +
            csvRow(refinedBest) + '\n';
+}
+
+std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
+    std::string text = "design," + csvHeader(problem) +
+                       ",po_directivity (dBi),diffraction_loss (dB),edge\n";
+    const std::pair<const char*, const DiffractionPoint*> rows[] = {
+        {"grid best", &bests.grid},
+        {"GO refined best", &bests.goRefined},
+        {"PO refined best", &bests.poRefined}};
+    for (const auto& [name, best] : rows)
+        text += std::string(name) + ',' + csvRow(problem, best->point) + ',' +
+                poCell(best->directivityPo) + ',' + poCell(best->diffractionLoss()) + ',' +
+                edgeText(problem, best->point) + '\n';
+    return text;
+}
+
+std::string edgeText(const Problem& problem, const DesignPoint& point) {
+    const std::vector<RangeEdge> edges = edgesOf(problem, point);
+    std::string text;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        text += i == 0 ? "at the " : " and the ";
+        text += edges[i].upper ? "upper edge of the " : "lower edge of the ";
+        text += edges[i].feedPosition ? "feed positions" : "subreflector centres";
+    }
+    if (!text.empty()) text += edges.size() == 1 ? ": widen the range" : ": widen the ranges";
+    return text;
 }
 
 PatternAngles patternAngles(const Problem& problem) {
@@ -125,14 +168,35 @@ std::string describe(const Problem& problem, const DesignPoint& point) {
                        fixed(8, 3, point.taperLoss) + "), subreflector diameter " +
                        fixed(9, 4, point.subDiameter) + ", subtended angle " +
                        fixed(9, 3, point.subtendedAngle) + " deg";
-    if (problem.frequency) text += ", directivity " + fixed(9, 2, point.directivity) + " dB";
+    if (problem.frequency)
+        text += ", directivity " + fixed(9, 2, point.directivity) + " dB as biflect prints it, " +
+                fixed(9, 2, point.fullDiscDirectivity) + " dBi with the blocked area charged once, " +
+                "subreflector " + wavelengthsText(point.subWavelengths) + " wavelengths across";
     return text;
 }
+
+namespace {
+
+// A best of a run with a frequency: its line, its physical optics, and its edges.
+std::string describeAnalysed(const Problem& problem, const char* name, const DiffractionPoint& best) {
+    std::string text = name + describe(problem, best.point) + '\n';
+    text += "    physical optics: ";
+    text += best.analysed ? formatted("%.2f", best.directivityPo) + " dBi, diffraction loss " +
+                                formatted("%.2f", best.diffractionLoss()) + " dB"
+                          : std::string("not analysed (outside the method's range)");
+    text += '\n';
+    const std::string edge = edgeText(problem, best.point);
+    if (!edge.empty()) text += "    " + edge + '\n';
+    return text;
+}
+
+}  // namespace
 
 std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid,
                     const std::optional<std::size_t>& gridBest,
                     const std::optional<DesignPoint>& refinedBest, const std::string& folder,
-                    const std::vector<std::string>& files) {
+                    const std::vector<std::string>& files,
+                    const std::optional<DiffractionBests>& bests) {
     std::size_t realizable = 0, outside = 0;
     for (const DesignPoint& point : grid) {
         realizable += point.realizable() ? 1 : 0;
@@ -154,23 +218,45 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
     text += '\n';
     if (problem.maxSubDiameter)
         text += "Largest subreflector diameter: " + freeForm(*problem.maxSubDiameter) + '\n';
-    if (gridBest && refinedBest) {
+    const bool floor = problem.frequency && problem.minSubWavelengths && *problem.minSubWavelengths > 0;
+    if (floor) {
+        const float lambda = wavelength(*problem.frequency, problem.unit.value_or(1));
+        text += "Smallest subreflector of the best: " + freeForm(*problem.minSubWavelengths) +
+                " wavelengths (" +
+                fixed(9, 4, float(double(*problem.minSubWavelengths) * double(lambda))) + " " +
+                lengthUnitName(problem) + " at " + freeForm(*problem.frequency) + " GHz)\n";
+    }
+    if (gridBest && refinedBest && bests) {
+        text += describeAnalysed(problem, "Best of the grid: ", bests->grid);
+        text += describeAnalysed(problem, "GO refined best:  ", bests->goRefined);
+        text += describeAnalysed(problem, "PO refined best:  ", bests->poRefined);
+    } else if (gridBest && refinedBest) {
         text += "Best of the grid: " + describe(problem, grid[*gridBest]) + '\n';
         text += "Refined best:     " + describe(problem, *refinedBest) + '\n';
     } else {
         // the reason agrees with the count above: a realizable design may still fall
-        // outside the largest diameter, or have a total that is not a number
-        text += realizable == 0 ? "No realizable design in the grid"
-                : problem.maxSubDiameter
-                    ? "No realizable design within the largest subreflector diameter"
-                    : "No realizable design with a finite total loss";
+        // outside the largest diameter or the smallest in wavelengths, or have a total
+        // that is not a number
+        const std::string smallest = floor ? "a subreflector of " +
+                                                 freeForm(*problem.minSubWavelengths) +
+                                                 " wavelengths or more"
+                                           : "";
+        const std::string limits =
+            problem.maxSubDiameter && floor
+                ? "within the largest subreflector diameter with " + smallest
+            : problem.maxSubDiameter ? "within the largest subreflector diameter"
+            : floor                  ? "with " + smallest
+                                     : "with a finite total loss";
+        text += realizable == 0 ? std::string("No realizable design in the grid")
+                                : "No realizable design " + limits;
         text += ": no best design, no best.ans\n";
     }
     text += "Written to " + folder + ":";
     for (const std::string& file : files) text += ' ' + file;
     text += '\n';
     if (gridBest && refinedBest)
-        text += "Full report of the refined best: cd " + folder +
+        text += std::string("Full report of the ") + (bests ? "PO refined best" : "refined best") +
+                ": cd " + folder +
                 " && printf 'y\\nbest.ans\\n' | biflect\n";
     return text;
 }

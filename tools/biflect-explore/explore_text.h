@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/diffraction_search.h"
 #include "design/search.h"
 
 namespace biflect::tools::explore {
@@ -15,9 +16,12 @@ using namespace biflect::design;
 std::string lengthUnitName(const Problem& problem);
 
 // The CSV header with names and units, and one row of a design: numbers in shortest
-// round-trip form, empty cells for values the design does not have.
+// round-trip form, empty cells for values the design does not have. With a frequency the
+// directivity is named "as biflect prints" it and two columns follow: the subreflector
+// in wavelengths and the physical directivity (csvRow(problem, point)).
 std::string csvHeader(const Problem& problem);
 std::string csvRow(const DesignPoint& point);
+std::string csvRow(const Problem& problem, const DesignPoint& point);
 
 // designs.csv: the header and one row per grid point, in grid order.
 std::string designsCsv(const Problem& problem, const std::vector<DesignPoint>& grid);
@@ -25,6 +29,19 @@ std::string designsCsv(const Problem& problem, const std::vector<DesignPoint>& g
 // best.csv: the same columns after a first naming the row, "grid best" then "refined best".
 std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
                     const DesignPoint& refinedBest);
+
+// The three best designs of a run with a frequency, each analysed by physical optics.
+struct DiffractionBests {
+    DiffractionPoint grid, goRefined, poRefined;
+};
+
+// best.csv with a frequency: the columns of designs.csv and the physical-optics
+// directivity, the diffraction loss and the edges of the ranges the design lies on, for
+// "grid best", "GO refined best" and "PO refined best".
+std::string bestCsv(const Problem& problem, const DiffractionBests& bests);
+
+// "at the lower edge of the feed positions: widen the range", or empty off the edges.
+std::string edgeText(const Problem& problem, const DesignPoint& point);
 
 // The far-field angles best.ans asks for: 0 to about ten beamwidths, in 100 steps.
 struct PatternAngles {
@@ -39,10 +56,12 @@ PatternAngles patternAngles(const Problem& problem);
 std::string answerFile(const Problem& problem, const DesignPoint& best);
 
 // What the screen shows after the run; `files` are the names written into `folder`.
+// `bests`, with a frequency, replace the refined best's line by the three bests.
 std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid,
                     const std::optional<std::size_t>& gridBest,
                     const std::optional<DesignPoint>& refinedBest, const std::string& folder,
-                    const std::vector<std::string>& files);
+                    const std::vector<std::string>& files,
+                    const std::optional<DiffractionBests>& bests = std::nullopt);
 
 // A design in one line: its positions, losses and geometry at biflect's printed precision.
 std::string describe(const Problem& problem, const DesignPoint& point);

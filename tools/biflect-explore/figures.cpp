@@ -18,9 +18,9 @@ using namespace biflect::design;
 namespace {
 
 // Colour map 0, set in Map: index 0 is the background.
-constexpr PLINT black = 1, white = 2, grey = 3, darkGrey = 4, red = 5, magenta = 6;
+constexpr PLINT black = 1, white = 2, grey = 3, darkGrey = 4, red = 5, magenta = 6, orange = 7;
 constexpr PLINT pageWidth = 1000, pageHeight = 720;
-constexpr PLINT circle = 4, cross = 5;
+constexpr PLINT circle = 4, cross = 5, diamond = 6;
 constexpr PLINT hatch = 3;  // fill pattern: lines at 45 degrees
 constexpr std::string_view degreeSign = "\u00b0";
 // The total-loss map shows this many dB below the best; anything lower takes the lowest
@@ -71,8 +71,13 @@ std::size_t gridIndex(const Problem& problem, int i, int j) {
     return std::size_t(gi) * std::size_t(y.count) + std::size_t(gj);
 }
 
-double valueOf(const DesignPoint& point, Quantity quantity) {
+double valueOf(const DesignPoint& point, Quantity quantity, double given) {
     switch (quantity) {
+        case Quantity::GoDirectivity:
+            return point.realizable() ? point.fullDiscDirectivity
+                                      : std::numeric_limits<double>::quiet_NaN();
+        case Quantity::PoDirectivity:
+            return given;
         case Quantity::TotalLoss:
             return point.realizable() ? point.totalLoss : std::numeric_limits<double>::quiet_NaN();
         case Quantity::SubDiameter:
@@ -135,6 +140,12 @@ Style styleOf(const Problem& problem, Quantity quantity) {
         case Quantity::SubtendedAngle:
             return {"Feed subtended angle of each design",
                     "Feed subtended angle (" + std::string(degreeSign) + ")", "%g"};
+        case Quantity::GoDirectivity:
+            return {"Directivity of each design by geometric optics (blocked area charged once)",
+                    "Directivity (dBi)", "%.1f"};
+        case Quantity::PoDirectivity:
+            return {"Directivity of each design by physical optics on the subreflector",
+                    "Directivity (dBi)", "%.1f"};
     }
     return {};
 }
@@ -146,10 +157,10 @@ std::string pointText(const DesignPoint& point) {
 class Map {
   public:
     explicit Map(const std::string& name) : figure_(name) {
-        const PLINT r[] = {255, 0, 255, 200, 90, 220, 200};
-        const PLINT g[] = {255, 0, 255, 200, 90, 20, 0};
-        const PLINT b[] = {255, 0, 255, 200, 90, 20, 200};
-        pls_.scmap0(r, g, b, 7);
+        const PLINT r[] = {255, 0, 255, 200, 90, 220, 200, 240};
+        const PLINT g[] = {255, 0, 255, 200, 90, 20, 0, 130};
+        const PLINT b[] = {255, 0, 255, 200, 90, 20, 200, 0};
+        pls_.scmap0(r, g, b, 8);
         // a viridis-like ramp: dark blue for the low values, yellow for the high
         const PLFLT at[] = {0, 0.25, 0.5, 0.75, 1};
         const PLFLT cr[] = {0.267, 0.231, 0.128, 0.369, 0.993};
@@ -175,7 +186,9 @@ void legend(plstream& pls, const std::vector<std::string>& texts, const std::vec
     std::vector<std::string> symbolText(n);
     for (std::size_t i = 0; i < n; ++i) {
         text[i] = texts[i].c_str();
-        symbolText[i] = symbols[i] == circle ? "\u25cb" : "\u00d7";
+        symbolText[i] = symbols[i] == circle    ? "\u25cb"
+                        : symbols[i] == diamond ? "\u25c7"
+                                                : "\u00d7";
         symbol[i] = symbolText[i].c_str();
     }
     std::vector<PLFLT> scales(n, 0.6), widths(n, 2.0), symbolScales(n, 1.4);
@@ -212,6 +225,10 @@ void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour, P
         }
         xs.push_back(cx);
         ys.push_back(cy);
+    } else if (symbol == diamond) {
+        const double dx = 1.2 * radius * scale.xPerMm, dy = 1.2 * radius * scale.yPerMm;
+        xs = {{x - dx, x, x + dx, x, x - dx}};
+        ys = {{y, y + dy, y, y - dy, y}};
     } else {
         const double dx = radius * scale.xPerMm, dy = radius * scale.yPerMm;
         xs = {{x - dx, x + dx}, {x - dx, x + dx}};
@@ -258,16 +275,16 @@ void titles(plstream& pls, const Problem& problem, const Style& style) {
 // The quantity and the masks over the grid, with the range of the values and of those
 // worth a look (realizable, their total loss within lossDepth of the best).
 struct MapFields {
-    Field value, unrealizable, noValue, diameter;
+    Field value, unrealizable, noValue, diameter, wavelengths;
     double low, high, usefulLow, usefulHigh;
     bool anyUnrealizable = false, anyNoValue = false;
 };
 
 MapFields fieldsOf(const Problem& problem, const std::vector<DesignPoint>& grid,
-                   Quantity quantity) {
+                   Quantity quantity, const std::vector<double>* values) {
     const int nx = problem.subCentre.count, ny = problem.feedPosition.count;
     constexpr double none = std::numeric_limits<double>::infinity();
-    MapFields f{Field(nx, ny), Field(nx, ny), Field(nx, ny), Field(nx, ny),
+    MapFields f{Field(nx, ny), Field(nx, ny), Field(nx, ny), Field(nx, ny), Field(nx, ny),
                 none,          -none,         none,          -none};
     double bestTotal = -none;
     for (const DesignPoint& point : grid) {
@@ -276,8 +293,9 @@ MapFields fieldsOf(const Problem& problem, const std::vector<DesignPoint>& grid,
     }
     for (int i = 0; i < nx; ++i) {
         for (int j = 0; j < ny; ++j) {
-            const DesignPoint& point = grid[gridIndex(problem, i, j)];
-            const double v = valueOf(point, quantity);
+            const std::size_t index = gridIndex(problem, i, j);
+            const DesignPoint& point = grid[index];
+            const double v = valueOf(point, quantity, values ? (*values)[index] : 0.0);
             const bool present = std::isfinite(v);
             f.value[i][j] = present ? v : std::numeric_limits<double>::quiet_NaN();
             if (present) {
@@ -294,6 +312,7 @@ MapFields fieldsOf(const Problem& problem, const std::vector<DesignPoint>& grid,
             f.anyUnrealizable = f.anyUnrealizable || !point.realizable();
             f.anyNoValue = f.anyNoValue || !present;
             f.diameter[i][j] = point.subDiameter;
+            f.wavelengths[i][j] = point.subWavelengths;
         }
     }
     return f;
@@ -311,6 +330,9 @@ Scale scaleOf(const MapFields& f, Quantity quantity) {
     double floor = f.low, ceiling = f.high;
     if (std::isfinite(f.usefulLow)) floor = f.usefulLow, ceiling = f.usefulHigh;
     if (anyValue && quantity == Quantity::TotalLoss) floor = std::max(floor, ceiling - lossDepth);
+    // a directivity shows its own best few dB, the designs beside the optimum included
+    if (anyValue && (quantity == Quantity::GoDirectivity || quantity == Quantity::PoDirectivity))
+        floor = std::max(f.low, f.high - lossDepth), ceiling = f.high;
     return {floor, ceiling, anyValue && (f.low < floor || f.high > ceiling)};
 }
 
@@ -347,6 +369,11 @@ std::vector<PLFLT> shadeLevels(plstream& pls, MapFields& f, const Scale& scale, 
     return levels;
 }
 
+// Whether the map draws the smallest subreflector in wavelengths the best may have.
+bool smallestShown(const Problem& problem) {
+    return problem.frequency && problem.minSubWavelengths && *problem.minSubWavelengths > 0;
+}
+
 // Grey where the quantity has no value, hatched where the design is unrealizable, and the
 // largest subreflector diameter dashed: the boundary of the designs allowed.
 void shadeRegions(plstream& pls, const Problem& problem, MapFields& f, const Extent& e,
@@ -372,6 +399,15 @@ void shadeRegions(plstream& pls, const Problem& problem, MapFields& f, const Ext
         pls.lsty(1);
         pls.width(1);
     }
+    if (smallestShown(problem)) {
+        PLFLT limit = *problem.minSubWavelengths;
+        pls.col0(orange);
+        pls.width(3);
+        pls.lsty(3);
+        pls.cont(f.wavelengths.data(), nx, ny, 1, nx, 1, ny, &limit, 1, toPlane, &plane);
+        pls.lsty(1);
+        pls.width(1);
+    }
 }
 
 // A grid too thin to map: its points marked one by one.
@@ -388,8 +424,7 @@ void markPoints(plstream& pls, const std::vector<DesignPoint>& grid, const Exten
 
 // The markers on a viewport of the whole page with the same scale, so that a best on the
 // edge of the plane shows whole.
-void markBests(plstream& pls, const Extent& e, const std::optional<DesignPoint>& gridBest,
-               const std::optional<DesignPoint>& refinedBest) {
+void markBests(plstream& pls, const Extent& e, const MapMarks& marks) {
     const double xScale = (e.xHigh - e.xLow) / (plotRight - plotLeft);
     const double yScale = (e.yHigh - e.yLow) / (plotTop - plotBottom);
     pls.vpor(0, 1, 0, 1);
@@ -398,8 +433,9 @@ void markBests(plstream& pls, const Extent& e, const std::optional<DesignPoint>&
     PLFLT mmLeft = 0, mmRight = 0, mmBottom = 0, mmTop = 0;
     pls.gspa(mmLeft, mmRight, mmBottom, mmTop);
     const PageScale page{xScale / (mmRight - mmLeft), yScale / (mmTop - mmBottom)};
-    if (gridBest) mark(pls, *gridBest, circle, black, page);
-    if (refinedBest) mark(pls, *refinedBest, cross, red, page);
+    if (marks.gridBest) mark(pls, *marks.gridBest, circle, black, page);
+    if (marks.refinedBest) mark(pls, *marks.refinedBest, cross, red, page);
+    if (marks.poRefinedBest) mark(pls, *marks.poRefinedBest, diamond, magenta, page);
     pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
     pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
 }
@@ -422,8 +458,9 @@ void colourBar(plstream& pls, std::vector<PLFLT>& levels, const Style& style) {
 }
 
 void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const MapFields& f,
-               const Scale& scale, const std::optional<DesignPoint>& gridBest,
-               const std::optional<DesignPoint>& refinedBest) {
+               const Scale& scale, const MapMarks& marks) {
+    const std::optional<DesignPoint>& gridBest = marks.gridBest;
+    const std::optional<DesignPoint>& refinedBest = marks.refinedBest;
     std::vector<std::string> texts;
     std::vector<PLINT> kinds, colours, patterns, styles, symbols;
     auto entry = [&](const std::string& text, PLINT kind, PLINT colour, PLINT pattern,
@@ -435,30 +472,58 @@ void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const M
         styles.push_back(lineStyle);
         symbols.push_back(symbol);
     };
-    if (gridBest)
+    if (gridBest && problem.frequency) {
+        entry("Best of the grid " + pointText(*gridBest) + ": " +
+                  formatted("%.2f", gridBest->fullDiscDirectivity) + " dBi by geometric optics",
+              PL_LEGEND_SYMBOL, black, 0, 1, circle);
+    } else if (gridBest) {
         entry("Best of the grid " + pointText(*gridBest) + ": total " +
                   formatted("%.3f", gridBest->totalLoss) + " dB",
               PL_LEGEND_SYMBOL, black, 0, 1, circle);
-    if (refinedBest)
+    }
+    if (refinedBest && problem.frequency) {
+        entry("Refined best by geometric optics " + pointText(*refinedBest) + ": " +
+                  formatted("%.2f", refinedBest->fullDiscDirectivity) + " dBi",
+              PL_LEGEND_SYMBOL, red, 0, 1, cross);
+    } else if (refinedBest) {
         entry("Refined best " + pointText(*refinedBest) + ": total " +
                   formatted("%.3f", refinedBest->totalLoss) + " dB",
               PL_LEGEND_SYMBOL, red, 0, 1, cross);
+    }
+    if (marks.poRefinedBest)
+        entry("Refined best by physical optics " + pointText(*marks.poRefinedBest) + ": " +
+                  formatted("%.2f", marks.poRefinedDirectivity) + " dBi",
+              PL_LEGEND_SYMBOL, magenta, 0, 1, diamond);
+    for (const std::string& note : marks.edgeNotes)
+        entry(note, PL_LEGEND_NONE, black, 0, 1, circle);
     if (!gridBest) entry("No best design", PL_LEGEND_NONE, black, 0, 1, circle);
     if (f.anyUnrealizable)
         entry("Unrealizable (double-valued, no table, or outside the model)", PL_LEGEND_COLOR_BOX,
               darkGrey, hatch, 1, circle);
     if (f.anyNoValue)
         entry(quantity == Quantity::TotalLoss ? "No total loss (unrealizable, or not a number)"
-                                              : "Not a number",
+              : quantity == Quantity::GoDirectivity
+                  ? "No directivity (unrealizable, or not a number)"
+              : quantity == Quantity::PoDirectivity
+                  ? "Not analysed (unrealizable, or outside the method's range)"
+                  : "Not a number",
               PL_LEGEND_COLOR_BOX, grey, 0, 1, circle);
     if (problem.maxSubDiameter)
         entry("Subreflector diameter " + freeForm(*problem.maxSubDiameter) + " (largest allowed)",
               PL_LEGEND_LINE, magenta, 0, 2, circle);
+    if (smallestShown(problem))
+        entry("Subreflector " + freeForm(*problem.minSubWavelengths) +
+                  " wavelengths across (smallest allowed as best)",
+              PL_LEGEND_LINE, orange, 0, 3, circle);
+    const bool directivity =
+        quantity == Quantity::GoDirectivity || quantity == Quantity::PoDirectivity;
     if (scale.clipped)
         entry(quantity == Quantity::TotalLoss
                   ? "Totals below " + formatted("%.1f", scale.floor) + " dB take the lowest colour"
-                  : "Colours span the designs within " + formatted("%g", lossDepth) +
-                        " dB of the best total",
+              : directivity ? "Directivities below " + formatted("%.1f", scale.floor) +
+                                  " dBi take the lowest colour"
+                            : "Colours span the designs within " + formatted("%g", lossDepth) +
+                                  " dB of the best total",
               PL_LEGEND_NONE, black, 0, 1, circle);
     legend(pls, texts, kinds, colours, patterns, styles, symbols);
 }
@@ -466,8 +531,8 @@ void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const M
 }  // namespace
 
 std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
-                    const std::optional<DesignPoint>& gridBest,
-                    const std::optional<DesignPoint>& refinedBest, const std::string& name) {
+                    const MapMarks& marks, const std::string& name,
+                    const std::vector<double>* values) {
     const Style style = styleOf(problem, quantity);
     const int nx = problem.subCentre.count, ny = problem.feedPosition.count;
     const Extent e = extentOf(problem);
@@ -478,7 +543,7 @@ std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid
     pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
     titles(pls, problem, style);
 
-    MapFields f = fieldsOf(problem, grid, quantity);
+    MapFields f = fieldsOf(problem, grid, quantity, values);
     const Scale scale = scaleOf(f, quantity);
     const bool drawable = nx > 1 && ny > 1;
     Plane plane{
@@ -491,14 +556,14 @@ std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid
     } else {
         markPoints(pls, grid, e);
     }
-    markBests(pls, e, gridBest, refinedBest);
+    markBests(pls, e, marks);
 
     pls.col0(black);
     pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
     pls.lab(lengthLabel("Subreflector centre relative to the origin", problem).c_str(),
             lengthLabel("Feed position relative to the origin", problem).c_str(), "");
     if (levels.size() >= 2) colourBar(pls, levels, style);
-    mapLegend(pls, problem, quantity, f, scale, gridBest, refinedBest);
+    mapLegend(pls, problem, quantity, f, scale, marks);
     return map.finish();
 }
 

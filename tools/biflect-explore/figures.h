@@ -10,14 +10,23 @@
 namespace biflect::tools::explore {
 using namespace biflect::design;
 
-enum class Quantity { TotalLoss, SubDiameter, SubtendedAngle };
+enum class Quantity { TotalLoss, SubDiameter, SubtendedAngle, GoDirectivity, PoDirectivity };
+
+// The best designs a map marks: a circle, a cross and, with a frequency, a diamond.
+struct MapMarks {
+    std::optional<DesignPoint> gridBest, refinedBest, poRefinedBest;
+    double poRefinedDirectivity = 0;  // dBi, by physical optics
+    std::vector<std::string> edgeNotes;  // "GO refined best at the lower edge of ..."
+};
 
 // One quantity over the plane: filled levels with contour lines, the unrealizable region
-// hatched (and greyed where the quantity means nothing there), the boundary of the
-// largest subreflector diameter, and the two best designs marked. Returns the SVG text
-// of the file `name`, which diagnostics name when PLplot fails (support::FigureError).
+// hatched (and greyed where the quantity means nothing there), the boundaries of the
+// largest subreflector diameter and of the smallest in wavelengths, the best designs
+// marked and those on an edge of a range said. PoDirectivity takes its values from
+// `values`, one per point of `grid`. Returns the SVG text of the file `name`, which
+// diagnostics name when PLplot fails (support::FigureError).
 std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
-                    const std::optional<DesignPoint>& gridBest,
-                    const std::optional<DesignPoint>& refinedBest, const std::string& name);
+                    const MapMarks& marks, const std::string& name,
+                    const std::vector<double>* values = nullptr);
 
 }  // namespace biflect::tools::explore

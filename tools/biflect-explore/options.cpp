@@ -1,5 +1,7 @@
 #include "biflect-explore/options.h"
 
+#include <limits>
+
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
 #include "support/format.h"
@@ -11,8 +13,9 @@ namespace {
 
 constexpr const char* required[] = {"--diameter",      "--rim-angle", "--k",    "--sub-centre",
                                     "--feed-position", "--beamwidth", "--level"};
-constexpr const char* optional[] = {"--angle-step",       "--frequency", "--unit",
-                                    "--max-sub-diameter", "--out",       "--threads"};
+constexpr const char* optional[] = {
+    "--angle-step",          "--frequency", "--unit", "--max-sub-diameter",
+    "--min-sub-wavelengths", "--po-grid",   "--out",  "--threads"};
 
 Options parse(const std::vector<std::string>& args) {
     CommandLine line;
@@ -41,6 +44,19 @@ Options parse(const std::vector<std::string>& args) {
     }
     if (line.given("--max-sub-diameter"))
         p.maxSubDiameter = line.number("--max-sub-diameter", above(0, "a diameter above 0"));
+    for (const char* name : {"--min-sub-wavelengths", "--po-grid"}) {
+        if (line.given(name) && !p.frequency)
+            throw UsageError(std::string(name) + " needs --frequency");
+    }
+    if (p.frequency) {
+        p.minSubWavelengths = defaultMinSubWavelengths;
+        if (line.given("--min-sub-wavelengths"))
+            p.minSubWavelengths = line.number(
+                "--min-sub-wavelengths", Bounds{0, std::numeric_limits<double>::infinity(), true,
+                                                false, "a number of wavelengths, 0 or above"});
+        if (line.given("--po-grid"))
+            options.poGrid = line.whole("--po-grid", fewestMapValues, mostMapValues);
+    }
     if (line.given("--out"))
         options.out = line.folder("--out");
     else

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "design/diffraction_search.h"
 #include "design/search.h"
 #include "support/options.h"
 
@@ -66,12 +67,18 @@ inline constexpr const char* help =
 // Grids beyond this many points are refused.
 inline constexpr std::size_t mostPoints = 1000000;
 
+// The smallest subreflector the best may have with a frequency, unless given: below about
+// ten wavelengths neither geometric optics nor physical optics with a far-field feed
+// describes a subreflector.
+inline constexpr float defaultMinSubWavelengths = 10;
+
 struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line
     Problem problem;
     std::string out = "explore";
     int threads = 0;  // 0: one per core
+    int poGrid = 21;  // values on each axis of the physical-optics map, with a frequency
 };
 
 // `args` without the program name, read by the support layer's command line. A value that

@@ -24,9 +24,10 @@ files() {
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
 }
 
-# report_matches REPORT BEST_CSV: the numbers biflect prints for the refined best are
-# best.csv's refined row at biflect's printed precision (the float the shortest text
-# reads back to, rounded half away from zero, as the fixed-point fields round).
+# report_matches REPORT BEST_CSV: the numbers biflect prints for the design of best.ans
+# (the refined best, with a frequency the PO refined best) are its row of best.csv at
+# biflect's printed precision (the float the shortest text reads back to, rounded half
+# away from zero, as the fixed-point fields round).
 report_matches() {
     python3 - "$1" "$2" <<'PY' || fail "biflect's report differs from best.csv's refined row"
 import csv, struct, sys
@@ -38,8 +39,10 @@ def fixed(text, d):
 
 report = open(sys.argv[1]).read().splitlines()
 rows = list(csv.reader(open(sys.argv[2])))
-refined = dict(zip(rows[0], rows[2]))
-assert rows[2][0] == "refined best", rows[2][0]
+names = [r[0] for r in rows[1:]]
+assert names in (["grid best", "refined best"],
+                 ["grid best", "GO refined best", "PO refined best"]), names
+refined = dict(zip(rows[0], rows[-1]))
 
 def printed(label):
     lines = [l for l in report if l.startswith(label)]
@@ -52,8 +55,12 @@ checks = [(" Spillover Loss dB = ", "spillover (dB)", 3),
           (" Subreflector diameter:   ", next(k for k in refined if k.startswith("sub_diameter")), 4),
           (" Feed subtended angle:    ", "subtended_angle (deg)", 3),
           (" Inner feed angle due to blockage: ", "inner_feed_angle (deg)", 2)]
-if refined["directivity (dB)"]:
-    checks.append((" Directivity:         ", "directivity (dB)", 2))
+directivity = "directivity as biflect prints (dB)"
+if directivity not in refined:
+    directivity = "directivity (dB)"
+    assert refined[directivity] == "", refined[directivity]
+if refined[directivity]:
+    checks.append((" Directivity:         ", directivity, 2))
 for label, column, d in checks:
     want = fixed(refined[column], d)
     got = printed(label)

@@ -1,0 +1,204 @@
+#include "design/diffraction_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "pattern/directivity.h"
+
+namespace biflect::design {
+namespace {
+
+constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+
+// Each analysis costs a thousand first-order designs or more: fewer evaluations per
+// simplex, and the last stage stops at a thousandth of the grid step, where the
+// directivity changes by less than the sampling's own 0.0001 dB.
+constexpr SearchLimits diffractionLimits{120, 1e-3};
+
+// `count` values from the axis's lowest to its highest; an axis of one value is held.
+Axis mapAxis(const Axis& axis, int count) {
+    if (axis.count <= 1) return axis;
+    Axis a;
+    a.start = axis.low();
+    a.stop = axis.high();
+    a.count = count;
+    a.typedStart = double(a.start);
+    a.typedStep = (double(a.stop) - double(a.start)) / double(count - 1);
+    a.step = float(*a.typedStep);
+    return a;
+}
+
+}  // namespace
+
+diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrderDesign& d) {
+    diffraction::Problem p;
+    p.reflector = makeReflector(problem.diameter, problem.rimAngle, problem.k);
+    p.design = d.design;
+    p.feedExponent = d.feedExponent;
+    p.wavelength = wavelengthInDouble(problem.frequency.value_or(1), problem.unit.value_or(1));
+    return p;
+}
+
+bool analysable(const Problem& problem, const DesignPoint& point) {
+    return problem.frequency && point.realizable() && point.subWavelengths > leastSubWavelengths &&
+           std::isfinite(double(point.fullDiscDirectivity));
+}
+
+namespace {
+
+DiffractionPoint fromAnalysis(const DesignPoint& point, const diffraction::Analysis& a) {
+    DiffractionPoint result;
+    result.point = point;
+    result.directivityGo = result.directivityPo = missing;
+    const diffraction::PowerBalance& power = a.power;
+    const bool balanced = std::fabs(power.accountedFor() / power.feed - 1) <= balanceTolerance;
+    if (std::isfinite(a.directivityGo) && std::isfinite(a.directivityPo) && balanced) {
+        result.analysed = true;
+        result.directivityGo = a.directivityGo;
+        result.directivityPo = a.directivityPo;
+    }
+    return result;
+}
+
+DiffractionPoint notAnalysed(const DesignPoint& point) {
+    DiffractionPoint result;
+    result.point = point;
+    result.directivityGo = result.directivityPo = missing;
+    return result;
+}
+
+}  // namespace
+
+DiffractionPoint analyseDesign(const Problem& problem, const FirstOrderDesign& d, int threads) {
+    const DesignPoint point = pointOf(problem, d);
+    if (!analysable(problem, point)) return notAnalysed(point);
+    return fromAnalysis(point, diffraction::analyse(diffractionProblem(problem, d),
+                                                    diffraction::Sampling{}, threads));
+}
+
+DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start, int threads,
+                                     const std::function<void(int analyses)>& progress) {
+    int analyses = 0;
+    DiffractionPoint best = notAnalysed(start);
+    const Objective objective = [&](const FirstOrderDesign& d,
+                                    const DesignPoint& point) -> std::optional<double> {
+        if (!eligible(problem, point) || !analysable(problem, point)) return std::nullopt;
+        const DiffractionPoint analysed = analyseDesign(problem, d, threads);
+        if (progress) progress(++analyses);
+        if (!analysed.analysed) return std::nullopt;
+        if (!best.analysed || analysed.directivityPo > best.directivityPo) best = analysed;
+        return analysed.directivityPo;
+    };
+    const Refined refined = refine(problem, start, objective, diffractionLimits);
+    // the search keeps the first of equal values; so does `best`
+    if (!refined.value) return notAnalysed(start);
+    return best;
+}
+
+std::optional<DiffractionPoint> bestByDiffraction(const Problem& problem,
+                                                  const std::vector<DiffractionPoint>& points) {
+    std::optional<DiffractionPoint> best;
+    for (const DiffractionPoint& p : points) {
+        if (!p.analysed || !eligible(problem, p.point)) continue;
+        if (!best || p.directivityPo > best->directivityPo) best = p;
+    }
+    return best;
+}
+
+Problem mapProblem(const Problem& problem, int count) {
+    Problem map = problem;
+    map.subCentre = mapAxis(problem.subCentre, count);
+    map.feedPosition = mapAxis(problem.feedPosition, count);
+    return map;
+}
+
+diffraction::Cost DiffractionMap::cost() const {
+    diffraction::Cost total;
+    for (const std::optional<diffraction::Problem>& analysis : analyses) {
+        if (!analysis) continue;
+        const diffraction::Cost one = diffraction::estimateCost(*analysis, diffraction::Sampling{});
+        total.sources += one.sources;
+        total.sourceEvaluations += one.sourceEvaluations;
+        total.bytes = std::max(total.bytes, one.bytes);
+    }
+    return total;
+}
+
+DiffractionMap planMap(const Problem& problem, int count, int threads) {
+    DiffractionMap map;
+    map.problem = mapProblem(problem, count);
+    const Problem& p = map.problem;
+    const std::size_t total = pointCount(p);
+    const std::size_t feeds = std::size_t(p.feedPosition.count);
+    map.points.resize(total);
+    map.analyses.resize(total);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        Designer designer(p);
+        for (std::size_t i = next++; i < total; i = next++) {
+            const FirstOrderDesign d = designer.designInFull(p.subCentre.at(int(i / feeds)),
+                                                             p.feedPosition.at(int(i % feeds)));
+            map.points[i] = pointOf(p, d);
+            if (analysable(p, map.points[i])) map.analyses[i] = diffractionProblem(p, d);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::max(1, threads); ++t) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+    return map;
+}
+
+std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
+                                         const Progress& progress) {
+    const std::size_t total = map.points.size();
+    std::vector<DiffractionPoint> result(total);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    // the largest analyses first, so that no thread is left with one at the end
+    std::vector<std::size_t> order;
+    std::vector<double> work(total, 0);
+    for (std::size_t i = 0; i < total; ++i) {
+        order.push_back(i);
+        if (map.analyses[i])
+            work[i] = diffraction::estimateCost(*map.analyses[i], diffraction::Sampling{})
+                          .sourceEvaluations;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return work[a] > work[b]; });
+    auto worker = [&] {
+        for (std::size_t k = next++; k < total; k = next++) {
+            const std::size_t i = order[k];
+            result[i] = map.analyses[i]
+                            ? fromAnalysis(map.points[i],
+                                           diffraction::analyse(*map.analyses[i],
+                                                                diffraction::Sampling{}, 1))
+                            : notAnalysed(map.points[i]);
+            if (++done == total) {
+                std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_all();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::max(1, threads); ++t) workers.emplace_back(worker);
+    if (progress) {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (done.load() < total) {
+            progress(done.load(), total);
+            finished.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        progress(total, total);
+    }
+    for (std::thread& t : workers) t.join();
+    return result;
+}
+
+}  // namespace biflect::design
