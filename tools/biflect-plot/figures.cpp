@@ -11,6 +11,7 @@
 #include "numeric/angles.h"
 #include "pattern/far_field.h"
 #include "support/format.h"
+#include "support/legend.h"
 #include "support/svg_device.h"
 
 namespace biflect::tools::plot {
@@ -20,6 +21,7 @@ using support::formatted;
 
 // Colour map 0, set in Figure: index 0 is the background.
 constexpr PLINT black = 1, blue = 2, red = 3, green = 4, orange = 5, grey = 6;
+constexpr PLINT shade = 7;  // light grey, for regions; the palette's purple is not used
 constexpr PLINT pageWidth = 900, pageHeight = 600;
 constexpr std::size_t markedRows = 60;  // shorter tables show each row as a symbol
 // Markers are drawn as lines about their point: PLplot's symbols are glyphs set on a
@@ -28,6 +30,10 @@ enum class Marker { None, Circle, Square, Cross, Plus };
 constexpr PLFLT markerSize = 2.8;        // mm across
 constexpr std::size_t titleWidth = 100;  // characters on one line of values
 constexpr std::string_view degrees = "\u00b0";
+// The legend: its text scale, its sample's length and its gap to the frame, in mm, and the
+// character heights below the frame that the tick labels and the axis label take.
+constexpr PLFLT legendScale = 0.85;
+constexpr double legendSample = 9.0, legendGap = 2.0, belowAxis = 4.2;
 
 using support::plainText;
 
@@ -96,30 +102,6 @@ std::vector<std::string> wrapValues(const std::string& values, std::size_t width
     return lines;
 }
 
-// The corner of the plot area with the fewest points, given in fractions of the area, for
-// a legend or notes.
-PLINT emptiestCorner(const std::vector<XY>& points) {
-    const PLINT corners[] = {
-        PL_POSITION_TOP | PL_POSITION_RIGHT, PL_POSITION_BOTTOM | PL_POSITION_RIGHT,
-        PL_POSITION_TOP | PL_POSITION_LEFT, PL_POSITION_BOTTOM | PL_POSITION_LEFT};
-    std::size_t fewest = points.size() + 1;
-    PLINT best = corners[0];
-    for (PLINT corner : corners) {
-        std::size_t inside = 0;
-        for (const XY& p : points) {
-            double u = p.x, v = p.y;
-            bool right = (corner & PL_POSITION_RIGHT) != 0;
-            bool top = (corner & PL_POSITION_TOP) != 0;
-            if ((right ? u > 0.55 : u < 0.45) && (top ? v > 0.6 : v < 0.4)) ++inside;
-        }
-        if (inside < fewest) {
-            fewest = inside;
-            best = corner;
-        }
-    }
-    return best;
-}
-
 // Characters of UTF-8 text, for the width of a legend.
 std::size_t characters(const std::string& text) {
     std::size_t n = 0;
@@ -135,12 +117,32 @@ struct LegendEntry {
     PLINT style;                   // PLplot line style, 1 solid; 0 for no line
     Marker marker = Marker::None;  // drawn on the middle of the sample
     PLFLT markerScale = 1;
+    bool swatch = false;  // a box filled with the colour, for a shaded region
 };
+
+using AreaLines = std::vector<std::vector<support::AreaPoint>>;
+
+// The pieces in fractions of a plot area that shows the ranges x and y.
+AreaLines inArea(const std::vector<std::vector<XY>>& pieces, Range x, Range y) {
+    AreaLines lines;
+    for (const auto& piece : pieces) {
+        lines.emplace_back();
+        for (const XY& p : piece)
+            lines.back().push_back(
+                {(p.x - x.low) / (x.high - x.low), (p.y - y.low) / (y.high - y.low)});
+    }
+    return lines;
+}
+
+void append(AreaLines& lines, const AreaLines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
 
 class Figure {
   public:
     explicit Figure(const std::string& name) : figure_(name) {
         figure_.open(pageWidth, pageHeight);
+        pls_.scol0(shade, 225, 225, 225);
     }
 
     plstream& pls() { return pls_; }
@@ -165,7 +167,8 @@ class Figure {
 
     // The plot area below a title of the given number of value lines.
     void viewport(std::size_t valueLines, PLFLT right = 0.95) {
-        pls_.vpor(0.1, right, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines));
+        view_ = {0.1, right, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines)};
+        pls_.vpor(view_.left, view_.right, view_.bottom, view_.top);
     }
 
     void window(Range x, Range y) {
@@ -200,10 +203,17 @@ class Figure {
                 for (const XY& p : piece) mark(p.x, p.y, marker);
             }
             pls_.lsty(style);
-            remember(piece);
         }
         pls_.lsty(1);
         pls_.width(1);
+    }
+
+    // The rows of a curve that lie outside the model, as grey markers, smaller when many.
+    void outsidePoints(const std::vector<std::vector<XY>>& points, Marker marker) {
+        const PLFLT scale = pointCount(points) <= markedRows ? 1.0 : 0.4;
+        pls_.col0(grey);
+        for (const auto& piece : points)
+            for (const XY& p : piece) mark(p.x, p.y, marker, scale);
     }
 
     // One marker centred on (x, y), `scale` times the usual size, in the current colour.
@@ -243,60 +253,65 @@ class Figure {
         }
     }
 
-    PLINT freeCorner() const { return emptiestCorner(drawn_); }
-
-    // The points of a curve and of its segments, so that notes keep clear of both.
-    void remember(const std::vector<XY>& piece) {
-        constexpr int steps = 10;
-        auto fraction = [this](double x, double y) {
-            return XY{(x - x_.low) / (x_.high - x_.low), (y - y_.low) / (y_.high - y_.low)};
-        };
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            drawn_.push_back(fraction(piece[i].x, piece[i].y));
-            if (i + 1 == piece.size()) break;
-            for (int k = 1; k < steps; ++k) {
-                double t = static_cast<double>(k) / steps;
-                drawn_.push_back(fraction(piece[i].x + t * (piece[i + 1].x - piece[i].x),
-                                          piece[i].y + t * (piece[i + 1].y - piece[i].y)));
-            }
-        }
+    // Where the legend goes, chosen before anything is drawn: the first corner of the plot
+    // area whose box, `clearance` mm wider and taller for the markers, none of `lines`
+    // (fractions of the area) enters; else below the plot, which gives up the room.
+    void placeLegend(const std::vector<LegendEntry>& entries, const AreaLines& lines,
+                     double clearance) {
+        if (entries.empty()) return;
+        const XY size = legendSize(entries);
+        const XY area = areaMm();
+        place_ = support::placeLegend(lines, (size.x + legendGap + clearance) / area.x,
+                                      (size.y + legendGap + clearance) / area.y);
+        if (place_ != support::LegendPlace::Outside) return;
+        view_.bottom += (size.y + legendGap) / pageMm().y;
+        pls_.vpor(view_.left, view_.right, view_.bottom, view_.top);
     }
 
-    // A boxed legend inside the given corner of the plot area; each entry's sample (its
-    // line, its marker or both) and text sit inside the box.
-    void legend(const std::vector<LegendEntry>& entries, PLINT corner) {
+    // The legend where placeLegend put it, boxed; each entry's sample (its line, its
+    // marker, both, or a swatch) and its text inside the box.
+    void legend(const std::vector<LegendEntry>& entries) {
         if (entries.empty()) return;
-        pls_.schr(0, 0.85);
-        PLFLT defaultHeight = 0, height = 0;
-        pls_.gchr(defaultHeight, height);  // mm
-        const XY area = areaMm();
-        std::size_t widest = 0;
-        for (const LegendEntry& e : entries) widest = std::max(widest, characters(e.text));
-        // sans-serif characters average under 0.65 character heights across
-        const double pad = height, sample = 9.0, gap = height, rowHeight = 2.0 * height;
-        const double width = pad + sample + gap + 0.65 * height * static_cast<double>(widest) + pad;
-        const double tall = 0.5 * pad + rowHeight * static_cast<double>(entries.size()) + 0.5 * pad;
-        const double margin = 2.0;
-        const bool right = (corner & PL_POSITION_RIGHT) != 0;
-        const bool top = (corner & PL_POSITION_TOP) != 0;
-        // fractions of the plot area
-        const double w = width / area.x, h = tall / area.y;
-        const double x0 = right ? 1 - margin / area.x - w : margin / area.x;
-        const double y0 = top ? 1 - margin / area.y - h : margin / area.y;
-
+        const XY size = legendSize(entries);
+        const XY page = pageMm();
+        const double w = size.x / page.x, h = size.y / page.y;  // fractions of the page
+        const double gx = legendGap / page.x, gy = legendGap / page.y;
+        const bool right =
+            place_ == support::LegendPlace::TopRight || place_ == support::LegendPlace::BottomRight;
+        const bool top =
+            place_ == support::LegendPlace::TopRight || place_ == support::LegendPlace::TopLeft;
+        double x0 = right ? view_.right - gx - w : view_.left + gx;
+        double y0 = top ? view_.top - gy - h : view_.bottom + gy;
+        if (place_ == support::LegendPlace::Outside) {
+            // under the tick labels and the axis label
+            PLFLT defaultHeight = 0, height = 0;
+            pls_.gchr(defaultHeight, height);
+            x0 = view_.left;
+            y0 = view_.bottom - belowAxis * height / page.y - h;
+        }
+        pls_.vpor(x0, x0 + w, y0, y0 + h);
         pls_.wind(0, 1, 0, 1);
-        PLFLT bx[] = {x0, x0 + w, x0 + w, x0, x0};
-        PLFLT by[] = {y0, y0, y0 + h, y0 + h, y0};
+        PLFLT bx[] = {0, 1, 1, 0};
+        PLFLT by[] = {0, 0, 1, 1};
         pls_.col0(0);
         pls_.fill(4, bx, by);
         pls_.col0(black);
-        pls_.line(5, bx, by);
+        pls_.box("bc", 0, 0, "bc", 0, 0);
+        pls_.schr(0, legendScale);
+        PLFLT defaultHeight = 0, height = 0;
+        pls_.gchr(defaultHeight, height);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const LegendEntry& e = entries[i];
             const double yc =
-                y0 + h - (0.5 * pad + rowHeight * (static_cast<double>(i) + 0.5)) / area.y;
-            const double sx0 = x0 + pad / area.x, sx1 = sx0 + sample / area.x;
+                1 - (0.5 * height + 2.0 * height * (static_cast<double>(i) + 0.5)) / size.y;
+            const double sx0 = height / size.x, sx1 = sx0 + legendSample / size.x;
             pls_.col0(e.colour);
+            if (e.swatch) {
+                const double half = 0.6 * height / size.y;
+                PLFLT sx[] = {sx0, sx1, sx1, sx0};
+                PLFLT sy[] = {yc - half, yc - half, yc + half, yc + half};
+                pls_.fill(4, sx, sy);
+            }
             if (e.style > 0) {
                 pls_.lsty(e.style);
                 pls_.width(1.5);
@@ -305,27 +320,12 @@ class Figure {
                 pls_.width(1);
             }
             mark(0.5 * (sx0 + sx1), yc, e.marker, e.markerScale);
-            pls_.ptex(sx1 + gap / area.x, yc, 1, 0, 0, plainText(e.text).c_str());
+            pls_.col0(e.swatch ? black : e.colour);
+            pls_.ptex(sx1 + height / size.x, yc, 1, 0, 0, plainText(e.text).c_str());
         }
         pls_.schr(0, 1.0);
+        pls_.vpor(view_.left, view_.right, view_.bottom, view_.top);
         pls_.wind(x_.low, x_.high, y_.low, y_.high);
-    }
-
-    // Lines of text in a corner of the plot area.
-    void notes(const std::vector<std::string>& lines, PLINT corner) {
-        bool right = (corner & PL_POSITION_RIGHT) != 0;
-        bool top = (corner & PL_POSITION_TOP) != 0;
-        PLFLT pos = right ? 0.97 : 0.03;
-        PLFLT just = right ? 1.0 : 0.0;
-        pls_.col0(black);
-        pls_.schr(0, 0.9);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            PLFLT disp = top ? -1.8 - 1.6 * static_cast<PLFLT>(i)
-                             : 1.0 + 1.6 * static_cast<PLFLT>(lines.size() - 1 - i);
-            pls_.mtex(top ? "t" : "b", top ? disp : -disp - 0.6, pos, just,
-                      plainText(lines[i]).c_str());
-        }
-        pls_.schr(0, 1.0);
     }
 
     // A page with its title and a note in place of the plot.
@@ -353,10 +353,36 @@ class Figure {
         return {(wx1 - wx0) / area.x, (wy1 - wy0) / area.y};
     }
 
+    // The legend's size in mm, its box around its rows.
+    XY legendSize(const std::vector<LegendEntry>& entries) {
+        pls_.schr(0, legendScale);
+        PLFLT defaultHeight = 0, height = 0;
+        pls_.gchr(defaultHeight, height);  // mm
+        pls_.schr(0, 1.0);
+        std::size_t widest = 0;
+        for (const LegendEntry& e : entries) widest = std::max(widest, characters(e.text));
+        // sans-serif characters average under 0.7 character heights across
+        return {
+            height + legendSample + height + 0.7 * height * static_cast<double>(widest) + height,
+            height + 2.0 * height * static_cast<double>(entries.size())};
+    }
+
+    // The page's size in mm.
+    XY pageMm() {
+        PLFLT px0, px1, py0, py1;
+        pls_.gspa(px0, px1, py0, py1);
+        return {px1 - px0, py1 - py0};
+    }
+
+    struct View {
+        PLFLT left = 0, right = 1, bottom = 0, top = 1;  // fractions of the page
+    };
+
     support::SvgFigure figure_;
     plstream& pls_ = figure_.stream();
     Range x_, y_;
-    std::vector<XY> drawn_;  // every point of every curve, in fractions of the plot area
+    View view_;
+    support::LegendPlace place_ = support::LegendPlace::TopRight;
 };
 
 // Whether some row has a number for the horizontal axis and for one of the curves.
@@ -389,37 +415,70 @@ std::size_t valueLines(const Title& title) {
     return wrapValues(title.values, titleWidth).size();
 }
 
-void drawPositionSweep(Figure& f, const Table& table, const Title& title, const std::string& unit) {
-    auto angle = curvePieces(table, 0, 1);
-    auto diameter = curvePieces(table, 0, 3);
-    std::vector<double> xs = xsOf(angle);
-    std::vector<double> more = xsOf(diameter);
-    xs.insert(xs.end(), more.begin(), more.end());
-    Range x = rangeOf(xs);
+void drawPositionSweep(Figure& f, const Table& table, const Title& title, const std::string& unit,
+                       std::optional<double> mainDiameter) {
+    const std::vector<bool> outside =
+        mainDiameter ? rowsOutsideModel(table, *mainDiameter) : std::vector<bool>();
+    auto angle = curvePieces(table, 0, 1, outside);
+    auto diameter = curvePieces(table, 0, 3, outside);
+    auto angleOutside = markedPoints(table, 0, 1, outside);
+    auto diameterOutside = markedPoints(table, 0, 3, outside);
+    const std::vector<Span> spans = markedSpans(table, 0, outside);
+    std::vector<double> xs;
+    for (const auto* pieces : {&angle, &diameter, &angleOutside, &diameterOutside}) {
+        std::vector<double> more = xsOf(*pieces);
+        xs.insert(xs.end(), more.begin(), more.end());
+    }
+    for (const Span& span : spans) xs.insert(xs.end(), {span.low, span.high});
+    const Range x = rangeOf(xs, spans.empty() ? 0.05 : 0.0);
+    // the scales are those of the designs inside the model, whose numbers mean something;
+    // a sweep without any takes the numbers it has
+    const Range yAngle = rangeOf(ysOf(angle.empty() ? angleOutside : angle), 0.1);
+    const Range yDiameter = rangeOf(ysOf(diameter.empty() ? diameterOutside : diameter), 0.1);
+
+    auto shown = [](const std::vector<std::vector<XY>>& pieces, Marker m) {
+        return pointCount(pieces) <= markedRows ? m : Marker::None;
+    };
+    std::vector<LegendEntry> legend = {
+        {"Feed subtended angle (left axis)", blue, 1, shown(angle, Marker::Circle)},
+        {"Subreflector diameter (right axis)", red, 2, shown(diameter, Marker::Square)}};
+    if (!spans.empty())
+        legend.push_back({"Outside the model: no antenna (its values in grey)", shade, 0,
+                          Marker::None, 1, true});
+    AreaLines lines = inArea(angle, x, yAngle);
+    append(lines, inArea(angleOutside, x, yAngle));
+    append(lines, inArea(diameter, x, yDiameter));
+    append(lines, inArea(diameterOutside, x, yDiameter));
+
     const std::string position = table.columns[0] == "Feed Position"
                                      ? "Feed position relative to the origin"
                                      : "Subreflector centre relative to the origin";
     f.viewport(valueLines(title), 0.88);
-    f.window(x, rangeOf(ysOf(angle), 0.1));
+    f.placeLegend(legend, lines, 0.5 * markerSize);
+    f.window(x, yAngle);
+    f.pls().col0(shade);
+    for (const Span& span : spans) {
+        PLFLT bx[] = {span.low, span.high, span.high, span.low};
+        PLFLT by[] = {yAngle.low, yAngle.low, yAngle.high, yAngle.high};
+        f.pls().fill(4, bx, by);
+    }
     f.pls().col0(black);
     f.pls().box("bnst", 0, 0, "bnstv", 0, 0);
     f.pls().lab(lengthLabel(position, unit).c_str(), "", "");
     f.pls().col0(blue);
     f.pls().mtex("l", 5.0, 0.5, 0.5, angleLabel("Feed subtended angle").c_str());
     f.curve(angle, blue, 1, Marker::Circle);
+    f.outsidePoints(angleOutside, Marker::Circle);
 
     // the diameter on its own scale, read on the right-hand axis
-    f.window(x, rangeOf(ysOf(diameter), 0.1));
+    f.window(x, yDiameter);
     f.pls().col0(black);
     f.pls().box("c", 0, 0, "cmstv", 0, 0);
     f.pls().col0(red);
     f.pls().mtex("r", 5.0, 0.5, 0.5, lengthLabel("Subreflector diameter", unit).c_str());
     f.curve(diameter, red, 2, Marker::Square);
-    f.legend({{"Feed subtended angle (left axis)", blue, 1,
-               pointCount(angle) <= markedRows ? Marker::Circle : Marker::None},
-              {"Subreflector diameter (right axis)", red, 2,
-               pointCount(diameter) <= markedRows ? Marker::Square : Marker::None}},
-             f.freeCorner());
+    f.outsidePoints(diameterOutside, Marker::Square);
+    f.legend(legend);
 }
 
 void drawLossSweep(Figure& f, const Table& table, const Title& title) {
@@ -432,8 +491,31 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
         ys.insert(ys.end(), cy.begin(), cy.end());
     }
     const bool beamwidth = table.columns[0] == "Beamwidth";
+    const Range x = rangeOf(xs), y = rangeOf(ys, 0.1);
+
+    const bool marked = pointCount(curves[2]) <= markedRows;
+    auto shown = [marked](Marker m) { return marked ? m : Marker::None; };
+    std::vector<LegendEntry> legend = {
+        {"Spillover (past the rim and into the blocked cone)", blue, 1, shown(Marker::Circle)},
+        {"Taper Loss", green, 2, shown(Marker::Square)},
+        {"Total", black, 1, shown(Marker::Cross)}};
+    AreaLines lines;
+    for (const auto& c : curves) append(lines, inArea(c, x, y));
+    constexpr std::size_t totalColumn = 3;
+    constexpr PLFLT bestScale = 2.6;
+    const std::optional<std::size_t> best = bestTotalRow(table);
+    if (best) {
+        const std::vector<Cell>& row = table.rows[*best];
+        legend.push_back({"Best total: " + row[totalColumn].text + " dB at " + row[0].text +
+                              (beamwidth ? std::string(degrees) : " dB"),
+                          red, 0, Marker::Circle, bestScale});
+        if (atSweepEnd(table, *best, totalColumn))
+            legend.push_back({"at the end of the sweep: the best may lie beyond it", red, 0});
+    }
+
     f.viewport(valueLines(title));
-    f.window(rangeOf(xs), rangeOf(ys, 0.1));
+    f.placeLegend(legend, lines, 0.5 * markerSize * bestScale);
+    f.window(x, y);
     // a sweep over levels varies the level at which the feed's beamwidth is measured, not
     // the taper at the subreflector's rim
     f.frame(beamwidth ? angleLabel("Feed beamwidth")
@@ -442,75 +524,77 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     f.curve(curves[0], blue, 1, Marker::Circle);
     f.curve(curves[1], green, 2, Marker::Square);
     f.curve(curves[2], black, 1, Marker::Cross);
-
-    const bool marked = pointCount(curves[2]) <= markedRows;
-    auto shown = [marked](Marker m) { return marked ? m : Marker::None; };
-    std::vector<LegendEntry> legend = {
-        {"Spillover (past the rim and into the blocked cone)", blue, 1, shown(Marker::Circle)},
-        {"Taper Loss", green, 2, shown(Marker::Square)},
-        {"Total", black, 1, shown(Marker::Cross)}};
-    constexpr std::size_t totalColumn = 3;
-    constexpr PLFLT bestScale = 2.6;
-    if (std::optional<std::size_t> best = bestTotalRow(table)) {
+    if (best) {
         const std::vector<Cell>& row = table.rows[*best];
         f.pls().col0(red);
         f.pls().width(2);
         f.mark(*row[0].value, *row[totalColumn].value, Marker::Circle, bestScale);
         f.pls().width(1);
-        legend.push_back({"Best total: " + row[totalColumn].text + " dB at " + row[0].text +
-                              (beamwidth ? std::string(degrees) : " dB"),
-                          red, 0, Marker::Circle, bestScale});
-        if (atSweepEnd(table, *best, totalColumn))
-            legend.push_back({"at the end of the sweep: the best may lie beyond it", red, 0});
     }
-    f.legend(legend, f.freeCorner());
+    f.legend(legend);
 }
 
 void drawPattern(Figure& f, const Table& table, const Title& title) {
     auto level = curvePieces(table, 0, 1);
-    f.viewport(valueLines(title));
-    Range x = rangeOf(xsOf(level), 0.02);
-    f.window(x, rangeOf(ysOf(level)));
-    f.frame(angleLabel("Angle from the axis"),
-            table.absolute ? "Level (dBi)" : "Level relative to the axis (dB)");
-    f.curve(level, blue, 1, Marker::Circle);
+    const Range x = rangeOf(xsOf(level), 0.02), y = rangeOf(ysOf(level));
+    AreaLines lines = inArea(level, x, y);
 
     PatternFeatures features = patternFeatures(table);
-    std::vector<std::string> notes;
+    std::vector<LegendEntry> legend;
     if (features.halfPowerBeamwidth) {
-        double half = *features.halfPowerBeamwidth / 2;
-        f.pls().col0(orange);
-        f.pls().lsty(2);
+        const double half = *features.halfPowerBeamwidth / 2;
         const double halfPowerY = *features.axisLevel + halfPowerLevel;
-        f.pls().join(-half, halfPowerY, half, halfPowerY);
-        f.pls().lsty(1);
+        append(lines, inArea({{{-half, halfPowerY}, {half, halfPowerY}}}, x, y));
         std::string width = formatted("%.3f", *features.halfPowerBeamwidth) + std::string(degrees);
         if (features.coarseStep) {
             std::string step = formatted("%g", *features.coarseStep) + std::string(degrees);
-            notes.push_back("Half-power beamwidth: about " + width + " (rows " + step + " apart)");
-            notes.push_back("First sidelobe: rows " + step + " apart are too coarse to find it");
+            legend.push_back(
+                {"Half-power beamwidth: about " + width + " (rows " + step + " apart)", orange, 2});
+            legend.push_back(
+                {"First sidelobe: rows " + step + " apart are too coarse to find it", black, 0});
         } else {
-            notes.push_back("Half-power beamwidth: " + width);
+            legend.push_back({"Half-power beamwidth: " + width, orange, 2});
         }
+    }
+    constexpr PLFLT lobeScale = 2.0;
+    if (features.firstSidelobe) {
+        const XY& lobe = *features.firstSidelobe;
+        append(lines, inArea({{{-lobe.x, lobe.y}}, {{lobe.x, lobe.y}}}, x, y));
+        std::string relative = formatted("%.2f", lobe.y - *features.axisLevel);
+        legend.push_back({"First sidelobe: " +
+                              (table.absolute ? formatted("%.2f", lobe.y) + " dBi, " + relative +
+                                                    " dB relative to the axis"
+                                              : relative + " dB") +
+                              ", at " + formatted("%g", lobe.x) + std::string(degrees),
+                          red, 0, Marker::Circle, lobeScale});
+    }
+
+    f.viewport(valueLines(title));
+    f.placeLegend(legend, lines, 0.5 * markerSize * lobeScale);
+    f.window(x, y);
+    f.frame(angleLabel("Angle from the axis"),
+            table.absolute ? "Level (dBi)" : "Level relative to the axis (dB)");
+    f.curve(level, blue, 1, Marker::Circle);
+    if (features.halfPowerBeamwidth) {
+        const double half = *features.halfPowerBeamwidth / 2;
+        const double halfPowerY = *features.axisLevel + halfPowerLevel;
+        f.pls().col0(orange);
+        f.pls().lsty(2);
+        f.pls().join(-half, halfPowerY, half, halfPowerY);
+        f.pls().lsty(1);
     }
     if (features.firstSidelobe) {
         const XY& lobe = *features.firstSidelobe;
         f.pls().col0(red);
-        for (double side : {1.0, -1.0}) f.mark(side * lobe.x, lobe.y, Marker::Circle, 2.0);
-        std::string relative = formatted("%.2f", lobe.y - *features.axisLevel);
-        notes.push_back("First sidelobe: " +
-                        (table.absolute ? formatted("%.2f", lobe.y) + " dB, " + relative +
-                                              " dB relative to the axis"
-                                        : relative + " dB") +
-                        ", at " + formatted("%g", lobe.x) + std::string(degrees));
+        for (double side : {1.0, -1.0}) f.mark(side * lobe.x, lobe.y, Marker::Circle, lobeScale);
     }
-    f.notes(notes, f.freeCorner());
+    f.legend(legend);
 }
 
 }  // namespace
 
 std::string drawTableFigure(const Table& table, const Title& title, const std::string& unit,
-                            const std::string& name) {
+                            std::optional<double> mainDiameter, const std::string& name) {
     Figure f(name);
     f.title(title);
     if (!anythingToDraw(table)) {
@@ -521,7 +605,7 @@ std::string drawTableFigure(const Table& table, const Title& title, const std::s
     std::vector<std::vector<XY>> first = curvePieces(table, 0, 1);
     switch (table.kind) {
         case TableKind::PositionSweep:
-            drawPositionSweep(f, table, title, unit);
+            drawPositionSweep(f, table, title, unit, mainDiameter);
             break;
         case TableKind::FeedTable: {
             f.viewport(valueLines(title));

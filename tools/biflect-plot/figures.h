@@ -1,6 +1,7 @@
 // The figures of a report, drawn with PLplot's svg device.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "biflect-plot/cross_section.h"
@@ -13,8 +14,10 @@ namespace biflect::tools::plot {
 // (support::FigureError).
 
 // One table's figure, with its title; lengths are labelled with `unit` when it is known.
+// A position sweep marks the rows outside the model when the main reflector's diameter is
+// known.
 std::string drawTableFigure(const Table& table, const Title& title, const std::string& unit,
-                            const std::string& name);
+                            std::optional<double> mainDiameter, const std::string& name);
 
 // The cross-section, to scale.
 std::string drawCrossSectionFigure(const CrossSection& section, const Title& title,

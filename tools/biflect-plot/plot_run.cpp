@@ -144,7 +144,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::string stem = fileStem(table.number, kindName(table.kind));
         Title title = figureTitle(report, table);
         write(stem + ".csv", tableCsv(table));
-        write(stem + ".svg", drawTableFigure(table, title, lengthUnit(report, table),
+        std::optional<double> mainDiameter;
+        if (table.reflector < report.reflectors.size()) {
+            if (auto shape = mainReflectorShape(report.reflectors[table.reflector]))
+                mainDiameter = shape->diameter;
+        }
+        write(stem + ".svg", drawTableFigure(table, title, lengthUnit(report, table), mainDiameter,
                                              folder.pathOf(stem + ".svg")));
         entries.push_back({stem + ".svg", stem + ".csv", stem + ": " + caption(title)});
     }

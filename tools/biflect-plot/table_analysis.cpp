@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/placement.h"
+#include "numeric/angles.h"
 #include "pattern/far_field.h"
 
 namespace biflect::tools::plot {
 
 std::vector<std::vector<XY>> curvePieces(const Table& table, std::size_t xColumn,
-                                         std::size_t yColumn) {
+                                         std::size_t yColumn, const std::vector<bool>& skipped) {
     std::vector<std::vector<XY>> pieces;
     bool inGap = true;
-    for (const std::vector<Cell>& row : table.rows) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<Cell>& row = table.rows[r];
         if (xColumn >= row.size() || yColumn >= row.size() || !row[xColumn].value ||
-            !row[yColumn].value) {
+            !row[yColumn].value || (r < skipped.size() && skipped[r])) {
             inGap = true;
             continue;
         }
@@ -22,6 +25,67 @@ std::vector<std::vector<XY>> curvePieces(const Table& table, std::size_t xColumn
         pieces.back().push_back({*row[xColumn].value, *row[yColumn].value});
     }
     return pieces;
+}
+
+std::vector<std::vector<XY>> markedPoints(const Table& table, std::size_t xColumn,
+                                          std::size_t yColumn, const std::vector<bool>& marked) {
+    std::vector<std::vector<XY>> points;
+    for (std::size_t r = 0; r < table.rows.size() && r < marked.size(); ++r) {
+        const std::vector<Cell>& row = table.rows[r];
+        if (marked[r] && xColumn < row.size() && yColumn < row.size() && row[xColumn].value &&
+            row[yColumn].value)
+            points.push_back({{*row[xColumn].value, *row[yColumn].value}});
+    }
+    return points;
+}
+
+std::vector<bool> rowsOutsideModel(const Table& sweep, double mainDiameter) {
+    constexpr std::size_t angleColumn = 1, edgeRadiusColumn = 2, diameterColumn = 3;
+    std::vector<bool> outside(sweep.rows.size(), false);
+    for (std::size_t r = 0; r < sweep.rows.size(); ++r) {
+        const std::vector<Cell>& row = sweep.rows[r];
+        if (row.size() <= diameterColumn || !row[angleColumn].value ||
+            !row[edgeRadiusColumn].value || !row[diameterColumn].value)
+            continue;
+        // the sweep prints the subtended angle as twice the signed edge angle, in degrees
+        const float edgeAngle = float(*row[angleColumn].value * double(degToRad) / 2);
+        outside[r] = outsideModel(float(mainDiameter), float(*row[diameterColumn].value), edgeAngle,
+                                  float(*row[edgeRadiusColumn].value)) != OutsideModel::None;
+    }
+    return outside;
+}
+
+std::vector<Span> markedSpans(const Table& table, std::size_t xColumn,
+                              const std::vector<bool>& marked) {
+    std::vector<double> xs;
+    std::vector<bool> flags;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<Cell>& row = table.rows[r];
+        if (xColumn >= row.size() || !row[xColumn].value) continue;
+        xs.push_back(*row[xColumn].value);
+        flags.push_back(r < marked.size() && marked[r]);
+    }
+    std::vector<Span> spans;
+    const std::size_t n = xs.size();
+    for (std::size_t a = 0; a < n; ++a) {
+        if (!flags[a]) continue;
+        std::size_t b = a;
+        while (b + 1 < n && flags[b + 1]) ++b;
+        // the half steps beyond the run's first and last rows, away from the run
+        const double before = a > 0   ? (xs[a - 1] - xs[a]) / 2
+                              : b > a ? (xs[a] - xs[a + 1]) / 2
+                              : n > 1 ? (xs[a] - xs[a + 1]) / 2
+                                      : 0;
+        const double after = b + 1 < n ? (xs[b + 1] - xs[b]) / 2
+                             : b > a   ? (xs[b] - xs[b - 1]) / 2
+                             : n > 1   ? (xs[b] - xs[b - 1]) / 2
+                                       : 0;
+        const double ends[] = {xs[a] + before, xs[b] + after, xs[a], xs[b]};
+        spans.push_back({*std::min_element(std::begin(ends), std::end(ends)),
+                         *std::max_element(std::begin(ends), std::end(ends))});
+        a = b;
+    }
+    return spans;
 }
 
 std::optional<std::size_t> bestTotalRow(const Table& lossSweep) {

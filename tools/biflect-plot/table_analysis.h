@@ -15,9 +15,33 @@ struct XY {
     double y = 0;
 };
 
-// The points of two columns in row order, split where either field holds no number.
+// The points of two columns in row order, split where either field holds no number and
+// at the rows `skipped` marks (true), which are left out.
 std::vector<std::vector<XY>> curvePieces(const Table& table, std::size_t xColumn,
-                                         std::size_t yColumn);
+                                         std::size_t yColumn,
+                                         const std::vector<bool>& skipped = {});
+
+// The points of the rows `marked` marks, one piece each, where both fields hold numbers.
+std::vector<std::vector<XY>> markedPoints(const Table& table, std::size_t xColumn,
+                                          std::size_t yColumn, const std::vector<bool>& marked);
+
+// The rows of a position sweep (position, subtended angle, edge radius, diameter) whose
+// design the model cannot represent, by the first-order design's own tests (outsideModel)
+// on the printed numbers, for a main reflector of `mainDiameter`; a row short of a number
+// is not one of them.
+std::vector<bool> rowsOutsideModel(const Table& sweep, double mainDiameter);
+
+// The stretches of the horizontal axis that the rows `marked` marks cover, one per run
+// of consecutive marked rows: from halfway to the row before the run to halfway to the
+// row after it, or half a step beyond the run's last row at an end of the sweep (a step
+// of the run itself, or to its neighbour when the run is one row). Rows without a number
+// in `xColumn` are passed over.
+struct Span {
+    double low = 0;
+    double high = 0;
+};
+std::vector<Span> markedSpans(const Table& table, std::size_t xColumn,
+                              const std::vector<bool>& marked);
 
 // The index of the loss-sweep row with the largest (least negative) total; the first of
 // equal totals; no value when no total is a number.

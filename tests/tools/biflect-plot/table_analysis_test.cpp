@@ -44,6 +44,48 @@ TEST(CurvePieces, GapsSplitTheCurve) {
     EXPECT_EQ(2u, level[2].size());
 }
 
+TEST(RowsOutsideModel, TheFirstOrderDesignsTestsOnThePrintedNumbers) {
+    // position, subtended angle (twice the edge angle), edge radius, diameter; main 100
+    Table sweep = tableOf(TableKind::PositionSweep,
+                          {{20, 120, 20, 34.641},         // edge at 60 degrees, in front: inside
+                           {30, 64.408, 26, 27.713},      // the typical design
+                           {0, -120, -10, 17.321},        // -10 cos(-60 degrees) < 0: edge behind
+                           {6, -221.14, -6.727, 12.597},  // beyond 180 degrees
+                           {10, -360, -10, 0},            // the feed inside a closed surface
+                           {1, 10, 5, 100},               // as wide as the main reflector
+                           {2, gap, -10, 1},              // a number missing: not judged
+                           {3, 100, 10}});                // a short row
+    const std::vector<bool> expected = {false, false, true, true, true, true, false, false};
+    EXPECT_EQ(expected, rowsOutsideModel(sweep, 100));
+}
+
+TEST(OutsideRows, CurvesBreakThereAndSpansCoverThem) {
+    Table sweep =
+        tableOf(TableKind::PositionSweep, {{0, 1}, {2, 2}, {4, 3}, {6, 4}, {8, 5}, {10, 6}});
+    const std::vector<bool> outside = {false, false, true, true, false, true};
+    auto pieces = curvePieces(sweep, 0, 1, outside);
+    ASSERT_EQ(2u, pieces.size());
+    EXPECT_EQ(2u, pieces[0].size());
+    EXPECT_EQ(1u, pieces[1].size());
+    EXPECT_EQ(8, pieces[1][0].x);
+    auto marked = markedPoints(sweep, 0, 1, outside);
+    ASSERT_EQ(3u, marked.size());
+    EXPECT_EQ(4, marked[0][0].x);
+    EXPECT_EQ(6, marked[2][0].y);
+    // halfway to the rows either side; half a step beyond the last row of the sweep
+    auto spans = markedSpans(sweep, 0, outside);
+    ASSERT_EQ(2u, spans.size());
+    EXPECT_EQ(3, spans[0].low);
+    EXPECT_EQ(7, spans[0].high);
+    EXPECT_EQ(9, spans[1].low);
+    EXPECT_EQ(11, spans[1].high);
+    // every row outside: the run's own step beyond both ends
+    spans = markedSpans(sweep, 0, std::vector<bool>(6, true));
+    ASSERT_EQ(1u, spans.size());
+    EXPECT_EQ(-1, spans[0].low);
+    EXPECT_EQ(11, spans[0].high);
+}
+
 TEST(BestTotalRow, LargestTotalIsTheBest) {
     // the typical design's sweep: 70 degrees has the least total loss, -2.104 dB
     Table typical = tableOf(TableKind::LossSweep, {{40, -2.127, -2.411, -4.538},
