@@ -18,12 +18,12 @@ struct Chart {
     std::string subtitle;
     std::string xLabel, yLabel;
     std::vector<Curve> curves;
-    double yFloor = -1e300;    // levels below this are drawn at it
-    bool legendBelow = false;  // the legend in the lower left corner, not the upper right
+    double yFloor = -1e300;  // levels below this are drawn at it
 };
 
-// The curves over each other in one frame, with a legend: the SVG text of the file
-// `name`, which diagnostics name when PLplot fails (support::FigureError).
+// The curves over each other in one frame, with a legend in a corner that no curve
+// enters, else below the frame: the SVG text of the file `name`, which diagnostics name
+// when PLplot fails (support::FigureError).
 std::string drawChart(const Chart& chart, const std::string& name);
 
 }  // namespace biflect::tools::diffraction

@@ -305,7 +305,6 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
                     {{"Geometric optics", aperture.radius, aperture.goDb, 1, 2},
                      {"Physical optics, E-plane", aperture.radius, aperture.eDb, 2, 1},
                      {"Physical optics, H-plane", aperture.radius, aperture.hDb, 3, 1}}};
-    amplitude.legendBelow = true;
     draw(amplitude, named("aperture-amplitude", tag, ".svg"));
     Chart phase{"Aperture phase at " + at,
                 "unwrapped along the radius; relative to the design's path from the feed to the "
@@ -315,7 +314,6 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
                 {{"Geometric optics", aperture.radius, aperture.goPhase, 1, 2},
                  {"Physical optics, E-plane", aperture.radius, aperture.ePhase, 2, 1},
                  {"Physical optics, H-plane", aperture.radius, aperture.hPhase, 3, 1}}};
-    phase.legendBelow = true;
     draw(phase, named("aperture-phase", tag, ".svg"));
     const double peak = std::max(pattern.go.empty() ? 0 : row.analysis.directivityGo, 0.0);
     Chart patternChart{
