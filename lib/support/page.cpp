@@ -1,5 +1,7 @@
 #include "support/page.h"
 
+#include "support/escape.h"
+
 namespace biflect::support {
 
 std::string escapeHtml(std::string_view text) {
@@ -59,6 +61,12 @@ std::string csvTable(std::string_view csv) {
 std::string figureSection(std::string_view file, std::string_view caption) {
     return "<h2>" + escapeHtml(caption) + "</h2>\n<img src=\"" + escapeHtml(file) + "\" alt=\"" +
            escapeHtml(caption) + "\">\n";
+}
+
+std::string csvText(std::string_view text) {
+    std::string cell;
+    for (const char c : escaped(text)) cell += c == ',' ? ';' : c == '"' ? '\'' : c;
+    return cell;
 }
 
 std::string csvLine(std::initializer_list<std::string_view> cells) {

@@ -25,6 +25,10 @@ std::string csvTable(std::string_view csv);
 // A heading and the image under it; the caption is the image's alternative text too.
 std::string figureSection(std::string_view file, std::string_view caption);
 
+// Text as one cell of a CSV file that quotes nothing: commas become semicolons, double
+// quotes single ones, control characters \xNN.
+std::string csvText(std::string_view text);
+
 // One CSV line: the cells joined by commas, then the line end.
 std::string csvLine(std::initializer_list<std::string_view> cells);
 

@@ -1,17 +1,19 @@
 // The command line of biflect-diffraction.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "illumination/feed_pattern.h"
 #include "support/options.h"
 
 namespace biflect::tools::diffraction {
 
 inline constexpr const char* usageLine =
     "Usage: biflect-diffraction --diameter D --rim-angle DEG --k K --sub-centre Z "
-    "--feed-position Z --beamwidth DEG --level DB --frequency GHZ[:STOP:STEP] --unit UNIT "
-    "[OPTION]... (see --help)\n";
+    "--feed-position Z {--beamwidth DEG --level DB | --gaussian-taper DB:DEG | "
+    "--feed-pattern FILE} --frequency GHZ[:STOP:STEP] --unit UNIT [OPTION]... (see --help)\n";
 
 inline constexpr const char* help =
     "Computes the diffraction of the subreflector of one dual-reflector design by\n"
@@ -24,6 +26,10 @@ inline constexpr const char* help =
     "  --feed-position Z     feed, relative to the focus (+ inside)\n"
     "  --beamwidth DEG       feed beamwidth, 0 to 360 (not included) ...\n"
     "  --level DB            ... at this level, below 0 (the feed is cos(theta/2)^Q)\n"
+    "  --gaussian-taper DB:DEG  or a Gaussian feed, DB (below 0) at DEG off the axis\n"
+    "  --feed-pattern FILE   or a feed tabulated in FILE (see below)\n"
+    "  --phase-centre DIST   the feed's phase centre DIST from the feed position, toward\n"
+    "                        the subreflector positive (default 0)\n"
     "  --frequency GHZ       one frequency, or a range START:STOP:STEP (up to 100)\n"
     "  --unit in|ft|cm|m     the unit of the lengths (required)\n"
     "  --angle-step DEG      step of the first-order feed table (default 1)\n"
@@ -40,6 +46,15 @@ inline constexpr const char* help =
     "An option is given as --name value or --name=value, once. A range counts its values as\n"
     "biflect counts a sweep, stop included; a single number is a range of one value. A\n"
     "step too small to tell the values apart in single precision is refused.\n"
+    "\n"
+    "One feed model is given: cos^Q by --beamwidth and --level, a Gaussian by its taper at\n"
+    "an angle, or a pattern file: one row a line, angle (degrees from 0, increasing, up to\n"
+    "180), E-plane dB, H-plane dB, and optionally E-plane and H-plane phase (degrees),\n"
+    "separated by blanks or commas, '#' starting a comment; interpolated in dB and in\n"
+    "unwrapped phase, normalised to its peak, nothing radiated past its last angle, which\n"
+    "must reach the subreflector's edge. A file that cannot be read or holds something else\n"
+    "is refused with its name and line, status 2, nothing written. The feed is x-polarised:\n"
+    "E_theta = E cos(phi), E_phi = -H sin(phi); unequal planes radiate a cross-polar part.\n"
     "\n"
     "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
     "with their SVG figures, and index.html, which shows them. For a range each frequency\n"
@@ -78,8 +93,11 @@ struct Options {
     float k = 0;
     float subCentre = 0;
     float feedPosition = 0;
-    float beamwidth = 0;              // degrees
-    float level = 0;                  // dB
+    float beamwidth = 0;  // degrees, with level: the cos^Q feed
+    float level = 0;      // dB
+    std::optional<GaussianFeed> gaussian;
+    std::string feedPattern;          // the file of a tabulated feed, read before the run
+    float phaseCentre = 0;            // toward the subreflector, in the unit of the lengths
     std::vector<double> frequencies;  // GHz
     int unit = 1;                     // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
     float angleStep = 1;              // of the first-order feed table, degrees

@@ -15,7 +15,9 @@
 #include "biflect_version.h"
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
+#include "illumination/feed_file.h"
 #include "pattern/directivity.h"
+#include "support/escape.h"
 #include "support/format.h"
 #include "support/options.h"
 #include "support/output_folder.h"
@@ -36,26 +38,68 @@ struct Failure {
     std::string message;
 };
 
+// A feed-pattern file that cannot be used: one line, status 2.
+struct FeedFileError {
+    std::string message;
+};
+
 using support::formatted;
 
 // The design, the feed and the first-order numbers the program prints for it, at the
 // first frequency.
 struct Setup {
     GeneralizedReflector reflector;
+    FeedModel feed;
     design::FirstOrderDesign first;
 };
+
+// The feed the options name; a pattern file is read here, before anything is written.
+FeedModel feedOf(const Options& o) {
+    if (o.gaussian) return *o.gaussian;
+    if (o.feedPattern.empty()) return CosQFeed{o.beamwidth, o.level};
+    const FeedFileResult read = readFeedPattern(o.feedPattern);
+    if (!read.ok()) throw FeedFileError{feedFileMessage(support::escaped(o.feedPattern), read)};
+    return TabulatedFeed{read.table, support::escaped(o.feedPattern)};
+}
 
 Setup setUp(const Options& o) {
     Setup s;
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
+    s.feed = feedOf(o);
     auto table = std::make_unique<FeedTable>();
     const float lambda = wavelength(float(o.frequencies.front()), o.unit);
-    const design::FirstOrderInput input{s.reflector, o.subCentre, o.feedPosition, o.beamwidth,
-                                        o.level,     o.angleStep, lambda};
+    design::FirstOrderInput input{s.reflector, o.subCentre, o.feedPosition, o.beamwidth,
+                                  o.level,     o.angleStep, lambda};
+    if (!isCosQ(s.feed)) input.feed = s.feed;
     s.first = design::designFirstOrder(input, *table);
+    if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
+        tabulated && !s.first.feedReachesEdge && design::representable(s.first.verdict)) {
+        const FeedPatternTable& t = *tabulated->table;
+        throw FeedFileError{tabulated->source + ":" + std::to_string(t.lastLine) +
+                            ": the table ends at " +
+                            formatted("%g", t.angle[t.rows - 1] * 180 / piDouble) +
+                            " degrees, short of the subreflector's edge at " +
+                            formatted("%.4g", 0.5 * double(s.first.subtendedAngle)) + " degrees"};
+    }
     const std::string refusal = design::analysisRefusal(input, s.first, "--angle-step");
     if (!refusal.empty()) throw Usage{refusal};
+    // the phase centre stays on the feed's side of the subreflector's vertex
+    const double room = std::fabs(double(o.feedPosition) - double(o.subCentre));
+    if (!(double(o.phaseCentre) < room))
+        throw Usage{"--phase-centre: " + support::freeForm(o.phaseCentre) +
+                    " puts the phase centre at or beyond the subreflector"};
     return s;
+}
+
+// The feed in words (`words`, or the model's name), with its phase centre when it is not
+// at the feed position.
+std::string feedWords(const Options& o, const Setup& s, const std::string& unit,
+                      std::string words = "") {
+    if (words.empty()) words = feedName(s.feed);
+    if (o.phaseCentre != 0)
+        words += ", phase centre " + support::freeForm(o.phaseCentre) + " " + unit +
+                 " toward the subreflector";
+    return words;
 }
 
 // One frequency: analysed, or why its results are outside the method's range.
@@ -66,15 +110,16 @@ std::string cell(const char* format, double value) {
     return std::isfinite(value) ? formatted(format, value) : std::string();
 }
 
-std::string summaryCsv(const std::vector<Row>& rows) {
+// The rows, each naming the feed in its last column.
+std::string summaryCsv(const std::vector<Row>& rows, const std::string& feed) {
     std::string text;
     for (const SummaryColumn& column : summaryColumns) text += std::string(column.name) + ",";
-    text += std::string(remarkColumn) + "\n";
+    text += std::string(remarkColumn) + ",feed\n";
     for (const Row& r : rows) {
         const auto values = summaryValues(r);
         for (std::size_t i = 0; i < values.size(); ++i)
             text += cell(summaryColumns[i].format, values[i]) + ",";
-        text += r.remark + "\n";
+        text += r.remark + "," + support::csvText(feed) + "\n";
     }
     return text;
 }
@@ -193,8 +238,12 @@ std::string designLine(const Options& o, const Setup& s, const std::string& unit
     line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
          << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
          << o.feedPosition << ", subreflector " << formatted("%.4f", double(s.first.subDiameter))
-         << " " << unit << " across; feed " << o.beamwidth << " deg at " << o.level << " dB (Q "
-         << formatted("%.2f", s.first.feedExponent) << ")";
+         << " " << unit << " across; feed ";
+    std::ostringstream cosQ;
+    if (isCosQ(s.feed))
+        cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
+             << formatted("%.2f", s.first.feedExponent) << ")";
+    line << feedWords(o, s, unit, cosQ.str());
     return line.str();
 }
 
@@ -396,12 +445,18 @@ std::string firstFrequencyText(const Setup& setup, const Row& first) {
     const PowerBalance& p = first.analysis.power;
     const design::FirstOrderDesign& printed = setup.first;
     std::ostringstream screen;
-    screen << "\nAt " << at << ": biflect prints " << formatted("%.2f", printed.directivity)
-           << " dB (spillover " << formatted("%.3f", printed.illumination.spilloverLoss)
-           << " dB, taper " << formatted("%.3f", printed.illumination.taperLoss)
-           << " dB); with the blocked area charged"
+    const Illumination& rays = printed.illumination;
+    screen << "\nAt " << at << ": "
+           << (isCosQ(setup.feed) ? "biflect prints " : "the first-order design gives ")
+           << formatted("%.2f", printed.directivity) << " dB (spillover "
+           << formatted("%.3f", rays.spilloverLoss) << " dB, taper "
+           << formatted("%.3f", rays.taperLoss) << " dB); with the blocked area charged"
            << " once instead of twice, " << formatted("%.2f", printed.fullDiscDirectivity)
            << " dB, to compare with GO.\n";
+    screen << "Spillover by rays: " << formatted("%.3f", rays.pastEdgeLoss)
+           << " dB past the subreflector's edge, " << formatted("%.3f", rays.blockedConeLoss)
+           << " dB into the cone it blocks, " << formatted("%.3f", rays.spilloverLoss)
+           << " dB together.\n";
     screen << "Power: past the subreflector "
            << formatted("%.2f", 100 * p.pastSubreflector / p.feed)
            << " %, caught by the main reflector "
@@ -428,13 +483,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     problem.reflector = setup.reflector;
     problem.design = setup.first.design;
     problem.feedExponent = setup.first.feedExponent;
+    if (!isCosQ(setup.feed)) problem.feed = setup.feed;
+    problem.phaseCentre = o.phaseCentre;
     checkCost(o, problem, threads, err);
 
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(o.out);
     const std::vector<Row> rows = analyseAll(o, problem, threads, err, terminal);
-    const std::string summary = summaryCsv(rows);
     const std::string design = designLine(o, setup, unit);
+    const std::string summary = summaryCsv(rows, feedWords(o, setup, unit));
     folder.write("summary.csv", summary);
     std::string screen = "biflect-diffraction: " + design + "\n\n" + summaryTable(rows);
 
@@ -482,6 +539,9 @@ int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std:
         return run(options, out, err, terminal);
     } catch (const Usage& usage) {
         return support::refuseCommandLine(err, usageLine, "biflect-diffraction", usage.message);
+    } catch (const FeedFileError& refusal) {
+        err << "biflect-diffraction: " << refusal.message << "\n";
+        return support::usageStatus;
     } catch (const Failure& failure) {
         err << "biflect-diffraction: " << failure.message << "\n";
         return 1;

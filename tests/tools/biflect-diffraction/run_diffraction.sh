@@ -18,7 +18,7 @@ sys.exit(0 if sys.argv[2] in html.unescape(re.sub(r"<[^>]*>", "", svg)) else 1)
 PY
 }
 
-header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark"
+header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark,feed"
 
 case $name in
 typical_design)
@@ -147,6 +147,62 @@ PY
     [ "$actual" = "index.html summary.csv " ] || fail "files [$actual], expected the summary only"
     grep -q "No frequency gives results within the method's range" "$work/stdout" ||
         fail "screen does not say that nothing is within range"
+    ;;
+feed_models)
+    # the typical design with a Gaussian feed, then with cos(theta/2)^33.21 tabulated every
+    # 0.25 degree to 90 (the typical feed as a file: its GO directivity, 46.284 dBi, within
+    # 0.01 dB); the feed named in summary.csv and on the screen
+    place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --unit in"
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper -12:35 --frequency 10 --angles 0:1:0.5 --out gauss
+    expect_status 0
+    [ "$(sed -n 2p "$work/gauss/summary.csv" | cut -d, -f14)" = "Gaussian -12 dB at 35 deg" ] ||
+        fail "summary.csv does not name the Gaussian: $(sed -n 2p "$work/gauss/summary.csv")"
+    grep -q "feed Gaussian -12 dB at 35 deg" "$work/stdout" || fail "screen does not name the feed"
+    grep -q "^Spillover by rays: .* dB past the subreflector's edge, .* dB into the cone it blocks, .* dB together.$" \
+        "$work/stdout" || fail "screen does not give the spillover's parts"
+    grep -q "Gaussian -12 dB at 35 deg" "$work/gauss/index.html" || fail "index.html does not name the feed"
+    python3 -c '
+import math
+for i in range(361):
+    t = i * 0.25
+    db = 20 * 33.21 * math.log10(math.cos(math.radians(t) / 2))
+    print("%g, %.6f, %.6f, 0, 0" % (t, db, db))' >"$work/horn.txt"
+    # shellcheck disable=SC2086
+    run $place --feed-pattern horn.txt --frequency 10 --angles 0:1:0.5 --out table
+    expect_status 0
+    python3 - "$work/table/summary.csv" <<'PY' || fail "the tabulated feed's summary"
+import csv, sys
+row = next(csv.DictReader(open(sys.argv[1])))
+ok = abs(float(row["directivity_go_db"]) - 46.284) < 0.01 and row["feed"] == "tabulated horn.txt"
+sys.exit(0 if ok else 1)
+PY
+    ;;
+feed_file_refused)
+    # each file refused in one line naming it and the line, status 2, nothing written; the
+    # typical subreflector's edge is 32.2 degrees off the feed's axis
+    place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --unit in"
+    while IFS='|' read -r text message; do
+        printf '%b' "$text" >"$work/horn.txt"
+        # shellcheck disable=SC2086
+        run $place --feed-pattern horn.txt --frequency 10
+        expect_status 2
+        [ "$(cat "$work/stderr")" = "biflect-diffraction: $message" ] ||
+            fail "stderr [$(cat "$work/stderr")], expected [biflect-diffraction: $message]"
+        [ "$(ls -A "$work" | tr '\n' ' ')" = "horn.txt stderr stdout " ] ||
+            fail "files written: $(ls -A "$work" | tr '\n' ' ')"
+    done <<'CASES'
+0 0 0\n20 -3\n40 -12 -12\n|horn.txt:2: a missing column: 2 values where angle, E-plane dB and H-plane dB are needed
+0 0 0\n40 -12 -12\n20 -3 -3\n|horn.txt:3: angle 20 out of order: after 40
+# two rows at 20\n0 0 0\n20 -3 -3\n20 -3 -3\n|horn.txt:4: angle 20 repeated
+0 0 0\n20 -3 -3\n40 -12 minus12\n|horn.txt:3: H-plane dB 'minus12' is not a number
+0 0 0\n20 -3 -3\n40 inf -12\n|horn.txt:3: E-plane dB 'inf' is not a finite number
+0 0 0\n10 -1 -1\n20 -3 -3\n|horn.txt:3: the table ends at 20 degrees, short of the subreflector's edge at 32.2 degrees
+CASES
+    run $place --feed-pattern absent.txt --frequency 10
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: absent.txt: No such file or directory" ] ||
+        fail "a missing file: $(cat "$work/stderr")"
     ;;
 help)
     run --help
