@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "biflect-explore/explore_text.h"
+#include "biflect-explore/options.h"
 #include "design/first_order.h"
 #include "design/search.h"
 #include "diffraction/diffraction.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // biflect-explore's largest grid.
-constexpr int mostPoints = 1000000;
+constexpr int mostPoints = int(tools::explore::mostPoints);
 
 int threadCount(int threads) {
     if (threads < 0) throw UsageError("threads: " + std::to_string(threads) + " is below 0");
@@ -299,7 +300,8 @@ std::shared_ptr<Exploration> explore(const Reflector& reflector, const py::objec
                                      const py::object& feedPosition, double beamwidth, double level,
                                      double angleStep, std::optional<double> frequency,
                                      std::optional<std::string> unit,
-                                     std::optional<double> maxSubDiameter, int threads) {
+                                     std::optional<double> maxSubDiameter,
+                                     std::optional<double> minSubWavelengths, int threads) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
@@ -318,6 +320,13 @@ std::shared_ptr<Exploration> explore(const Reflector& reflector, const py::objec
     if (maxSubDiameter)
         p.maxSubDiameter =
             support::checkNumber("max_sub_diameter", *maxSubDiameter, support::diameterBounds());
+    if (minSubWavelengths && !p.frequency)
+        throw UsageError("min_sub_wavelengths needs frequency_ghz");
+    if (p.frequency)
+        p.minSubWavelengths = minSubWavelengths
+                                  ? support::checkNumber("min_sub_wavelengths", *minSubWavelengths,
+                                                         support::subWavelengthsBounds())
+                                  : tools::explore::defaultMinSubWavelengths;
     const int workers = threadCount(threads);
     if (design::pointCount(p) > std::size_t(mostPoints))
         throw UsageError("the grid has " + std::to_string(design::pointCount(p)) +
@@ -339,16 +348,30 @@ std::shared_ptr<Exploration> explore(const Reflector& reflector, const py::objec
     return e;
 }
 
-// designs.csv's columns without their units, as the program names them.
+// A column of designs.csv as a Python name: without its unit, blanks as underscores, and
+// the unit after an underscore where the name alone is taken ("sub_diameter (wavelengths)"
+// beside "sub_diameter (in)" is sub_diameter_wavelengths).
+std::string pythonName(const std::string& column, const std::vector<std::string>& taken) {
+    auto identifier = [](std::string text) {
+        for (char& c : text)
+            if (c == ' ') c = '_';
+        return text;
+    };
+    const std::size_t unit = column.find(" (");
+    std::string name = identifier(column.substr(0, unit));
+    if (unit != std::string::npos && std::find(taken.begin(), taken.end(), name) != taken.end())
+        name += "_" + identifier(column.substr(unit + 2, column.size() - unit - 3));
+    return name;
+}
+
+// designs.csv's columns as the program names them, as Python names.
 std::vector<std::string> designColumns(const design::Problem& problem) {
     std::vector<std::string> names;
     const std::string header = tools::explore::csvHeader(problem);
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = header.find(',', start);
-        std::string name = header.substr(start, comma - start);
-        name = name.substr(0, name.find(" ("));
-        names.push_back(name);
+        names.push_back(pythonName(header.substr(start, comma - start), names));
         if (comma == std::string::npos) return names;
         start = comma + 1;
     }
@@ -360,7 +383,7 @@ py::dict designsOf(const Exploration& e) {
     const std::vector<std::string> names = designColumns(e.problem);
     std::vector<std::vector<std::string>> cells(names.size());
     for (const design::DesignPoint& point : e.grid) {
-        const std::string row = tools::explore::csvRow(point);
+        const std::string row = tools::explore::csvRow(e.problem, point);
         std::size_t start = 0;
         for (std::size_t c = 0; c < names.size(); ++c) {
             const std::size_t comma = row.find(',', start);
@@ -633,10 +656,11 @@ PYBIND11_MODULE(_biflect, m) {
           py::arg("feed_position"), py::arg("beamwidth"), py::arg("level"),
           py::arg("angle_step") = 1.0, py::arg("frequency_ghz") = py::none(),
           py::arg("unit") = py::none(), py::arg("max_sub_diameter") = py::none(),
-          py::arg("threads") = 0,
+          py::arg("min_sub_wavelengths") = py::none(), py::arg("threads") = 0,
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
-          "it; each\nrange (start, stop, step), stop included, or one number. threads 0: one "
-          "per core.");
+          "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
+          "the best\nhas the highest physical directivity and a subreflector at least "
+          "min_sub_wavelengths\n(default 10) across. threads 0: one per core.");
 
     py::class_<Diffraction, std::shared_ptr<Diffraction>>(
         m, "Diffraction", "Physical optics on the subreflector (made by biflect.diffraction).")

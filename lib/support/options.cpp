@@ -273,6 +273,10 @@ Bounds frequencyBounds() {
     return above(0, "a frequency above 0 GHz");
 }
 
+Bounds subWavelengthsBounds() {
+    return {0, HUGE_VAL, true, false, "a number of wavelengths, 0 or above"};
+}
+
 void CommandLine::option(const std::string& name, bool required) {
     order_.push_back(name);
     declared_[name] = {true, required};

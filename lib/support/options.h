@@ -75,6 +75,7 @@ Bounds beamwidthBounds();
 Bounds levelBounds();
 Bounds angleStepBounds();
 Bounds frequencyBounds();
+Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

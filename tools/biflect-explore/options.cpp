@@ -26,24 +26,21 @@ Options parse(const std::vector<std::string>& args) {
     if (options.request != Request::Run) return options;
 
     Problem& p = options.problem;
-    p.diameter = line.number("--diameter", above(0, "a diameter above 0"));
-    p.rimAngle =
-        line.number("--rim-angle", between(0, 180, "a rim angle between 0 and 180 degrees"));
-    p.k = line.number("--k", fromTo(0, 2, "a shape factor from 0 to 2"));
+    p.diameter = line.number("--diameter", diameterBounds());
+    p.rimAngle = line.number("--rim-angle", rimAngleBounds());
+    p.k = line.number("--k", shapeFactorBounds());
     p.subCentre = line.range("--sub-centre", int(mostPoints));
     p.feedPosition = line.range("--feed-position", int(mostPoints));
-    p.beamwidth =
-        line.number("--beamwidth", between(0, 360, "a beamwidth between 0 and 360 degrees"));
-    p.level = line.number("--level", below(0, "a level below 0 dB"));
-    if (line.given("--angle-step"))
-        p.angleStep = line.number("--angle-step", above(0, "an angle step above 0 degrees"));
+    p.beamwidth = line.number("--beamwidth", beamwidthBounds());
+    p.level = line.number("--level", levelBounds());
+    if (line.given("--angle-step")) p.angleStep = line.number("--angle-step", angleStepBounds());
     if (line.given("--unit")) p.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
     if (line.given("--frequency")) {
-        p.frequency = line.number("--frequency", above(0, "a frequency above 0 GHz"));
+        p.frequency = line.number("--frequency", frequencyBounds());
         if (!p.unit) throw UsageError("--frequency needs --unit, the unit of the lengths");
     }
     if (line.given("--max-sub-diameter"))
-        p.maxSubDiameter = line.number("--max-sub-diameter", above(0, "a diameter above 0"));
+        p.maxSubDiameter = line.number("--max-sub-diameter", diameterBounds());
     for (const char* name : {"--min-sub-wavelengths", "--po-grid"}) {
         if (line.given(name) && !p.frequency)
             throw UsageError(std::string(name) + " needs --frequency");
@@ -51,9 +48,7 @@ Options parse(const std::vector<std::string>& args) {
     if (p.frequency) {
         p.minSubWavelengths = defaultMinSubWavelengths;
         if (line.given("--min-sub-wavelengths"))
-            p.minSubWavelengths = line.number(
-                "--min-sub-wavelengths", Bounds{0, std::numeric_limits<double>::infinity(), true,
-                                                false, "a number of wavelengths, 0 or above"});
+            p.minSubWavelengths = line.number("--min-sub-wavelengths", subWavelengthsBounds());
         if (line.given("--po-grid"))
             options.poGrid = line.whole("--po-grid", fewestMapValues, mostMapValues);
     }

@@ -1,0 +1,46 @@
+"""What the tests of the Python module share: the programs of the same build, run in a
+scratch folder, and the typical design of examples/typical.ans."""
+
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+import biflect
+
+SOURCE = pathlib.Path(os.environ.get("BIFLECT_SOURCE", pathlib.Path(__file__).parents[3]))
+PROGRAMS = pathlib.Path(os.environ.get("BIFLECT_PROGRAMS", ""))
+
+
+def program(name):
+    """The path of a program of this build; the test is skipped where it is not built."""
+    path = PROGRAMS / name
+    if not PROGRAMS.name or not path.is_file():
+        pytest.skip(f"{name} is not built here (BIFLECT_PROGRAMS={PROGRAMS})")
+    return path
+
+
+def run(name, *args, cwd, stdin=None):
+    """Runs a program of this build in `cwd`; returns the completed process."""
+    return subprocess.run([str(program(name)), *map(str, args)], cwd=cwd, input=stdin,
+                          capture_output=True, text=True, timeout=120)
+
+
+@pytest.fixture(scope="session")
+def typical():
+    """The design of examples/typical.ans: 100 in, 60 degrees, k 1, centre 10, feed 30,
+    10-degree steps, a 60-degree feed at -10 dB."""
+    reflector = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    return biflect.design(reflector, sub_centre=10, feed_position=30, beamwidth=60,
+                          level=-10, angle_step=10)
+
+
+def agrees(printed, value):
+    """Whether `value` prints as `printed` (F or E form): within half a unit of its last
+    digit."""
+    mantissa, _, exponent = printed.upper().partition("E")
+    decimals = len(mantissa.split(".")[1]) if "." in mantissa else 0
+    unit = 10.0 ** (int(exponent or 0) - decimals)
+    # a tie (23.205078125 to 10 digits) may print either way: rounding is the printer's
+    return abs(float(printed) - value) <= 0.5 * unit * (1 + 1e-6)

@@ -1,0 +1,113 @@
+"""The module's exploration against biflect-explore's designs.csv and best.csv, run on
+the same small grids."""
+
+import csv
+
+import numpy as np
+import pytest
+
+import biflect
+from conftest import run
+
+# Each case: the reflector, then the grid and feed as the program and the module take
+# them, then what the program alone takes.
+CASES = {
+    "typical with a frequency and a largest diameter": (
+        (100, 60, 1),
+        dict(sub_centre=(-20, 20, 5), feed_position=(5, 60, 5), beamwidth=60, level=-10,
+             frequency_ghz=10, unit="in", max_sub_diameter=30),
+        ("--po-grid", 2),
+    ),
+    "decimal steps, a shallow reflector": (
+        (80, 45, 0.8),
+        dict(sub_centre=(-1, 1, 0.25), feed_position=(2, 12, 0.5), beamwidth=50, level=-12,
+             angle_step=2),
+        (),
+    ),
+    "no realizable design": (
+        (100, 60, 1),
+        dict(sub_centre=(20, 22, 1), feed_position=(25, 27, 1), beamwidth=60, level=-10),
+        (),
+    ),
+}
+
+OPTIONS = {"sub_centre": "--sub-centre", "feed_position": "--feed-position",
+           "beamwidth": "--beamwidth", "level": "--level", "angle_step": "--angle-step",
+           "frequency_ghz": "--frequency", "unit": "--unit",
+           "max_sub_diameter": "--max-sub-diameter"}
+
+
+def command_line(reflector, grid):
+    args = ["--diameter", reflector[0], "--rim-angle", reflector[1], "--k", reflector[2]]
+    for name, value in grid.items():
+        text = ":".join(map(str, value)) if isinstance(value, tuple) else str(value)
+        args += [OPTIONS[name], text]
+    return args
+
+
+def python_names(header):
+    """designs.csv's columns as the module names them: no unit, blanks as underscores, the
+    unit after an underscore where the name is taken."""
+    names = []
+    for column in header:
+        name, _, unit = column.partition(" (")
+        name = name.replace(" ", "_")
+        if name in names:
+            name += "_" + unit.rstrip(")").replace(" ", "_")
+        names.append(name)
+    return names
+
+
+def read_csv(path):
+    with open(path, newline="") as f:
+        rows = list(csv.reader(f))
+    return rows[0], rows[1:]
+
+
+@pytest.fixture(scope="module", params=CASES)
+def both(request, tmp_path_factory):
+    reflector, grid, program_only = CASES[request.param]
+    folder = tmp_path_factory.mktemp("explore")
+    done = run("biflect-explore", *command_line(reflector, grid), *program_only, "--out", "out",
+               "--threads", 2, cwd=folder)
+    assert done.returncode == 0, done.stderr
+    module = biflect.explore(biflect.Reflector(*reflector), threads=2, **grid)
+    return folder / "out", module
+
+
+def test_designs_are_the_rows_of_designs_csv(both):
+    folder, module = both
+    header, rows = read_csv(folder / "designs.csv")
+    assert list(module.designs) == python_names(header)
+    for c, name in enumerate(module.designs):
+        column = module.designs[name]
+        assert len(column) == len(rows)
+        printed = [row[c] for row in rows]
+        if column.dtype.kind in "US":
+            assert list(column) == printed, name
+        else:
+            # shortest round-trip text: the same float, or an empty cell for NaN
+            read = np.array([float(t) if t else np.nan for t in printed], dtype=np.float32)
+            np.testing.assert_array_equal(np.float32(column), read, err_msg=name)
+
+
+def test_best_is_the_refined_best_of_best_csv(both):
+    folder, module = both
+    header, rows = read_csv(folder / "best.csv")
+    if not rows:
+        assert module.best is None and module.grid_best is None
+        assert not (folder / "best.ans").exists()
+        return
+    # "grid best", then "refined best" ("GO refined best" with a frequency)
+    for row, best in zip(rows, (module.grid_best, module.best)):
+        values = dict(zip(python_names(header), row))
+        for name, value in [("sub_centre", best.sub_centre),
+                            ("feed_position", best.feed_position),
+                            ("verdict", best.verdict), ("sub_diameter", best.sub_diameter),
+                            ("subtended_angle", best.subtended_angle),
+                            ("spillover", best.spillover_db), ("taper", best.taper_db),
+                            ("total", best.total_db)]:
+            if name == "verdict":
+                assert values[name] == value
+            else:
+                assert np.float32(values[name]) == np.float32(value), (row[0], name)
