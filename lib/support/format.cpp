@@ -206,7 +206,18 @@ std::string A(int w, std::string_view text) {
 std::string formatted(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
-    return text;
+    std::string out = text;
+    if (out.empty() || out[0] != '-') return out;
+    // the digits of the number up to its exponent, if any: all zeros leave no sign
+    std::size_t end = 1;
+    bool digit = false;
+    while (end < out.size() && (out[end] == '0' || out[end] == '.')) {
+        digit = digit || out[end] == '0';
+        ++end;
+    }
+    const bool more = end < out.size() && out[end] >= '1' && out[end] <= '9';
+    if (digit && !more) out.erase(0, 1);
+    return out;
 }
 
 }  // namespace biflect::support

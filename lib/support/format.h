@@ -28,6 +28,7 @@ std::string freeForm(float value);
 std::string A(int w, std::string_view text);
 
 // One number through a printf conversion ("%.3f", "%g"), for CSV cells and figure text.
+// A value that rounds to zero is written without a sign: "0.00", not "-0.00".
 std::string formatted(const char* format, double value);
 
 }  // namespace biflect::support

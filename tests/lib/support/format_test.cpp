@@ -133,6 +133,20 @@ TEST(Format, AgreesWithTheFullDecimalExpansionOverRandomFloats) {
     }
 }
 
+TEST(Formatted, AValueThatRoundsToZeroHasNoSign) {
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"%.2f", -0.001, "0.00"},    {"%.2f", -0.0, "0.00"},    {"%.2f", -0.005001, "-0.01"},
+        {"%.3f", -1e-9, "0.000"},    {"%g", -0.0, "0"},         {"%.0f s", -0.4, "0 s"},
+        {"%.3e", -0.0, "0.000e+00"}, {"%.2f", -10.0, "-10.00"}, {"%.1f", -100.04, "-100.0"},
+        {"%g", -2e-300, "-2e-300"},  {"%.2f", 0.004, "0.00"},   {"%f", -NAN, "-nan"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, formatted(c.format, c.value)) << c.format;
+}
+
 TEST(FormatIA, IntegersAndText) {
     EXPECT_EQ("   7", I(4, 7));
     EXPECT_EQ("  -1", I(4, -1));
