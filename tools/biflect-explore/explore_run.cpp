@@ -60,7 +60,9 @@ constexpr double mostBytes = 4.0 * (1 << 30);
 
 std::string duration(double seconds) {
     if (seconds < 120) return support::formatted("%.0f s", seconds);
-    return support::formatted("%.0f minutes", seconds / 60);
+    if (seconds < 5400) return support::formatted("%.0f minutes", seconds / 60);
+    const double hours = std::round(seconds / 360) / 10;
+    return support::formatted("%g", hours) + (hours == 1 ? " hour" : " hours");
 }
 
 // Refuses a map beyond the limits, with its estimate; says the estimate of one that takes

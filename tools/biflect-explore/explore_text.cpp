@@ -223,7 +223,7 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
         const float lambda = wavelength(*problem.frequency, problem.unit.value_or(1));
         text += "Smallest subreflector of the best: " + freeForm(*problem.minSubWavelengths) +
                 " wavelengths (" +
-                fixed(9, 4, float(double(*problem.minSubWavelengths) * double(lambda))) + " " +
+                formatted("%.4f", double(*problem.minSubWavelengths) * double(lambda)) + " " +
                 lengthUnitName(problem) + " at " + freeForm(*problem.frequency) + " GHz)\n";
     }
     if (gridBest && refinedBest && bests) {

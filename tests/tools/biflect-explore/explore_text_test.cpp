@@ -71,6 +71,75 @@ TEST(Csv, BestNamesItsTwoRows) {
               bestCsv(p, grid, refined));
 }
 
+// With a frequency the directivity is named as biflect prints it, and the subreflector in
+// wavelengths and the physical directivity follow.
+TEST(Csv, WithAFrequencyTheWavelengthsAndThePhysicalDirectivity) {
+    Problem p = typicalProblem();
+    p.frequency = 10;
+    p.unit = 1;
+    EXPECT_EQ(
+        "sub_centre (in),feed_position (in),verdict,sub_diameter (in),subtended_angle (deg),"
+        "inner_feed_angle (deg),spillover (dB),taper (dB),total (dB),"
+        "directivity as biflect prints (dB),sub_diameter (wavelengths),go_directivity (dBi)",
+        csvHeader(p));
+    DesignPoint d = realizablePoint();
+    d.directivity = 45.937f;
+    d.subWavelengths = 23.48f;
+    d.fullDiscDirectivity = 46.284f;
+    EXPECT_EQ("1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,45.937,23.48,"
+              "46.284",
+              csvRow(p, d));
+    d.fullDiscDirectivity = nan;
+    EXPECT_EQ(csvRow(d) + ",23.48,", csvRow(p, d));
+    // without a frequency the row is the one of csvRow(point)
+    EXPECT_EQ(csvRow(d), csvRow(typicalProblem(), d));
+}
+
+TEST(Csv, EdgesSaidInWords) {
+    const Problem p = typicalProblem();  // sub-centres -20 to 20, feed positions 5 to 60
+    struct Case {
+        float subCentre, feedPosition;
+        const char* text;
+    } cases[] = {
+        {0, 30, ""},
+        {0, 5, "at the lower edge of the feed positions: widen the range"},
+        {20, 30, "at the upper edge of the subreflector centres: widen the range"},
+        {-20, 60,
+         "at the lower edge of the subreflector centres and the upper edge of the feed "
+         "positions: widen the ranges"},
+    };
+    for (const Case& c : cases) {
+        DesignPoint d = realizablePoint();
+        d.subCentre = c.subCentre;
+        d.feedPosition = c.feedPosition;
+        EXPECT_EQ(c.text, edgeText(p, d));
+    }
+}
+
+TEST(Csv, BestWithAFrequencyNamesItsThreeRows) {
+    Problem p = typicalProblem();
+    p.frequency = 10;
+    p.unit = 1;
+    DiffractionBests bests;
+    bests.grid.point = bests.goRefined.point = bests.poRefined.point = realizablePoint();
+    bests.goRefined.point.feedPosition = 5;
+    bests.grid.directivityPo = bests.grid.directivityGo = nan;
+    bests.goRefined.directivityGo = 47.55;
+    bests.goRefined.directivityPo = 46.89;
+    bests.poRefined.directivityGo = 47.5;
+    bests.poRefined.directivityPo = 47.04;
+    const std::string row = csvRow(p, realizablePoint());
+    DesignPoint onEdge = realizablePoint();
+    onEdge.feedPosition = 5;
+    EXPECT_EQ("design," + csvHeader(p) +
+                  ",po_directivity (dBi),diffraction_loss (dB),edge\n"
+                  "grid best," + row + ",,,\n"
+                  "GO refined best," + csvRow(p, onEdge) +
+                  ",46.8900,-0.6600,at the lower edge of the feed positions: widen the range\n"
+                  "PO refined best," + row + ",47.0400,-0.4600,\n",
+              bestCsv(p, bests));
+}
+
 // The replies of task 0 in the order biflect asks for them (examples/typical.ans).
 TEST(AnswerFile, TakesTheDesignThroughTask0) {
     Problem p = typicalProblem();
@@ -170,6 +239,30 @@ TEST(Summary, NeverContradictsItsCount) {
         EXPECT_NE(std::string::npos, text.find(c.count)) << text;
         EXPECT_NE(std::string::npos, text.find(c.reason)) << text;
     }
+}
+
+// With a frequency the floor in wavelengths is said, in the unit, and is a reason for no
+// best: 100 wavelengths at 10 GHz are 100 x 2.997925 / 2.54 = 118.0285 in.
+TEST(Summary, TheSmallestSubreflectorInWavelengths) {
+    Problem p = typicalProblem();
+    p.frequency = 10;
+    p.unit = 1;
+    p.minSubWavelengths = 100;
+    DesignPoint d = realizablePoint();
+    d.subWavelengths = 23.48f;
+    const std::string text = summary(p, {d}, std::nullopt, std::nullopt, "out", {});
+    EXPECT_NE(std::string::npos,
+              text.find("Smallest subreflector of the best: 100 wavelengths (118.0285 in at 10 "
+                        "GHz)\n"))
+        << text;
+    EXPECT_NE(std::string::npos,
+              text.find("No realizable design with a subreflector of 100 wavelengths or more: "))
+        << text;
+    p.maxSubDiameter = 1;
+    EXPECT_NE(std::string::npos,
+              summary(p, {d}, std::nullopt, std::nullopt, "out", {})
+                  .find("No realizable design within the largest subreflector diameter with a "
+                        "subreflector of 100 wavelengths or more: "));
 }
 
 TEST(Summary, ShowsTheBestAtBiflectsPrecision) {

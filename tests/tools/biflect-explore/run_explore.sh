@@ -70,6 +70,30 @@ sys.exit(0 if ok else 1)
 PY
 }
 
+# physical_columns DESIGNS_CSV BEST_CSV GHZ: in every row, the subreflector in wavelengths
+# is its diameter over c/f in inches, the physical directivity biflect's printed one with
+# the blocked area charged once, -10 log10(1 - (d/100)^2) more; no best lies under the
+# floor of 10 wavelengths.
+physical_columns() {
+    python3 - "$@" <<'PY' || fail "the wavelength or physical directivity columns are wrong"
+import csv, math, sys
+lam = 0.299792458 / float(sys.argv[3]) / 0.0254
+n = 0
+for path in sys.argv[1:3]:
+    for r in csv.DictReader(open(path)):
+        d = float(r["sub_diameter (in)"])
+        assert abs(float(r["sub_diameter (wavelengths)"]) - d / lam) <= 1e-5 * d / lam, r
+        if r["go_directivity (dBi)"]:
+            want = float(r["directivity as biflect prints (dB)"]) - 10 * math.log10(1 - (d / 100) ** 2)
+            assert abs(float(r["go_directivity (dBi)"]) - want) < 2e-5, r
+            n += 1
+        if "design" in r:
+            assert float(r["sub_diameter (wavelengths)"]) >= 10 - 1e-6, r
+print(n, "rows with a directivity")
+assert n > 0
+PY
+}
+
 case $name in
 typical_row)
     # shellcheck disable=SC2086
@@ -101,7 +125,7 @@ PY
     ;;
 best_through_biflect | best_with_pattern)
     extra=""
-    [ "$name" = best_with_pattern ] && extra="--frequency 10 --unit in"
+    [ "$name" = best_with_pattern ] && extra="--frequency 10 --unit in --po-grid 5"
     # shellcheck disable=SC2086
     run $typical --sub-centre -12:12:1 --feed-position 5:30:1 --angle-step 2 \
         --max-sub-diameter 20 $extra --out plane
@@ -117,7 +141,44 @@ best_through_biflect | best_with_pattern)
     report_matches "$work/plane/best.out" "$work/plane/best.csv"
     if [ "$name" = best_with_pattern ]; then
         grep -q ' Pattern Angle  Amplitude dB' "$work/plane/best.out" || fail "no pattern"
+        files "$work/plane" designs.csv best.csv best.ans go-directivity.svg po-directivity.svg \
+            total-loss.svg sub-diameter.svg subtended-angle.svg index.html best.out \
+            best_sub.tic best_main.tic screen errors
+        physical_columns "$work/plane/designs.csv" "$work/plane/best.csv" 10
+        check_folder "$work/plane" go-directivity.svg po-directivity.svg total-loss.svg \
+            sub-diameter.svg subtended-angle.svg
     fi
+    ;;
+best_on_an_edge)
+    # no floor: geometric optics drives the subreflector down to the lowest feed position
+    # (1.6, 5 of the README's plane); physical optics leaves it for a larger one
+    # shellcheck disable=SC2086
+    run $typical --sub-centre 0:4:0.5 --feed-position 5:12:1 --angle-step 2 --frequency 10 \
+        --unit in --min-sub-wavelengths 0 --po-grid 3
+    expect_status 0
+    edge="at the lower edge of the feed positions: widen the range"
+    python3 - "$work/explore/best.csv" "$edge" <<'PY' || fail "best.csv's edges"
+import csv, sys
+rows = {r["design"]: r for r in csv.DictReader(open(sys.argv[1]))}
+go, po = rows["GO refined best"], rows["PO refined best"]
+print(go["feed_position (in)"], go["edge"], "|", po["feed_position (in)"], po["edge"])
+assert float(go["feed_position (in)"]) <= 5.01 and go["edge"] == sys.argv[2]
+assert float(po["feed_position (in)"]) > 5.01 and po["edge"] == ""
+# the PO refined best is never worse than the GO refined best by physical optics
+assert float(po["po_directivity (dBi)"]) >= float(go["po_directivity (dBi)"])
+PY
+    grep -qF "    $edge" "$work/stdout" || fail "the screen does not flag the edge: $(cat "$work/stdout")"
+    for map in total-loss.svg po-directivity.svg; do
+        python3 - "$work/explore/$map" "Refined best by geometric optics $edge" <<'PY' ||
+import sys
+import xml.etree.ElementTree as ElementTree
+texts = ["".join(e.itertext()) for e in ElementTree.parse(sys.argv[1]).iter()
+         if e.tag.endswith("text")]
+sys.exit(0 if sys.argv[2] in texts else 1)
+PY
+            fail "$map does not flag the edge"
+    done
+    [ "$(grep -c '^Smallest subreflector' "$work/stdout")" = 0 ] || fail "a floor of 0 is said"
     ;;
 no_realizable_design)
     # a sphere seen to 120 deg: the aperture radius stops growing, no table is fitted

@@ -1,0 +1,208 @@
+#include "design/diffraction_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace biflect::design {
+namespace {
+
+Axis axisOf(float start, float stop, float step) {
+    Axis a{start, stop, step, 0};
+    EXPECT_TRUE(countAxis(a)) << start << ":" << stop << ":" << step;
+    return a;
+}
+
+// The typical reflector (100 in, 60 deg, k 1) with the 60 deg, -10 dB feed, at `frequency`
+// GHz when given.
+Problem typical(Axis subCentre, Axis feedPosition, float angleStep, float frequency = 0) {
+    Problem p;
+    p.diameter = 100;
+    p.rimAngle = 60;
+    p.k = 1;
+    p.subCentre = subCentre;
+    p.feedPosition = feedPosition;
+    p.beamwidth = 60;
+    p.level = -10;
+    p.angleStep = angleStep;
+    if (frequency > 0) {
+        p.frequency = frequency;
+        p.unit = 1;
+    }
+    return p;
+}
+
+// The worked design (sub-centre 10, feed 30) at 10 GHz: 27.7128 in across, the wavelength
+// 29.97925 cm / 2.54 = 11.80285 in, so 23.480 wavelengths; biflect prints 45.94 dB, and
+// the blocked area charged once adds -10 log10(1 - (27.7128/100)^2) = 0.347 dB: 46.284 dBi.
+TEST(Point, WavelengthsAndThePhysicalDirectivity) {
+    const Problem p = typical(axisOf(10, 10, 1), axisOf(30, 30, 1), 10, 10);
+    Designer designer(p);
+    const DesignPoint d = designer.design(10, 30);
+    EXPECT_NEAR(27.7128 / 1.1802854, d.subWavelengths, 2e-4);
+    EXPECT_NEAR(23.480, d.subWavelengths, 1e-3);
+    const double blockage = -10 * std::log10(1 - std::pow(double(d.subDiameter) / 100, 2));
+    EXPECT_NEAR(double(d.directivity) + blockage, d.fullDiscDirectivity, 1e-5);
+    EXPECT_NEAR(46.284, d.fullDiscDirectivity, 1e-3);
+
+    // without a frequency neither exists
+    const Problem noFrequency = typical(axisOf(10, 10, 1), axisOf(30, 30, 1), 10);
+    Designer plain(noFrequency);
+    const DesignPoint none = plain.design(10, 30);
+    EXPECT_TRUE(std::isnan(none.subWavelengths));
+    EXPECT_TRUE(std::isnan(none.fullDiscDirectivity));
+}
+
+TEST(Eligible, TheSmallestSubreflectorInWavelengths) {
+    Problem p = typical(axisOf(10, 10, 1), axisOf(30, 30, 1), 10, 10);
+    Designer designer(p);
+    const DesignPoint d = designer.design(10, 30);  // 23.480 wavelengths
+    struct Case {
+        std::optional<float> floor;
+        bool eligible;
+    } cases[] = {{std::nullopt, true}, {0, true}, {23.47f, true},
+                 {d.subWavelengths, true},  // at the floor itself
+                 {23.49f, false},          {100, false}};
+    for (const Case& c : cases) {
+        p.minSubWavelengths = c.floor;
+        EXPECT_EQ(c.eligible, eligible(p, d)) << c.floor.value_or(-1);
+    }
+    // the floor counts only with a frequency
+    Problem noFrequency = typical(axisOf(10, 10, 1), axisOf(30, 30, 1), 10);
+    noFrequency.minSubWavelengths = 100;
+    Designer plain(noFrequency);
+    EXPECT_TRUE(eligible(noFrequency, plain.design(10, 30)));
+    // with a frequency, a directivity that is not a number is not eligible
+    p.minSubWavelengths = 10;
+    DesignPoint noDirectivity = d;
+    noDirectivity.fullDiscDirectivity = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(eligible(p, noDirectivity));
+}
+
+// Two made-up designs: A the better total, B the better directivity.
+TEST(Best, ByTheTotalOrWithAFrequencyByThePhysicalDirectivity) {
+    Problem p = typical(axisOf(0, 1, 1), axisOf(5, 5, 1), 10);
+    DesignPoint a, b;
+    a.verdict = b.verdict = DesignVerdict::Realizable;
+    a.totalLoss = -1, b.totalLoss = -2;
+    a.fullDiscDirectivity = 40, b.fullDiscDirectivity = 41;
+    a.subWavelengths = b.subWavelengths = 20;
+    EXPECT_EQ(std::optional<std::size_t>(0), bestPoint(p, {a, b}));
+    p.frequency = 10;
+    p.unit = 1;
+    EXPECT_EQ(std::optional<std::size_t>(1), bestPoint(p, {a, b}));
+    p.minSubWavelengths = 10;
+    b.subWavelengths = 9.99f;  // below the floor: A again
+    EXPECT_EQ(std::optional<std::size_t>(0), bestPoint(p, {a, b}));
+}
+
+TEST(Edges, OfTheRangesADesignLiesOn) {
+    const Problem p = typical(axisOf(-20, 20, 1), axisOf(60, 5, -1), 10);
+    const Problem held = typical(axisOf(-6, -6, 1), axisOf(5, 60, 1), 10);
+    struct Case {
+        const Problem* problem;
+        float subCentre, feedPosition;
+        std::vector<std::pair<bool, bool>> edges;  // (feed position, upper)
+    } cases[] = {
+        {&p, 0, 30, {}},
+        {&p, -20, 30, {{false, false}}},
+        {&p, 19.995f, 30, {{false, true}}},  // within a hundredth of a step
+        {&p, 19.9f, 30, {}},
+        {&p, 0, 5, {{true, false}}},  // a range typed downward has the same ends
+        {&p, 20, 60, {{false, true}, {true, true}}},
+        {&held, -6, 30, {}},  // an axis of one value has no edge
+        {&held, -6, 5, {{true, false}}},
+    };
+    for (const Case& c : cases) {
+        DesignPoint d;
+        d.subCentre = c.subCentre;
+        d.feedPosition = c.feedPosition;
+        std::vector<std::pair<bool, bool>> found;
+        for (const RangeEdge& e : edgesOf(*c.problem, d)) found.push_back({e.feedPosition, e.upper});
+        EXPECT_EQ(c.edges, found) << c.subCentre << ", " << c.feedPosition;
+    }
+}
+
+TEST(Map, SpansTheRangesOnItsOwnCount) {
+    const Problem p = typical(axisOf(-20, 20, 0.5f), axisOf(60, 5, -1), 10, 10);
+    const Problem map = mapProblem(p, 21);
+    EXPECT_EQ(21, map.subCentre.count);
+    EXPECT_EQ(-20.0f, map.subCentre.at(0));
+    EXPECT_EQ(-18.0f, map.subCentre.at(1));
+    EXPECT_EQ(20.0f, map.subCentre.at(20));
+    EXPECT_EQ(5.0f, map.feedPosition.at(0));  // low to high
+    EXPECT_EQ(7.75f, map.feedPosition.at(1));  // 55 / 20
+    EXPECT_EQ(60.0f, map.feedPosition.at(20));
+    const Problem held = mapProblem(typical(axisOf(3, 3, 1), axisOf(5, 60, 1), 10, 10), 5);
+    EXPECT_EQ(1, held.subCentre.count);
+    EXPECT_EQ(3.0f, held.subCentre.at(0));
+    EXPECT_EQ(5, held.feedPosition.count);
+}
+
+// At 2 GHz the typical reflector's subreflectors are a few wavelengths across at most
+// (5.9 in to a wavelength): those of one wavelength or less are not analysed, and an
+// analysis whose powers do not add up is not taken.
+TEST(Map, AnalysesOnlyWhatPhysicalOpticsDescribes) {
+    const Problem p = typical(axisOf(-10, 10, 5), axisOf(5, 30, 5), 10, 2);
+    const DiffractionMap map = planMap(p, 3, 2);
+    ASSERT_EQ(9u, map.points.size());
+    for (std::size_t i = 0; i < map.points.size(); ++i) {
+        const DesignPoint& d = map.points[i];
+        EXPECT_EQ(d.realizable() && d.subWavelengths > 1, map.analyses[i].has_value())
+            << d.subCentre << ", " << d.feedPosition << ": " << d.subWavelengths;
+    }
+    const std::vector<DiffractionPoint> analysed = analyseMap(map, 2);
+    int taken = 0;
+    for (std::size_t i = 0; i < analysed.size(); ++i) {
+        EXPECT_EQ(analysed[i].analysed, std::isfinite(analysed[i].directivityPo));
+        if (!map.analyses[i]) {
+            EXPECT_FALSE(analysed[i].analysed);
+        }
+        taken += analysed[i].analysed ? 1 : 0;
+    }
+    EXPECT_GT(taken, 0);
+}
+
+// The typical design at 10 GHz by physical optics: the physics notes' 46.284 dBi by
+// geometric optics and 46.017 by physical optics.
+TEST(Analysis, TheTypicalDesign) {
+    const Problem p = typical(axisOf(10, 10, 1), axisOf(30, 30, 1), 10, 10);
+    Designer designer(p);
+    const DiffractionPoint d = analyseDesign(p, designer.designInFull(10, 30), 2);
+    ASSERT_TRUE(d.analysed);
+    EXPECT_NEAR(46.284, d.directivityGo, 0.01);
+    EXPECT_NEAR(46.017, d.directivityPo, 0.01);
+}
+
+// At 5 GHz (a wavelength of 2.36 in) with a floor of 5 wavelengths: the refinement by
+// physical optics stays eligible, in the ranges, and is never worse than its start.
+TEST(Refine, ByPhysicalOpticsNeverWorseThanItsStart) {
+    Problem p = typical(axisOf(-12, 8, 1), axisOf(5, 20, 1), 5, 5);
+    p.minSubWavelengths = 5;
+    const std::vector<DesignPoint> grid = designGrid(p, 2);
+    const std::optional<std::size_t> best = bestPoint(p, grid);
+    ASSERT_TRUE(best);
+    const DesignPoint start = refine(p, grid[*best]);
+    Designer designer(p);
+    const DiffractionPoint before =
+        analyseDesign(p, designer.designInFull(start.subCentre, start.feedPosition), 2);
+    ASSERT_TRUE(before.analysed);
+    int analyses = 0;
+    const DiffractionPoint after = refineByDiffraction(p, start, 2, [&](int n) { analyses = n; });
+    ASSERT_TRUE(after.analysed);
+    EXPECT_GT(analyses, 10);
+    EXPECT_GE(after.directivityPo, before.directivityPo);
+    EXPECT_TRUE(eligible(p, after.point));
+    EXPECT_GE(after.point.subWavelengths, 5.0f);
+    EXPECT_GE(after.point.feedPosition, p.feedPosition.low());
+    EXPECT_LE(after.point.feedPosition, p.feedPosition.high());
+    // its numbers are those of an analysis of its design
+    const DiffractionPoint again = analyseDesign(
+        p, designer.designInFull(after.point.subCentre, after.point.feedPosition), 1);
+    EXPECT_EQ(after.directivityPo, again.directivityPo);
+}
+
+}  // namespace
+}  // namespace biflect::design
