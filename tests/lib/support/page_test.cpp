@@ -43,5 +43,11 @@ TEST(CsvLine, CellsJoinedByCommas) {
     EXPECT_EQ(",\n", csvLine({"", ""}));
 }
 
+TEST(CsvText, OneCellWhateverTheTextHolds) {
+    EXPECT_EQ("tabulated horn;a.txt", csvText("tabulated horn,a.txt"));
+    EXPECT_EQ("'q' x\\x1b", csvText("\"q\" x\x1b"));
+    EXPECT_EQ("Gaussian -12 dB at 35 deg", csvText("Gaussian -12 dB at 35 deg"));
+}
+
 }  // namespace
 }  // namespace biflect

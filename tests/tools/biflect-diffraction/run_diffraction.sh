@@ -177,6 +177,27 @@ row = next(csv.DictReader(open(sys.argv[1])))
 ok = abs(float(row["directivity_go_db"]) - 46.284) < 0.01 and row["feed"] == "tabulated horn.txt"
 sys.exit(0 if ok else 1)
 PY
+    # the examples: the Gaussian file is the Gaussian of its header, -10 dB at 30 degrees,
+    # tabulated every 0.5 degree (its dB is quadratic: interpolation errs by 3e-4 dB at
+    # most); the horn is read whole and named
+    examples=$(cd "$here/../../../examples/feeds" && pwd)
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper -10:30 --frequency 10 --angles 0 --out closed
+    expect_status 0
+    # shellcheck disable=SC2086
+    run $place --feed-pattern "$examples/gaussian.txt" --frequency 10 --angles 0 --out file
+    expect_status 0
+    # shellcheck disable=SC2086
+    run $place --feed-pattern "$examples/corrugated-horn.txt" --frequency 10 --angles 0 --out horn
+    expect_status 0
+    python3 - "$work/closed/summary.csv" "$work/file/summary.csv" "$work/horn/summary.csv" <<'PY' ||
+import csv, sys
+closed, table, horn = (next(csv.DictReader(open(f))) for f in sys.argv[1:])
+same = all(abs(float(closed[c]) - float(table[c])) <= 0.002 for c in
+           ("directivity_go_db", "directivity_po_db", "spill_past_subreflector_db"))
+sys.exit(0 if same and horn["feed"].endswith("corrugated-horn.txt") and horn["remark"] == "" else 1)
+PY
+        fail "the example feeds"
     ;;
 feed_file_refused)
     # each file refused in one line naming it and the line, status 2, nothing written; the
