@@ -206,7 +206,10 @@ std::string A(int w, std::string_view text) {
 std::string formatted(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
+    return withoutNegativeZero(text);
+}
+
+std::string withoutNegativeZero(std::string out) {
     if (out.empty() || out[0] != '-') return out;
     // the digits of the number up to its exponent, if any: all zeros leave no sign
     std::size_t end = 1;

@@ -31,6 +31,10 @@ std::string A(int w, std::string_view text);
 // A value that rounds to zero is written without a sign: "0.00", not "-0.00".
 std::string formatted(const char* format, double value);
 
+// The text without its minus sign when the number it starts with has no digit but zeros
+// ("-0.000" and "-0.0E+00", not "-0.001"); any other text as it is.
+std::string withoutNegativeZero(std::string text);
+
 }  // namespace biflect::support
 
 #include <initializer_list>

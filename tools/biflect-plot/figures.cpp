@@ -38,7 +38,7 @@ constexpr double legendSample = 9.0, legendGap = 2.0, belowAxis = 4.2;
 using support::plainText;
 
 std::string lengthLabel(const std::string& quantity, const std::string& unit) {
-    return quantity + " (" + (unit.empty() ? "unit of the diameter" : unit) + ")";
+    return quantity + " (" + lengthWords(unit) + ")";
 }
 
 std::string angleLabel(const std::string& quantity) {
@@ -506,7 +506,8 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     const std::optional<std::size_t> best = bestTotalRow(table);
     if (best) {
         const std::vector<Cell>& row = table.rows[*best];
-        legend.push_back({"Best total: " + row[totalColumn].text + " dB at " + row[0].text +
+        legend.push_back({"Best total: " + support::withoutNegativeZero(row[totalColumn].text) +
+                              " dB at " + support::withoutNegativeZero(row[0].text) +
                               (beamwidth ? std::string(degrees) : " dB"),
                           red, 0, Marker::Circle, bestScale});
         if (atSweepEnd(table, *best, totalColumn))

@@ -18,6 +18,7 @@
 #include "biflect-plot/report_reader.h"
 #include "biflect-plot/table_text.h"
 #include "biflect_version.h"
+#include "support/format.h"
 #include "support/options.h"
 #include "support/output_folder.h"
 #include "support/streams.h"
@@ -114,11 +115,13 @@ std::optional<Design> loadDesign(const std::vector<std::string>& args, const Rep
 Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location) {
     std::string values;
     for (const LabelledValue& value : reflector.values) {
-        if (value.first != "Origin to Vertex") values += value.first + ": " + value.second + ", ";
+        if (value.first != "Origin to Vertex")
+            values += value.first + ": " + support::withoutNegativeZero(value.second) + ", ";
     }
     for (const LabelledValue& value : location.design)
-        values += value.first + ": " + value.second + ", ";
-    values += "Feed location in the profile files' frame: " + location.text;
+        values += value.first + ": " + support::withoutNegativeZero(value.second) + ", ";
+    values +=
+        "Feed location in the profile files' frame: " + support::withoutNegativeZero(location.text);
     return {"Antenna cross-section, to scale", values};
 }
 
@@ -143,14 +146,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const Table& table : report.tables) {
         std::string stem = fileStem(table.number, kindName(table.kind));
         Title title = figureTitle(report, table);
-        write(stem + ".csv", tableCsv(table));
+        const std::string unit = lengthName(lengthUnit(report, table));
+        write(stem + ".csv", tableCsv(table, unit));
         std::optional<double> mainDiameter;
         if (table.reflector < report.reflectors.size()) {
             if (auto shape = mainReflectorShape(report.reflectors[table.reflector]))
                 mainDiameter = shape->diameter;
         }
-        write(stem + ".svg", drawTableFigure(table, title, lengthUnit(report, table), mainDiameter,
-                                             folder.pathOf(stem + ".svg")));
+        write(stem + ".svg",
+              drawTableFigure(table, title, unit, mainDiameter, folder.pathOf(stem + ".svg")));
         entries.push_back({stem + ".svg", stem + ".csv", stem + ": " + caption(title)});
     }
     if (design) {
@@ -161,7 +165,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             subreflectorSides(report, design->location, design->sub.points.size()),
             mainReflectorShape(reflector));
         Title title = crossSectionTitle(reflector, design->location);
-        std::string unit = lengthUnit(reflector);
+        std::string unit = lengthName(lengthUnit(reflector));
         write(stem + ".svg",
               drawCrossSectionFigure(section, title, unit, folder.pathOf(stem + ".svg")));
         entries.push_back({stem + ".svg", "", stem + ": " + caption(title)});

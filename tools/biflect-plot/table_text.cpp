@@ -1,5 +1,7 @@
 #include "biflect-plot/table_text.h"
 
+#include "pattern/directivity.h"
+#include "support/format.h"
 #include "support/page.h"
 
 #include <cstdio>
@@ -11,13 +13,27 @@ std::string joinValues(const std::vector<LabelledValue>& values) {
     std::string out;
     for (const LabelledValue& value : values) {
         if (!out.empty()) out += ", ";
-        out += value.first + ": " + value.second;
+        out += value.first + ": " + support::withoutNegativeZero(value.second);
+    }
+    return out;
+}
+
+// Each blank-separated word without the sign of a zero: a heading's "Origin: -0.000".
+std::string withoutNegativeZeros(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        out += support::withoutNegativeZero(text.substr(at, end - at));
+        if (end < text.size()) out += ' ';
+        at = end + 1;
     }
     return out;
 }
 
 std::string withHeading(const std::string& what, const std::string& heading) {
-    return heading.empty() ? what : what + ": " + heading;
+    return heading.empty() ? what : what + ": " + withoutNegativeZeros(heading);
 }
 
 }  // namespace
@@ -44,17 +60,69 @@ std::string fileStem(int number, const std::string& kind) {
     return digits + ("-" + kind);
 }
 
-std::string tableCsv(const Table& table) {
+std::string lengthName(const std::string& reportUnit) {
+    for (const LengthUnit& unit : lengthUnits) {
+        std::string_view label = unit.label;
+        while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+        while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+        if (!reportUnit.empty() && reportUnit == label) return std::string(unit.name);
+    }
+    return {};
+}
+
+std::string lengthWords(const std::string& unitName) {
+    return unitName.empty() ? "unit of the diameter" : unitName;
+}
+
+std::string columnHeader(const Table& table, std::size_t column, const std::string& unitName) {
+    if (column >= table.columns.size()) return {};
+    const std::string& name = table.columns[column];
+    const std::string length = lengthWords(unitName);
+    // the report's names, each with its unit; a name that carries its unit loses it
+    const struct {
+        const char* name;
+        const char* header;
+        std::string unit;
+    } columns[] = {
+        {"Feed Position", "Feed Position", length},
+        {"Subr Position", "Subr Position", length},
+        {"Feed Subt. Angle", "Feed Subt. Angle", "deg"},
+        {"Edge Radius", "Edge Radius", length},
+        {"Subrefl. Diameter", "Subrefl. Diameter", length},
+        {"Aperture Radius", "Aperture Radius", length},
+        {"Feed Angle", "Feed Angle", "deg"},
+        {"Feed Deriv", "Feed Deriv", "deg per " + length},
+        {"Subref radius", "Subref radius", length},
+        {"Subref Z-axis", "Subref Z-axis", length},
+        {"Main Angle", "Main Angle", "deg"},
+        {"Beamwidth", "Beamwidth", "deg"},
+        {"Edge Taper", "Edge Taper", "dB"},
+        {"Spillover", "Spillover", "dB"},
+        {"Taper Loss", "Taper Loss", "dB"},
+        {"Total", "Total", "dB"},
+        {"Radius", "Radius", length},
+        {"Voltage", "Voltage", "relative to the largest"},
+        {"dB", "Voltage", "dB"},
+        {"Pattern Angle", "Pattern Angle", "deg"},
+        {"Amplitude dB", "Amplitude", table.absolute ? "dBi" : "dB"},
+    };
+    for (const auto& c : columns) {
+        if (name == c.name) return std::string(c.header) + " (" + c.unit + ")";
+    }
+    return name;
+}
+
+std::string tableCsv(const Table& table, const std::string& unitName) {
     std::string out;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         if (c > 0) out += ',';
-        out += table.columns[c];
+        out += columnHeader(table, c, unitName);
     }
     out += '\n';
     for (const std::vector<Cell>& row : table.rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0) out += ',';
-            out += row[c].text;
+            out += support::withoutNegativeZero(row[c].text);
         }
         out += '\n';
     }
@@ -72,12 +140,13 @@ Title figureTitle(const Report& report, const Table& table) {
                     reflector ? joinValues(*reflector) : std::string()};
         }
         case TableKind::FeedTable:
-            return {table.heading.empty() ? "Aperture to Feed angle Table" : table.heading,
+            return {table.heading.empty() ? "Aperture to Feed angle Table"
+                                          : withoutNegativeZeros(table.heading),
                     joinValues(table.values)};
         case TableKind::LossSweep:
             return {withHeading("Illumination losses", table.heading), std::string()};
         case TableKind::Distribution:
-            return {table.heading, joinValues(table.values)};
+            return {withoutNegativeZeros(table.heading), joinValues(table.values)};
         case TableKind::Pattern:
             return {table.absolute ? withHeading("Far-field pattern", table.heading)
                                    : "Far-field pattern, normalized",

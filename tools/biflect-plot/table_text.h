@@ -15,9 +15,24 @@ std::string kindName(TableKind kind);
 // "NN-kind": the table number in two digits (more when needed).
 std::string fileStem(int number, const std::string& kind);
 
-// A header row of the column names, then one line per row with each field as printed;
-// a field without a number is an empty cell.
-std::string tableCsv(const Table& table);
+// The programs' name of a unit the report prints ("in." is "in", "m." is "m"); empty for
+// an empty or unknown label.
+std::string lengthName(const std::string& reportUnit);
+
+// What a length is measured in, for labels and headers: the unit's name, or "unit of the
+// diameter" when the report names none (its lengths are in the unit the diameter was
+// given in).
+std::string lengthWords(const std::string& unitName);
+
+// A column's header: its name in the report and its unit, "Edge Radius (in)". Lengths
+// are in `unitName` (lengthWords), angles in degrees, losses and levels in dB (dBi for an
+// absolute pattern), the distribution's voltage relative to its largest value.
+std::string columnHeader(const Table& table, std::size_t column, const std::string& unitName);
+
+// A header row of the column headers, then one line per row with each field as printed,
+// except that a field that is zero loses its minus sign; a field without a number is an
+// empty cell.
+std::string tableCsv(const Table& table, const std::string& unitName);
 
 // What a figure shows, with the report's own heading, and the values printed with it.
 struct Title {

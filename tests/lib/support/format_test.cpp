@@ -145,6 +145,14 @@ TEST(Formatted, AValueThatRoundsToZeroHasNoSign) {
         {"%g", -2e-300, "-2e-300"},  {"%.2f", 0.004, "0.00"},   {"%f", -NAN, "-nan"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, formatted(c.format, c.value)) << c.format;
+    // fields as a report prints them
+    EXPECT_EQ("0.000", withoutNegativeZero("-0.000"));
+    EXPECT_EQ("  -.000", withoutNegativeZero("  -.000"));  // blanks first: not a field's start
+    EXPECT_EQ(".00", withoutNegativeZero("-.00"));
+    EXPECT_EQ("0.0000E+00", withoutNegativeZero("-0.0000E+00"));
+    EXPECT_EQ("-0.0001", withoutNegativeZero("-0.0001"));
+    EXPECT_EQ("-", withoutNegativeZero("-"));
+    EXPECT_EQ("", withoutNegativeZero(""));
 }
 
 TEST(FormatIA, IntegersAndText) {

@@ -35,17 +35,75 @@ TEST(TableText, CsvKeepsTheFieldsAsPrinted) {
                          "   0.0000       -Inf      NaN**********\n"
                          "   10.000    120.000  20.0000   34.6410\n");
     EXPECT_EQ(
-        "Subr Position,Feed Subt. Angle,Edge Radius,Subrefl. Diameter\n"
+        "Subr Position (in),Feed Subt. Angle (deg),Edge Radius (in),Subrefl. Diameter (in)\n"
         "-10.0000,-43.574,28.0000,20.7846\n"
         "0.0000,,,\n"
         "10.000,120.000,20.0000,34.6410\n",
-        tableCsv(report.tables.at(0)));
+        tableCsv(report.tables.at(0), "in"));
 }
 
 TEST(TableText, CsvOfAHeadingWithoutRows) {
     Report report =
         read(header + "\n Beamwidth =    60.00\n Edge Taper Spillover  Taper Loss   Total\n");
-    EXPECT_EQ("Edge Taper,Spillover,Taper Loss,Total\n", tableCsv(report.tables.at(0)));
+    EXPECT_EQ("Edge Taper (dB),Spillover (dB),Taper Loss (dB),Total (dB)\n",
+              tableCsv(report.tables.at(0), ""));
+}
+
+TEST(TableText, EveryHeaderCarriesItsUnit) {
+    Table table;
+    const struct {
+        std::vector<std::string> columns;
+        bool absolute;
+        const char* unit;
+        const char* header;
+    } cases[] = {
+        {{"Feed Position", "Feed Subt. Angle", "Edge Radius", "Subrefl. Diameter"},
+         false,
+         "m",
+         "Feed Position (m),Feed Subt. Angle (deg),Edge Radius (m),Subrefl. Diameter (m)"},
+        {{"Aperture Radius", "Feed Angle", "Feed Deriv", "Subref radius", "Subref Z-axis",
+          "Main Angle"},
+         false,
+         "ft",
+         "Aperture Radius (ft),Feed Angle (deg),Feed Deriv (deg per ft),Subref radius (ft),"
+         "Subref Z-axis (ft),Main Angle (deg)"},
+        {{"Beamwidth", "Spillover", "Taper Loss", "Total"},
+         false,
+         "cm",
+         "Beamwidth (deg),Spillover (dB),Taper Loss (dB),Total (dB)"},
+        {{"Radius", "Voltage", "dB"},
+         false,
+         "",
+         "Radius (unit of the diameter),Voltage (relative to the largest),Voltage (dB)"},
+        {{"Pattern Angle", "Amplitude dB"}, false, "in", "Pattern Angle (deg),Amplitude (dB)"},
+        {{"Pattern Angle", "Amplitude dB"}, true, "in", "Pattern Angle (deg),Amplitude (dBi)"},
+    };
+    for (const auto& c : cases) {
+        table.columns = c.columns;
+        table.absolute = c.absolute;
+        EXPECT_EQ(std::string(c.header) + "\n", tableCsv(table, c.unit));
+    }
+    EXPECT_EQ("in", lengthName("in."));
+    EXPECT_EQ("ft", lengthName("ft."));
+    EXPECT_EQ("cm", lengthName("cm"));
+    EXPECT_EQ("m", lengthName("m."));
+    EXPECT_EQ("", lengthName("yd"));
+    EXPECT_EQ("", lengthName(""));
+}
+
+TEST(TableText, NoFieldOrTitleKeepsTheSignOfAZero) {
+    Report report = read(header +
+                         "\n"
+                         " Feed position relative Origin:    -0.000\n"
+                         "\n"
+                         "    Subr    Feed Subt.  Edge   Subrefl.\n"
+                         "  Position    Angle    Radius  Diameter\n"
+                         "\n"
+                         "  -0.0000     -0.000  20.0000   -0.0001\n");
+    const std::string csv = tableCsv(report.tables.at(0), "in");
+    EXPECT_EQ("0.0000,0.000,20.0000,-0.0001\n", csv.substr(csv.find('\n') + 1));
+    EXPECT_EQ("Position sweep: Feed position relative Origin: 0.000",
+              figureTitle(report, report.tables.at(0)).heading);
 }
 
 TEST(TableText, TitlesCarryTheReportsHeadingAndValues) {
