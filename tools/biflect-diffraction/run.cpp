@@ -177,9 +177,10 @@ ApertureTable apertureTable(const Analysis& a) {
     return t;
 }
 
-std::string apertureCsv(const ApertureTable& t) {
+std::string apertureCsv(const ApertureTable& t, const std::string& unit) {
     std::string text =
-        "radius,go_amplitude_db,go_phase_unwrapped_deg,po_e_plane_amplitude_db,"
+        "radius_" + unit +
+        ",go_amplitude_db,go_phase_unwrapped_deg,po_e_plane_amplitude_db,"
         "po_e_plane_phase_unwrapped_deg,po_h_plane_amplitude_db,po_h_plane_phase_unwrapped_deg,"
         "po_cross_polar_amplitude_db\n";
     for (std::size_t i = 0; i < t.radius.size(); ++i) {
@@ -337,7 +338,7 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
     const PatternTable pattern = patternTable(row.analysis, angles);
     const std::string apertureFile = named("aperture", tag, ".csv");
     const std::string patternFile = named("pattern", tag, ".csv");
-    folder.write(apertureFile, apertureCsv(aperture));
+    folder.write(apertureFile, apertureCsv(aperture, unit));
     folder.write(patternFile, patternCsv(pattern));
     tables.push_back(apertureFile);
     tables.push_back(patternFile);

@@ -46,7 +46,8 @@ sys.exit(0 if ok else 1)
 PY
     [ "$(sed -n 2p "$work/result/pattern.csv" | cut -d, -f1)" = "0.0000" ] || fail "first angle"
     [ "$(tail -n 1 "$work/result/pattern.csv" | cut -d, -f1)" = "5.0000" ] || fail "last angle"
-    grep -q "^radius,go_amplitude_db,go_phase_unwrapped_deg," "$work/result/aperture.csv" ||
+    # --unit in: the radius in inches
+    grep -q "^radius_in,go_amplitude_db,go_phase_unwrapped_deg," "$work/result/aperture.csv" ||
         fail "aperture.csv header"
     grep -q "biflect prints 45.94 dB" "$work/stdout" || fail "screen lacks biflect's directivity"
     check_folder "$work/result" aperture-amplitude.svg aperture-phase.svg pattern.svg
