@@ -144,7 +144,9 @@ Style styleOf(const Problem& problem, Quantity quantity) {
             return {"Directivity of each design by geometric optics (blocked area charged once)",
                     "Directivity (dBi)", "%.1f"};
         case Quantity::PoDirectivity:
-            return {"Directivity of each design by physical optics on the subreflector",
+            return {"Directivity by physical optics on the subreflector, " +
+                        std::to_string(problem.subCentre.count) + " x " +
+                        std::to_string(problem.feedPosition.count) + " designs",
                     "Directivity (dBi)", "%.1f"};
     }
     return {};
