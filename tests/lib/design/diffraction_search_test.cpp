@@ -62,9 +62,9 @@ TEST(Eligible, TheSmallestSubreflectorInWavelengths) {
     struct Case {
         std::optional<float> floor;
         bool eligible;
-    } cases[] = {{std::nullopt, true}, {0, true}, {23.47f, true},
-                 {d.subWavelengths, true},  // at the floor itself
-                 {23.49f, false},          {100, false}};
+    } cases[] = {{std::nullopt, true}, {0, true},
+                 {23.47f, true},       {d.subWavelengths, true},  // at the floor itself
+                 {23.49f, false},      {100, false}};
     for (const Case& c : cases) {
         p.minSubWavelengths = c.floor;
         EXPECT_EQ(c.eligible, eligible(p, d)) << c.floor.value_or(-1);
@@ -120,7 +120,8 @@ TEST(Edges, OfTheRangesADesignLiesOn) {
         d.subCentre = c.subCentre;
         d.feedPosition = c.feedPosition;
         std::vector<std::pair<bool, bool>> found;
-        for (const RangeEdge& e : edgesOf(*c.problem, d)) found.push_back({e.feedPosition, e.upper});
+        for (const RangeEdge& e : edgesOf(*c.problem, d))
+            found.push_back({e.feedPosition, e.upper});
         EXPECT_EQ(c.edges, found) << c.subCentre << ", " << c.feedPosition;
     }
 }
@@ -132,7 +133,7 @@ TEST(Map, SpansTheRangesOnItsOwnCount) {
     EXPECT_EQ(-20.0f, map.subCentre.at(0));
     EXPECT_EQ(-18.0f, map.subCentre.at(1));
     EXPECT_EQ(20.0f, map.subCentre.at(20));
-    EXPECT_EQ(5.0f, map.feedPosition.at(0));  // low to high
+    EXPECT_EQ(5.0f, map.feedPosition.at(0));   // low to high
     EXPECT_EQ(7.75f, map.feedPosition.at(1));  // 55 / 20
     EXPECT_EQ(60.0f, map.feedPosition.at(20));
     const Problem held = mapProblem(typical(axisOf(3, 3, 1), axisOf(5, 60, 1), 10, 10), 5);
@@ -199,8 +200,8 @@ TEST(Refine, ByPhysicalOpticsNeverWorseThanItsStart) {
     EXPECT_GE(after.point.feedPosition, p.feedPosition.low());
     EXPECT_LE(after.point.feedPosition, p.feedPosition.high());
     // its numbers are those of an analysis of its design
-    const DiffractionPoint again = analyseDesign(
-        p, designer.designInFull(after.point.subCentre, after.point.feedPosition), 1);
+    const DiffractionPoint again =
+        analyseDesign(p, designer.designInFull(after.point.subCentre, after.point.feedPosition), 1);
     EXPECT_EQ(after.directivityPo, again.directivityPo);
 }
 
