@@ -18,8 +18,9 @@ constexpr const char* mainProfileName = "best_main.tic";
 // Rays of the ray-trace check in best.out: enough to see equal paths across the aperture.
 constexpr int rayCount = 10;
 
+// A zero without its sign, as every table of the programs writes it.
 std::string cell(float value) {
-    return std::isfinite(value) ? freeForm(value) : std::string();
+    return std::isfinite(value) ? freeForm(value == 0 ? 0.0f : value) : std::string();
 }
 
 // A field of biflect's layout without its leading blanks.

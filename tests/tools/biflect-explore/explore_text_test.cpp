@@ -62,6 +62,16 @@ TEST(Csv, RowsInShortestFormWithEmptyCellsForMissingValues) {
     EXPECT_EQ("1.5996492,5.1,unrealizable,27.7128,64.408,,,,,", csvRow(d));
 }
 
+TEST(Csv, AZeroHasNoSign) {
+    DesignPoint d = realizablePoint();
+    d.innerFeedAngle = -0.0f;
+    const std::string row = csvRow(d);
+    // the sixth cell, the inner feed angle
+    std::size_t at = 0;
+    for (int i = 0; i < 5; ++i) at = row.find(",", at) + 1;
+    EXPECT_EQ("0,", row.substr(at, 2));
+}
+
 TEST(Csv, BestNamesItsTwoRows) {
     const Problem p = typicalProblem();
     DesignPoint grid = realizablePoint(), refined = realizablePoint();
