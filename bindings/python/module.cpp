@@ -22,6 +22,8 @@
 #include "diffraction/diffraction.h"
 #include "export/profile.h"
 #include "geometry/ray_trace.h"
+#include "illumination/feed_file.h"
+#include "illumination/feed_pattern.h"
 #include "illumination/loss_sweep.h"
 #include "pattern/directivity.h"
 #include "pattern/far_field.h"
@@ -86,6 +88,36 @@ struct Reflector {
     }
 };
 
+// A feed model of the three the programs take.
+struct Feed {
+    FeedModel model;
+
+    std::string repr() const {
+        if (const auto* c = std::get_if<CosQFeed>(&model))
+            return "CosQ(beamwidth=" + shown(c->beamwidth) + ", level=" + shown(c->level) + ")";
+        if (const auto* g = std::get_if<GaussianFeed>(&model))
+            return "Gaussian(taper_db=" + shown(g->taperDb) + ", angle=" + shown(g->angleDeg) + ")";
+        return "feed_pattern(" +
+               py::repr(py::str(std::get<TabulatedFeed>(model).source)).cast<std::string>() + ")";
+    }
+};
+
+Feed cosQFeed(double beamwidth, double level) {
+    return {CosQFeed{support::checkNumber("beamwidth", beamwidth, support::beamwidthBounds()),
+                     support::checkNumber("level", level, support::levelBounds())}};
+}
+
+Feed gaussianFeed(double taperDb, double angle) {
+    return {GaussianFeed{support::checkNumber("taper_db", taperDb, support::taperBounds()),
+                         support::checkNumber("angle", angle, support::offAxisAngleBounds())}};
+}
+
+Feed tabulatedFeed(const std::string& path) {
+    const FeedFileResult read = readFeedPattern(path);
+    if (!read.ok()) throw UsageError(feedFileMessage(path, read));
+    return {TabulatedFeed{read.table, path}};
+}
+
 // One first-order design: the input and everything designFirstOrder gives, with the
 // aperture-to-feed table it built.
 struct Design {
@@ -117,13 +149,16 @@ struct Design {
         return design::designFirstOrder(withWavelength, scratch);
     }
 
+    // The feed: cos^Q of the beamwidth and level unless the input holds another model.
+    Feed feed() const {
+        return {input.feed ? *input.feed : FeedModel{CosQFeed{input.beamwidth, input.level}}};
+    }
+
     std::string repr() const {
         std::string text = "Design(" + Reflector(input.reflector).repr() +
                            ", sub_centre=" + shown(input.subCentre) +
                            ", feed_position=" + shown(input.feedPosition) +
-                           ", beamwidth=" + shown(input.beamwidth) +
-                           ", level=" + shown(input.level) +
-                           ", angle_step=" + shown(input.angleStep) +
+                           ", feed=" + feed().repr() + ", angle_step=" + shown(input.angleStep) +
                            "): " + std::string(design::verdictName(result.verdict));
         if (fitted())
             text += ", sub_diameter " + support::formatted("%.4f", result.subDiameter) +
@@ -132,14 +167,36 @@ struct Design {
     }
 };
 
+// One feed of the three, as biflect-diffraction takes one: a beamwidth and level, or a
+// feed model.
+FeedModel feedOf(std::optional<double> beamwidth, std::optional<double> level,
+                 const std::optional<Feed>& feed) {
+    std::vector<std::string> given;
+    if (beamwidth || level) given.push_back(beamwidth ? "beamwidth" : "level");
+    if (feed) given.push_back("feed");
+    if (given.empty()) throw UsageError("a feed is needed: beamwidth and level, or feed");
+    if (given.size() > 1)
+        throw UsageError(given[0] + " and " + given[1] + " are two feed models: give one");
+    if (feed) return feed->model;
+    if (!level) throw UsageError("beamwidth needs level");
+    if (!beamwidth) throw UsageError("level needs beamwidth");
+    return cosQFeed(*beamwidth, *level).model;
+}
+
 Design makeDesign(const Reflector& reflector, double subCentre, double feedPosition,
-                  double beamwidth, double level, double angleStep) {
+                  std::optional<double> beamwidth, std::optional<double> level,
+                  const std::optional<Feed>& feed, double angleStep) {
     design::FirstOrderInput input;
     input.reflector = reflector.reflector;
     input.subCentre = support::checkNumber("sub_centre", subCentre);
     input.feedPosition = support::checkNumber("feed_position", feedPosition);
-    input.beamwidth = support::checkNumber("beamwidth", beamwidth, support::beamwidthBounds());
-    input.level = support::checkNumber("level", level, support::levelBounds());
+    const FeedModel model = feedOf(beamwidth, level, feed);
+    if (const auto* c = std::get_if<CosQFeed>(&model)) {
+        input.beamwidth = c->beamwidth;
+        input.level = c->level;
+    } else {
+        input.feed = model;
+    }
     input.angleStep = support::checkNumber("angle_step", angleStep, support::angleStepBounds());
     return Design(input);
 }
@@ -429,28 +486,37 @@ std::optional<Design> designOf(const Exploration& e, const std::optional<design:
 struct Diffraction {
     Design design;
     int unit = 1;
+    float phaseCentre = 0;
     std::vector<diffraction::FrequencySummary> rows;
 };
 
 std::shared_ptr<Diffraction> analyse(const Design& d, const py::object& frequencies,
-                                     const std::string& unit, int threads) {
+                                     const std::string& unit, double phaseCentre, int threads) {
     std::vector<double> list;
     if (py::isinstance<py::sequence>(frequencies) || py::isinstance<py::array>(frequencies))
         list = frequencies.cast<std::vector<double>>();
     else
         list.push_back(frequencies.cast<double>());
     if (list.empty()) throw UsageError("frequency_ghz: no frequency");
-    auto run = std::make_shared<Diffraction>(Diffraction{d, unitCode(unit), {}});
+    auto run = std::make_shared<Diffraction>(
+        Diffraction{d, unitCode(unit), support::checkNumber("phase_centre", phaseCentre), {}});
     for (double& f : list) f = frequencyOf(f);
     // the first frequency's first-order design, as the program checks it
     design::FirstOrderInput input = d.input;
     input.wavelength = wavelength(float(list.front()), run->unit);
     const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
+    // the phase centre stays on the feed's side of the subreflector's vertex
+    const double room = std::fabs(double(d.input.feedPosition) - double(d.input.subCentre));
+    if (!(double(run->phaseCentre) < room))
+        throw UsageError("phase_centre: " + shown(run->phaseCentre) +
+                         " puts the phase centre at or beyond the subreflector");
     diffraction::Problem problem;
     problem.reflector = d.input.reflector;
     problem.design = d.result.design;
     problem.feedExponent = d.result.feedExponent;
+    problem.feed = d.input.feed;
+    problem.phaseCentre = run->phaseCentre;
     const int workers = threadCount(threads);
     py::gil_scoped_release free;
     for (double f : list)
@@ -468,6 +534,12 @@ py::dict summaryOf(const Diffraction& run) {
     std::vector<std::string> remarks;
     for (const auto& row : run.rows) remarks.push_back(row.remark);
     out[diffraction::remarkColumn] = py::array(py::cast(remarks));
+    // the feed in words, as biflect-diffraction names it
+    std::string feed = feedName(run.design.feed().model);
+    if (run.phaseCentre != 0)
+        feed += ", phase centre " + shown(run.phaseCentre) + " " +
+                std::string(lengthUnit(run.unit).name) + " toward the subreflector";
+    out["feed"] = py::array(py::cast(std::vector<std::string>(run.rows.size(), feed)));
     return out;
 }
 
@@ -547,6 +619,7 @@ PYBIND11_MODULE(_biflect, m) {
                                [](const Design& d) { return double(d.input.subCentre); })
         .def_property_readonly("feed_position",
                                [](const Design& d) { return double(d.input.feedPosition); })
+        .def_property_readonly("feed", &Design::feed)
         .def_property_readonly("beamwidth",
                                [](const Design& d) { return double(d.input.beamwidth); })
         .def_property_readonly("level", [](const Design& d) { return double(d.input.level); })
@@ -620,13 +693,29 @@ PYBIND11_MODULE(_biflect, m) {
             "biflect-diffraction\ncompares with geometric optics.")
         .def("__repr__", &Design::repr);
 
+    py::class_<Feed>(m, "Feed",
+                     "A feed model: biflect.CosQ, biflect.Gaussian or biflect.feed_pattern.")
+        .def_property_readonly(
+            "name", [](const Feed& f) { return feedName(f.model); },
+            "The feed in words, as biflect-diffraction's summary names it.")
+        .def("__repr__", &Feed::repr);
+    m.def("CosQ", &cosQFeed, py::arg("beamwidth"), py::arg("level"),
+          "The programs' feed cos(theta/2)^Q: full beamwidth (degrees, 0 to 360 not "
+          "included) at level\n(dB, below 0).");
+    m.def("Gaussian", &gaussianFeed, py::kw_only(), py::arg("taper_db"), py::arg("angle"),
+          "A Gaussian feed: taper_db (below 0) at angle degrees off the axis (0 to 180 not "
+          "included),\nas biflect-diffraction's --gaussian-taper DB:DEG.");
+    m.def("feed_pattern", &tabulatedFeed, py::arg("path"),
+          "A feed tabulated in a file, as biflect-diffraction's --feed-pattern FILE: angle, "
+          "E-plane dB,\nH-plane dB and optionally their phases, one row a line.");
+
     m.def("design", &makeDesign, py::arg("reflector"), py::kw_only(), py::arg("sub_centre"),
-          py::arg("feed_position"), py::arg("beamwidth"), py::arg("level"),
-          py::arg("angle_step") = 1.0,
+          py::arg("feed_position"), py::arg("beamwidth") = py::none(),
+          py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
           "The design of biflect's task 0: subreflector centre and feed position relative to "
-          "the\nfocus (+ inside), a feed of full beamwidth (degrees) at level (dB, below 0), "
-          "the\naperture-to-feed table at angle_step degrees. A design that cannot be made "
-          "returns\nits verdict.");
+          "the\nfocus (+ inside), a feed of full beamwidth (degrees) at level (dB, below 0) or "
+          "another\nfeed model (feed=biflect.Gaussian(...)), the aperture-to-feed table at "
+          "angle_step\ndegrees. A design that cannot be made returns its verdict.");
 
     m.def("pattern", &pattern, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
           py::arg("unit"), py::arg("angles"), py::arg("normalized") = true,
@@ -678,9 +767,10 @@ PYBIND11_MODULE(_biflect, m) {
         });
 
     m.def("diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
-          py::arg("unit"), py::arg("threads") = 0,
+          py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("threads") = 0,
           "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
-          "at one\nfrequency or each of a list (GHz).");
+          "at one\nfrequency or each of a list (GHz); the feed's phase centre phase_centre "
+          "from the feed\nposition toward the subreflector.");
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

@@ -277,6 +277,14 @@ Bounds subWavelengthsBounds() {
     return {0, HUGE_VAL, true, false, "a number of wavelengths, 0 or above"};
 }
 
+Bounds taperBounds() {
+    return below(0, "a taper below 0 dB");
+}
+
+Bounds offAxisAngleBounds() {
+    return between(0, 180, "an angle between 0 and 180 degrees");
+}
+
 void CommandLine::option(const std::string& name, bool required) {
     order_.push_back(name);
     declared_[name] = {true, required};

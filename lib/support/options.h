@@ -76,6 +76,8 @@ Bounds levelBounds();
 Bounds angleStepBounds();
 Bounds frequencyBounds();
 Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
+Bounds taperBounds();           // a Gaussian feed's taper
+Bounds offAxisAngleBounds();    // the angle of that taper
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

@@ -12,31 +12,41 @@ The calls of the programs, with their numbers and their checks::
                         beamwidth=60, level=-10)
     g.designs, g.best
     biflect.diffraction(d, frequency_ghz=[5, 10, 20], unit="in").summary
+    g12 = biflect.design(r, sub_centre=10, feed_position=30,
+                         feed=biflect.Gaussian(taper_db=-12, angle=35))
 
 A value the programs refuse raises ValueError with their message. docs/python.md in
 the sources has a worked example.
 """
 
 from ._biflect import (
+    CosQ,
     Design,
     Diffraction,
     Exploration,
+    Feed,
+    Gaussian,
     Reflector,
     design,
     diffraction,
     explore,
+    feed_pattern,
     pattern,
     units,
 )
 
 __all__ = [
+    "CosQ",
     "Design",
     "Diffraction",
     "Exploration",
+    "Feed",
+    "Gaussian",
     "Reflector",
     "design",
     "diffraction",
     "explore",
+    "feed_pattern",
     "pattern",
     "units",
 ]

@@ -8,6 +8,16 @@ Columns = Dict[str, np.ndarray]
 
 units: Tuple[str, ...]
 
+class Feed:
+    """A feed model: CosQ, Gaussian or feed_pattern."""
+
+    @property
+    def name(self) -> str: ...
+
+def CosQ(beamwidth: float, level: float) -> Feed: ...
+def Gaussian(*, taper_db: float, angle: float) -> Feed: ...
+def feed_pattern(path: str) -> Feed: ...
+
 class Reflector:
     """The main reflector: diameter, rim angle (degrees) and shape factor k."""
 
@@ -30,6 +40,8 @@ class Design:
     def sub_centre(self) -> float: ...
     @property
     def feed_position(self) -> float: ...
+    @property
+    def feed(self) -> Feed: ...
     @property
     def beamwidth(self) -> float: ...
     @property
@@ -73,8 +85,9 @@ def design(
     *,
     sub_centre: float,
     feed_position: float,
-    beamwidth: float,
-    level: float,
+    beamwidth: Optional[float] = None,
+    level: Optional[float] = None,
+    feed: Optional[Feed] = None,
     angle_step: float = 1.0,
 ) -> Design: ...
 def pattern(
@@ -107,6 +120,7 @@ def explore(
     frequency_ghz: Optional[float] = None,
     unit: Optional[str] = None,
     max_sub_diameter: Optional[float] = None,
+    min_sub_wavelengths: Optional[float] = None,
     threads: int = 0,
 ) -> Exploration: ...
 
@@ -124,5 +138,6 @@ def diffraction(
     *,
     frequency_ghz: Union[float, Sequence[float]],
     unit: str,
+    phase_centre: float = 0.0,
     threads: int = 0,
 ) -> Diffraction: ...

@@ -1,0 +1,100 @@
+"""The module's physical optics against biflect-diffraction's summary.csv: the typical
+design with each feed model, at a frequency within the method's range and one below it."""
+
+import csv
+
+import numpy as np
+import pytest
+
+import biflect
+from conftest import run
+
+TYPICAL = ["--diameter", 100, "--rim-angle", 60, "--k", 1, "--sub-centre", 10,
+           "--feed-position", 30, "--unit", "in"]
+
+
+def horn(folder):
+    """A feed-pattern file: E- and H-planes a little apart, to 90 degrees."""
+    path = folder / "horn.txt"
+    angles = np.arange(0, 91, 2.5)
+    e_db = 20 * np.log10(np.cos(np.radians(angles) / 2) ** 33)
+    rows = [f"{a:g} {e:.4f} {e * 1.1:.4f}" for a, e in zip(angles, e_db)]
+    path.write_text("# angle E H\n" + "\n".join(rows) + "\n")
+    return path
+
+
+# Each feed: biflect-diffraction's options and the module's design and diffraction arguments.
+FEEDS = {
+    "cos^Q": (["--beamwidth", 60, "--level", -10],
+              lambda folder: dict(beamwidth=60, level=-10), {}),
+    "cos^Q as a feed": (["--beamwidth", 60, "--level", -10],
+                        lambda folder: dict(feed=biflect.CosQ(60, -10)), {}),
+    "Gaussian": (["--gaussian-taper", "-12:35"],
+                 lambda folder: dict(feed=biflect.Gaussian(taper_db=-12, angle=35)), {}),
+    "tabulated": (["--feed-pattern", "horn.txt"],
+                  lambda folder: dict(feed=biflect.feed_pattern(str(folder / "horn.txt"))), {}),
+    "phase centre": (["--gaussian-taper", "-12:35", "--phase-centre", 0.5],
+                     lambda folder: dict(feed=biflect.Gaussian(taper_db=-12, angle=35)),
+                     dict(phase_centre=0.5)),
+}
+
+
+@pytest.fixture(scope="module", params=FEEDS)
+def summaries(request, tmp_path_factory):
+    """summary.csv of 0.1 GHz (a quarter wavelength across: not analysed) and 5 GHz, and the
+    module's diffraction of the same."""
+    options, feed, analysis = FEEDS[request.param]
+    folder = tmp_path_factory.mktemp("diffraction")
+    horn(folder)
+    done = run("biflect-diffraction", *TYPICAL, *options, "--frequency", "0.1:5:4.9",
+               "--angles", "0:1:0.5", "--threads", 2, "--out", "out", cwd=folder)
+    assert done.returncode == 0, done.stderr
+    with open(folder / "out" / "summary.csv", newline="") as f:
+        printed = list(csv.DictReader(f))
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, **feed(folder))
+    return printed, biflect.diffraction(d, frequency_ghz=[0.1, 5], unit="in", threads=2,
+                                        **analysis)
+
+
+def test_summary_has_summary_csvs_columns_and_rows(summaries):
+    printed, module = summaries
+    assert list(module.summary) == list(printed[0])
+    assert all(len(column) == len(printed) for column in module.summary.values())
+
+
+def test_every_value_prints_as_summary_csv_prints_it(summaries):
+    printed, module = summaries
+    for i, row in enumerate(printed):
+        for name, text in row.items():
+            value = module.summary[name][i]
+            if name in ("remark", "feed"):
+                # a CSV cell holds no comma or double quote; the program names a feed file
+                # as given, the test relative to its folder
+                value = value.replace(",", ";").replace('"', "'")
+                assert value == text or value.endswith("/" + text.split()[-1]), (name, text)
+            elif not text:
+                assert np.isnan(value), (name, value)
+            elif name == "frequency_ghz":
+                assert "%g" % value == text
+            else:
+                decimals = len(text.split(".")[1])
+                mine = "%.*f" % (decimals, value)
+                # a value that rounds to zero is written without its sign
+                assert (mine.lstrip("-") if float(mine) == 0 else mine) == text, (name, text)
+
+
+def test_a_frequency_below_the_method_is_a_remark_not_an_analysis(summaries):
+    _, module = summaries
+    assert module.summary["remark"][0].startswith("subreflector 0.235 wavelengths across")
+    with pytest.raises(ValueError, match="outside the method's range"):
+        module.pattern(frequency_ghz=0.1, angles=[0])
+
+
+def test_pattern_peaks_on_the_axis_at_the_summarys_directivities(summaries):
+    _, module = summaries
+    cut = module.pattern(frequency_ghz=5, angles=np.linspace(0, 3, 31))
+    assert cut["go"][0] == pytest.approx(module.summary["directivity_go_db"][1], abs=1e-9)
+    for plane in ("e_plane", "h_plane", "diagonal"):
+        assert np.argmax(cut[plane]) == 0
+        assert cut[plane][0] == pytest.approx(module.summary["directivity_po_db"][1], abs=1e-9)

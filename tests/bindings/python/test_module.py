@@ -1,0 +1,154 @@
+"""The module's own promises: the programs' refusals as ValueError, the verdict of a
+design that cannot be made, arrays of the angles' shape, and the interpreter free while a
+long computation runs."""
+
+import csv
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import biflect
+from conftest import run
+
+GRID = dict(diameter=100, rim_angle=60, k=1, sub_centre=(-20, 20, 1),
+            feed_position=(5, 60, 1), beamwidth=60, level=-10)
+WITH_FREQUENCY = dict(frequency_ghz=10, unit="in")
+
+
+def option(name):
+    return "--frequency" if name == "frequency_ghz" else "--" + name.replace("_", "-")
+
+
+def program_args(values):
+    args = []
+    for name, value in values.items():
+        text = ":".join(map(str, value)) if isinstance(value, tuple) else str(value)
+        args += [option(name), text]
+    return args
+
+
+def refusal(done, program):
+    """The one line after the usage, without the program's name."""
+    assert done.returncode == 2, done.stderr
+    return done.stderr.splitlines()[-1].removeprefix(program + ": ")
+
+
+def explore(values):
+    values = dict(values)
+    reflector = biflect.Reflector(*(values.pop(k) for k in ("diameter", "rim_angle", "k")))
+    return biflect.explore(reflector, **values)
+
+
+# A bad argument: its name, the value in Python, the same value as the program is given it
+# (a number in the shortest form Python writes), and what else the case needs.
+REFUSALS = [
+    ("k", 3, "3", {}),
+    ("k", float("nan"), "nan", {}),
+    ("rim_angle", 270, "270", {}),
+    ("diameter", 0, "0", {}),
+    ("diameter", 1e39, "1e+39", {}),
+    ("beamwidth", 360, "360", {}),
+    ("beamwidth", float("inf"), "inf", {}),
+    ("level", 0, "0", {}),
+    ("angle_step", 0.001, "0.001", {}),
+    ("sub_centre", (-20, 20, 0), "-20:20:0", {}),
+    ("sub_centre", (0, 10, 1e-300), "0:10:1e-300", {}),
+    ("sub_centre", (1e8, 100001000, 1), "1e+08:100001000:1", {}),
+    ("feed_position", (60, 5, 1), "60:5:1", {}),
+    ("sub_centre", (-20, 20, 0.04), "-20:20:0.04", {"feed_position": (5, 60, 0.05)}),
+    ("unit", "mm", "mm", {"frequency_ghz": 10}),
+    ("frequency_ghz", 0, "0", {"unit": "m"}),
+    ("min_sub_wavelengths", -1, "-1", WITH_FREQUENCY),
+]
+
+
+@pytest.mark.parametrize("name, value, typed, others", REFUSALS,
+                         ids=[f"{c[0]}={c[2]}" for c in REFUSALS])
+def test_a_bad_argument_is_refused_with_biflect_explores_message(tmp_path, name, value,
+                                                                  typed, others):
+    values = {**GRID, **others}
+    done = run("biflect-explore", *program_args({**values, name: "TYPED"}),
+               cwd=tmp_path)
+    # the program's line, with its option named as the keyword
+    args = [typed if a == "TYPED" else a for a in done.args[1:]]
+    message = refusal(run("biflect-explore", *args, cwd=tmp_path), "biflect-explore")
+    message = message.replace(option(name), name)
+    with pytest.raises(ValueError) as refused:
+        explore({**values, name: value})
+    assert str(refused.value) == message
+
+
+# Designs the model cannot make, from biflect-diffraction's refusals: k, sub-centre, feed,
+# angle step.
+UNMADE = {
+    "double-valued": (0.5, 20, 60, 10),
+    "too wide": (1, 20, 30, 1),
+    "feed beyond": (1, 10, 15, 1),
+    "edge behind the feed": (1, 15, 5, 1),
+}
+
+
+@pytest.mark.parametrize("case", UNMADE)
+def test_a_design_that_cannot_be_made_returns_the_programs_verdict(tmp_path, case):
+    k, sub_centre, feed, step = UNMADE[case]
+    d = biflect.design(biflect.Reflector(diameter=100, rim_angle=60, k=k),
+                       sub_centre=sub_centre, feed_position=feed, beamwidth=60, level=-10,
+                       angle_step=step)
+    assert not d.realizable
+    single = dict(GRID, k=k, sub_centre=sub_centre, feed_position=feed, angle_step=step)
+    done = run("biflect-explore", *program_args(single), "--out", "out", cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    with open(tmp_path / "out" / "designs.csv", newline="") as f:
+        assert d.verdict == next(csv.DictReader(f))["verdict"]
+
+    args = program_args(dict(single, sub_centre=sub_centre, feed_position=feed))
+    done = run("biflect-diffraction", *args, "--frequency", 10, "--unit", "in", cwd=tmp_path)
+    with pytest.raises(ValueError) as refused:
+        biflect.diffraction(d, frequency_ghz=10, unit="in")
+    assert str(refused.value) == refusal(done, "biflect-diffraction") == d.reason
+
+
+def test_pattern_keeps_the_angles_shape_and_adds_the_directivity_when_absolute(typical):
+    angles = np.linspace(0, 3, 12).reshape(3, 4)
+    relative = biflect.pattern(typical, frequency_ghz=10, unit="in", angles=angles)
+    absolute = biflect.pattern(typical, frequency_ghz=10, unit="in", angles=angles,
+                               normalized=False)
+    assert relative.shape == absolute.shape == (3, 4)
+    # normalised to the axis: 0 dB there (to the float's last bit)
+    assert abs(relative[0, 0]) < 1e-6
+    gain = typical.directivity_db(frequency_ghz=10, unit="in")
+    np.testing.assert_allclose(absolute, relative + gain, atol=1e-5)
+
+
+def test_a_long_computation_leaves_the_interpreter_free():
+    """While an exploration of 35,581 designs runs in one thread, another keeps running:
+    its longest wait is a small part of the exploration."""
+    done = threading.Event()
+    result = {}
+
+    def analyse():
+        start = time.perf_counter()
+        explore(dict(GRID, sub_centre=(-20, 20, 0.25), feed_position=(5, 60, 0.25),
+                     threads=1))
+        result["seconds"] = time.perf_counter() - start
+        done.set()
+
+    worker = threading.Thread(target=analyse)
+    worker.start()
+    longest, last = 0.0, time.perf_counter()
+    while not done.is_set():
+        now = time.perf_counter()
+        longest, last = max(longest, now - last), now
+        time.sleep(0.001)
+    worker.join()
+    assert result["seconds"] > 0.2
+    assert longest < result["seconds"] / 4
+
+
+def test_reprs_and_docstrings_say_what_a_value_is(typical):
+    assert repr(typical.reflector) == "Reflector(diameter=100, rim_angle=60, k=1)"
+    assert "realizable" in repr(typical)
+    for call in (biflect.design, biflect.pattern, biflect.explore, biflect.diffraction):
+        assert "frequency_ghz" in call.__doc__ or "sub_centre" in call.__doc__
