@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing to build the programs: cmake, make, g++, and PLplot's C++
-# binding found through pkg-config. With --tests, also what the tests need: GoogleTest and
-# Python (the figure checks read the SVG files with it). Installs with apt-get when run
-# as root, through sudo when it asks no password; otherwise prints the one command to run
+# binding found through pkg-config. With --tests, also what the tests need: GoogleTest,
+# Python (the figure checks read the SVG files with it), and the Python module's build and
+# tests (pybind11, Python's headers, NumPy, pytest). Installs with apt-get when run as
+# root, through sudo when it asks no password; otherwise prints the one command to run
 # and stops with status 1.
 #   bash scripts/install-deps.sh [--tests]
 set -euo pipefail
@@ -29,6 +30,17 @@ library plplot-c++ || missing+=(libplplot-dev)
 if [ $tests = yes ]; then
     library gtest || missing+=(libgtest-dev)
     have python3 || missing+=(python3)
+    # Debian's packages serve Debian's interpreter, which the build takes when the first
+    # python3 on the PATH (a pyenv one, say) lacks NumPy.
+    python=/usr/bin/python3
+    [ -x $python ] || python=python3
+    imports() { "$python" -c "import $1" >/dev/null 2>&1; }
+    [ -f /usr/include/pybind11/pybind11.h ] || missing+=(pybind11-dev)
+    "$python" -c 'import os, sys, sysconfig
+sys.exit(not os.path.isfile(os.path.join(sysconfig.get_paths()["include"], "Python.h")))' \
+        >/dev/null 2>&1 || missing+=(python3-dev)
+    imports numpy || missing+=(python3-numpy)
+    imports pytest || missing+=(python3-pytest)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -21,10 +21,11 @@ configured() {
         rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
         cmake -S "$root" -B "$build" -DBIFLECT_TESTS=OFF
     fi
-    # The programs only; the front ends beside biflect where this checkout has them.
+    # The programs only; the front ends beside biflect where this checkout has them, and
+    # the Python module where pybind11 and NumPy were found.
     targets=(biflect)
     listed=$(cmake --build "$build" --target help)
-    for program in biflect-plot biflect-explore biflect-diffraction; do
+    for program in biflect-plot biflect-explore biflect-diffraction _biflect; do
         if grep -Eq "^(\.\.\. )?$program(:| |\$)" <<<"$listed"; then targets+=("$program"); fi
     done
     cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"

@@ -80,4 +80,29 @@ for file in typical.out typical_sub.tic typical_main.tic; do
 done
 (cd "$docs/examples" && ls -A) >"$work/examples_after"
 cmp -s "$work/examples_before" "$work/examples_after" || fail "files written beside the answer file"
+
+# The Python module, where it was built: found by the interpreter it was built for with the
+# prefix as its user base (as ~/.local is), not the build tree's, and the typical design
+# giving the report's numbers.
+if [ -n "${BIFLECT_PYTHON:-}" ]; then
+    preload=()
+    [ -z "${BIFLECT_PYTHON_PRELOAD:-}" ] ||
+        preload=(LD_PRELOAD="$BIFLECT_PYTHON_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+    (cd "$work" && env -u PYTHONPATH PYTHONUSERBASE="$prefix" "${preload[@]}" "$BIFLECT_PYTHON" - \
+        "$prefix" "$expected/typical.out" <<'PY') >"$work/python" 2>&1 || fail "installed module: $(tail -n 5 "$work/python")"
+import re, sys
+import biflect
+prefix, report = sys.argv[1], open(sys.argv[2]).read()
+assert biflect.__file__.startswith(prefix), biflect.__file__
+r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10, angle_step=10)
+for label, value, digits in [("Subreflector diameter:", d.sub_diameter, 4),
+                             ("Feed subtended angle:", d.subtended_angle, 3),
+                             ("Spillover Loss dB =", d.spillover_db, 3),
+                             ("Amplitude Taper   =", d.taper_db, 3),
+                             ("Directivity:", d.directivity_db(frequency_ghz=10, unit="in"), 2)]:
+    printed = re.search(re.escape(label) + r"\s*(\S+)", report).group(1)
+    assert f"{value:.{digits}f}" == printed, (label, printed, value)
+PY
+fi
 exit $failed

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""The worked example of docs/python.md: a reflector, one design, the design plane at
+10 GHz, the optimum once diffraction is counted, and its pattern."""
+
+import numpy as np
+import biflect
+
+# The main reflector: 100 inches across, a 60-degree rim angle, a paraboloid (k = 1).
+r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+
+# One design: subreflector centre 10 and feed 30 inches inside the focus, a feed of
+# 60 degrees at -10 dB; the numbers of biflect's task 0.
+d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10)
+print(d.verdict, f"{d.sub_diameter:.4f} in across, {d.subtended_angle:.3f} deg at the feed")
+print(f"spillover {d.spillover_db:.3f} dB, taper {d.taper_db:.3f} dB")
+print(f"{d.directivity_db(frequency_ghz=10, unit='in'):.2f} dB as biflect prints it, "
+      f"{d.directivity_dbi(frequency_ghz=10, unit='in'):.2f} dBi with the hole charged once")
+
+# The design plane at 10 GHz as biflect-explore sweeps it: its best has the highest
+# physical directivity among subreflectors at least ten wavelengths across.
+g = biflect.explore(r, sub_centre=(-20, 20, 1), feed_position=(5, 60, 1),
+                    beamwidth=60, level=-10, frequency_ghz=10, unit="in")
+designs = g.designs
+realizable = designs["verdict"] == "realizable"
+print(f"{realizable.size} designs, {np.count_nonzero(realizable)} realizable")
+print(f"best: centre {g.best.sub_centre:.3f}, feed {g.best.feed_position:.3f}, "
+      f"{g.best.directivity_dbi(frequency_ghz=10, unit='in'):.2f} dBi")
+
+# Diffraction-aware: the eight realizable designs of highest directivity with a
+# subreflector ten wavelengths across or more, and the best, by physical optics at 10 GHz.
+wavelength = 0.299792458 / 10 / 0.0254  # inches
+wide = realizable & (designs["sub_diameter"] >= 10 * wavelength)
+candidates = [biflect.design(r, sub_centre=c, feed_position=f, beamwidth=60, level=-10)
+              for c, f in zip(designs["sub_centre"][wide], designs["feed_position"][wide])]
+candidates.sort(key=lambda c: c.directivity_dbi(frequency_ghz=10, unit="in"), reverse=True)
+analysed = [biflect.diffraction(c, frequency_ghz=10, unit="in")
+            for c in candidates[:8] + [g.best]]
+optimum = max(analysed, key=lambda a: a.summary["directivity_po_db"][0])
+row = {name: column[0] for name, column in optimum.summary.items()}
+print(f"optimum: centre {optimum.design.sub_centre:.3f}, feed {optimum.design.feed_position:.3f}, "
+      f"{row['directivity_go_db']:.2f} dBi by geometric optics, "
+      f"{row['directivity_po_db']:.2f} dBi with diffraction")
+
+# Its pattern: geometric optics as biflect draws it, in dBi, and physical optics.
+angles = np.linspace(0, 3, 301)
+go = biflect.pattern(optimum.design, frequency_ghz=10, unit="in", angles=angles,
+                     normalized=False)
+po = optimum.pattern(frequency_ghz=10, angles=angles)
+print(f"half-power beamwidth {row['hpbw_po_deg']:.3f} deg, "
+      f"first sidelobe {row['first_sidelobe_po_db']:.1f} dB")
+print(f"at 1 degree: {go[100]:.1f} dBi (first order), {po['e_plane'][100]:.1f} dBi (E-plane)")
