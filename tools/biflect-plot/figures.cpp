@@ -443,8 +443,7 @@ void drawPositionSweep(Figure& f, const Table& table, const Title& title, const 
         {"Feed subtended angle (left axis)", blue, 1, shown(angle, Marker::Circle)},
         {"Subreflector diameter (right axis)", red, 2, shown(diameter, Marker::Square)}};
     if (!spans.empty())
-        legend.push_back({"Outside the model: no antenna", shade, 0,
-                          Marker::None, 1, true});
+        legend.push_back({"Outside the model: no antenna", shade, 0, Marker::None, 1, true});
     AreaLines lines = inArea(angle, x, yAngle);
     append(lines, inArea(angleOutside, x, yAngle));
     append(lines, inArea(diameter, x, yDiameter));
