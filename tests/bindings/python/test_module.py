@@ -152,3 +152,46 @@ def test_reprs_and_docstrings_say_what_a_value_is(typical):
     assert "realizable" in repr(typical)
     for call in (biflect.design, biflect.pattern, biflect.explore, biflect.diffraction):
         assert "frequency_ghz" in call.__doc__ or "sub_centre" in call.__doc__
+
+
+TYPICAL = ["--diameter", 100, "--rim-angle", 60, "--k", 1, "--sub-centre", 10,
+           "--feed-position", 30, "--frequency", 10, "--unit", "in"]
+
+
+def typical_with(**feed):
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    return biflect.design(r, sub_centre=10, feed_position=30, **feed)
+
+
+# A feed biflect-diffraction refuses: its options, the options named in its message with
+# the keywords that stand for them, and the module's call.
+FEED_REFUSALS = {
+    "taper above 0 dB": (["--gaussian-taper", "3:35"], {"--gaussian-taper": "taper_db"},
+                         lambda: biflect.Gaussian(taper_db=3, angle=35)),
+    "angle past 180": (["--gaussian-taper", "-12:200"], {"--gaussian-taper": "angle"},
+                       lambda: biflect.Gaussian(taper_db=-12, angle=200)),
+    "repeated angle in a file": (["--feed-pattern", "horn.txt"], {},
+                                 lambda: biflect.feed_pattern("horn.txt")),
+    "phase centre past the subreflector": (
+        ["--gaussian-taper", "-12:35", "--phase-centre", 25], {"--phase-centre": "phase_centre"},
+        lambda: biflect.diffraction(typical_with(feed=biflect.Gaussian(taper_db=-12, angle=35)),
+                                    frequency_ghz=10, unit="in", phase_centre=25)),
+    "two feed models": (["--beamwidth", 60, "--level", -10, "--gaussian-taper", "-12:35"],
+                        {"--beamwidth": "beamwidth", "--gaussian-taper": "feed"},
+                        lambda: typical_with(beamwidth=60, level=-10,
+                                             feed=biflect.Gaussian(taper_db=-12, angle=35))),
+}
+
+
+@pytest.mark.parametrize("case", FEED_REFUSALS)
+def test_a_bad_feed_is_refused_with_biflect_diffractions_message(tmp_path, monkeypatch, case):
+    options, keywords, call = FEED_REFUSALS[case]
+    (tmp_path / "horn.txt").write_text("0 0 0\n10 -1 -1\n10 -2 -2\n")
+    done = run("biflect-diffraction", *TYPICAL, *options, cwd=tmp_path)
+    message = refusal(done, "biflect-diffraction")
+    for option_name, keyword in keywords.items():
+        message = message.replace(option_name, keyword)
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(ValueError) as refused:
+        call()
+    assert str(refused.value) == message
