@@ -111,6 +111,24 @@ std::optional<DiffractionPoint> bestByDiffraction(const Problem& problem,
     return best;
 }
 
+DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
+                                     const std::vector<DiffractionPoint>& map, int threads,
+                                     const std::function<void(int analyses)>& progress) {
+    int done = 0, last = 0;
+    auto counted = [&](int n) {
+        last = n;
+        if (progress) progress(done + n);
+    };
+    DiffractionPoint best = refineByDiffraction(problem, start, threads, counted);
+    const std::optional<DiffractionPoint> mapBest = bestByDiffraction(problem, map);
+    if (!mapBest) return best;
+    done = last;
+    const DiffractionPoint other = refineByDiffraction(problem, mapBest->point, threads, counted);
+    if (other.analysed && (!best.analysed || other.directivityPo > best.directivityPo))
+        best = other;
+    return best;
+}
+
 Problem mapProblem(const Problem& problem, int count) {
     Problem map = problem;
     map.subCentre = mapAxis(problem.subCentre, count);

@@ -49,6 +49,13 @@ DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& 
 std::optional<DiffractionPoint> bestByDiffraction(const Problem& problem,
                                                   const std::vector<DiffractionPoint>& points);
 
+// refineByDiffraction from `start` and, physical optics preferring another region than
+// geometric optics at times (a Cassegrain beside a Gregorian), from the best of `map`;
+// the better of the two, never worse than `start`. `progress` counts the analyses of both.
+DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
+                                     const std::vector<DiffractionPoint>& map, int threads,
+                                     const std::function<void(int analyses)>& progress = {});
+
 // The physical-optics map: `count` values on each axis of more than one value, spanning
 // the same range (a held axis keeps its value), low to high.
 inline constexpr int fewestMapValues = 2, mostMapValues = 201;

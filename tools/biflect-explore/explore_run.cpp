@@ -175,23 +175,12 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
         bests = DiffractionBests{analysed(*gridBest), analysed(*refinedBest), {}};
         // the search's analyses are not counted beforehand: the bar shows them against a
         // typical number
-        constexpr double typicalAnalyses = 200;
-        int done = 0, last = 0;
-        auto progress = [&bar, &done, &last](int n) {
-            last = n;
-            bar.update(std::min(0.99, (done + n) / typicalAnalyses),
-                       std::to_string(done + n) + " analyses refining by physical optics");
-        };
-        bests->poRefined = refineByDiffraction(problem, *refinedBest, threads, progress);
-        // physical optics may prefer another region than geometric optics (a Cassegrain
-        // beside a Gregorian): the map's best is a second start
-        const std::optional<DiffractionPoint> mapBest = bestByDiffraction(problem, poMap);
-        if (mapBest) {
-            done = last;
-            const DiffractionPoint other =
-                refineByDiffraction(problem, mapBest->point, threads, progress);
-            if (other.directivityPo > bests->poRefined.directivityPo) bests->poRefined = other;
-        }
+        constexpr double typicalAnalyses = 300;
+        bests->poRefined =
+            refineByDiffraction(problem, *refinedBest, poMap, threads, [&bar](int n) {
+                bar.update(std::min(0.99, n / typicalAnalyses),
+                           std::to_string(n) + " analyses refining by physical optics");
+            });
         bar.finish();
     }
     const std::optional<DesignPoint> poRefinedBest =

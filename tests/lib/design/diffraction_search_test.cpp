@@ -203,6 +203,16 @@ TEST(Refine, ByPhysicalOpticsNeverWorseThanItsStart) {
     const DiffractionPoint again =
         analyseDesign(p, designer.designInFull(after.point.subCentre, after.point.feedPosition), 1);
     EXPECT_EQ(after.directivityPo, again.directivityPo);
+
+    // a second start from the best of a map: no worse, and its analyses counted on
+    const std::vector<DiffractionPoint> map = analyseMap(planMap(p, 5, 2), 2);
+    const std::optional<DiffractionPoint> mapBest = bestByDiffraction(p, map);
+    ASSERT_TRUE(mapBest);
+    int both = 0;
+    const DiffractionPoint twice = refineByDiffraction(p, start, map, 2, [&](int n) { both = n; });
+    EXPECT_GE(twice.directivityPo, after.directivityPo);
+    EXPECT_GE(twice.directivityPo, mapBest->directivityPo);
+    EXPECT_GT(both, analyses);
 }
 
 }  // namespace
