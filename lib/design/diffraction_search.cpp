@@ -41,6 +41,7 @@ diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrder
     p.reflector = makeReflector(problem.diameter, problem.rimAngle, problem.k);
     p.design = d.design;
     p.feedExponent = d.feedExponent;
+    if (problem.feed && !isCosQ(*problem.feed)) p.feed = *problem.feed;
     p.wavelength = wavelengthInDouble(problem.frequency.value_or(1), problem.unit.value_or(1));
     return p;
 }
@@ -145,6 +146,24 @@ diffraction::Cost DiffractionMap::cost() const {
         total.sourceEvaluations += one.sourceEvaluations;
         total.bytes = std::max(total.bytes, one.bytes);
     }
+    return total;
+}
+
+diffraction::Cost refinementCost(const DiffractionMap& map) {
+    std::vector<diffraction::Cost> costs;
+    for (const std::optional<diffraction::Problem>& analysis : map.analyses) {
+        if (analysis) costs.push_back(diffraction::estimateCost(*analysis, diffraction::Sampling{}));
+    }
+    diffraction::Cost total;
+    if (costs.empty()) return total;
+    const auto median = costs.begin() + std::ptrdiff_t(costs.size() / 2);
+    std::nth_element(costs.begin(), median, costs.end(),
+                     [](const diffraction::Cost& a, const diffraction::Cost& b) {
+                         return a.sourceEvaluations < b.sourceEvaluations;
+                     });
+    total.sources = median->sources;
+    total.bytes = median->bytes;
+    total.sourceEvaluations = typicalRefinementAnalyses * median->sourceEvaluations;
     return total;
 }
 

@@ -72,6 +72,12 @@ struct DiffractionMap {
 
 DiffractionMap planMap(const Problem& problem, int count, int threads);
 
+// The analyses a refinement by physical optics from its two starts typically makes (283
+// to 311 on the typical reflector at 10 GHz), and their cost as analyses of the map's
+// median design; nothing when the map has no analysis.
+inline constexpr int typicalRefinementAnalyses = 300;
+diffraction::Cost refinementCost(const DiffractionMap& map);
+
 // The map's analyses, one design per thread; progress from the calling thread.
 std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
                                          const Progress& progress = {});

@@ -35,6 +35,7 @@ Designer::Designer(const Problem& problem)
     input_.reflector = makeReflector(problem.diameter, problem.rimAngle, problem.k);
     input_.beamwidth = problem.beamwidth;
     input_.level = problem.level;
+    input_.feed = problem.feed;
     input_.angleStep = problem.angleStep;
     if (problem.frequency)
         input_.wavelength = wavelength(*problem.frequency, problem.unit.value_or(1));
@@ -60,6 +61,8 @@ DesignPoint pointOf(const Problem& problem, const FirstOrderDesign& d) {
     point.innerFeedAngle = d.innerFeedAngle;
     point.spilloverLoss = d.illumination.spilloverLoss;
     point.taperLoss = d.illumination.taperLoss;
+    point.pastEdgeLoss = d.illumination.pastEdgeLoss;
+    point.blockedConeLoss = d.illumination.blockedConeLoss;
     point.totalLoss = d.totalLoss;
     point.directivity = d.directivity;
     point.fullDiscDirectivity = d.fullDiscDirectivity;

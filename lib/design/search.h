@@ -28,8 +28,10 @@ struct Problem {
     float k = 1;
     Axis subCentre;
     Axis feedPosition;
-    float beamwidth = 60;            // full beamwidth, degrees
-    float level = -10;               // dB at which the beamwidth is measured
+    float beamwidth = 60;  // full beamwidth, degrees
+    float level = -10;     // dB at which the beamwidth is measured
+    // A Gaussian or tabulated feed in place of the cos^Q of beamwidth and level.
+    std::optional<FeedModel> feed;
     float angleStep = 1;             // increment of the aperture-to-feed table, degrees
     std::optional<float> frequency;  // GHz; with it, the directivity
     std::optional<int> unit;         // length unit code 1 in, 2 ft, 3 cm, 4 m, when named
@@ -45,13 +47,15 @@ struct DesignPoint {
     float feedPosition = 0;
     DesignVerdict verdict = DesignVerdict::NotFitted;
     float subDiameter = 0;
-    float subtendedAngle = 0;  // degrees, 2 abs(edgeAngle) as task 0 prints it
-    float innerFeedAngle = 0;  // degrees
-    float spilloverLoss = 0;   // dB
-    float taperLoss = 0;       // dB
-    float totalLoss = 0;       // dB, spillover + taper
-    float directivity = 0;     // dB, as biflect prints it: the blocked area charged twice
-    float subWavelengths = 0;  // subreflector diameter in wavelengths
+    float subtendedAngle = 0;       // degrees, 2 abs(edgeAngle) as task 0 prints it
+    float innerFeedAngle = 0;       // degrees
+    float spilloverLoss = 0;        // dB
+    float taperLoss = 0;            // dB
+    float totalLoss = 0;            // dB, spillover + taper
+    float pastEdgeLoss = 0;         // dB, the spillover's part past the subreflector's edge
+    float blockedConeLoss = 0;      // dB, its part in the cone the subreflector blocks
+    float directivity = 0;          // dB, as biflect prints it: the blocked area charged twice
+    float subWavelengths = 0;       // subreflector diameter in wavelengths
     float fullDiscDirectivity = 0;  // dBi, the blocked area charged once: the physical one
 
     bool realizable() const { return verdict == DesignVerdict::Realizable; }
@@ -99,8 +103,8 @@ double score(const Problem& problem, const DesignPoint& point);
 std::optional<std::size_t> bestPoint(const Problem& problem, const std::vector<DesignPoint>& grid);
 
 // What a local search maximises: a design's value, or nothing where it may not be the best.
-using Objective = std::function<std::optional<double>(const FirstOrderDesign& design,
-                                                      const DesignPoint& point)>;
+using Objective =
+    std::function<std::optional<double>(const FirstOrderDesign& design, const DesignPoint& point)>;
 
 // How long a local search goes on: evaluations per simplex, and the finest step,
 // relative to the grid step, of its last stage.

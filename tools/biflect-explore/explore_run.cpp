@@ -13,6 +13,8 @@
 #include "biflect-explore/options.h"
 #include "design/diffraction_search.h"
 #include "design/search.h"
+#include "illumination/feed_file.h"
+#include "support/escape.h"
 #include "support/format.h"
 #include "support/options.h"
 #include "support/output_folder.h"
@@ -54,6 +56,22 @@ struct Usage {
     std::string message;
 };
 
+// A feed-pattern file that cannot be used: one line, status 2.
+struct FeedFileError {
+    std::string message;
+};
+
+// The problem of the options, with its feed file read.
+Problem withFeedFile(const Options& options) {
+    Problem problem = options.problem;
+    if (options.feedPattern.empty()) return problem;
+    const std::string name = support::escaped(options.feedPattern);
+    const FeedFileResult read = readFeedPattern(options.feedPattern);
+    if (!read.ok()) throw FeedFileError{feedFileMessage(name, read)};
+    problem.feed = TabulatedFeed{read.table, name};
+    return problem;
+}
+
 // What the physical optics of a run may take.
 constexpr double mostSeconds = 3600;
 constexpr double mostBytes = 4.0 * (1 << 30);
@@ -69,25 +87,27 @@ std::string duration(double seconds) {
 // a while.
 void checkCost(const DiffractionMap& map, int threads, std::ostream& err) {
     const diffraction::Cost cost = map.cost();
-    const double seconds = cost.seconds(threads);
+    // the refinement's analyses are not known beforehand: a typical count of them
+    const double seconds = cost.seconds(threads) + refinementCost(map).seconds(threads);
     const double bytes = cost.bytes * threads;
     const std::string estimate = duration(seconds) + " on " + std::to_string(threads) +
                                  (threads == 1 ? " thread" : " threads") + " and " +
-                                 support::formatted("%.1f GiB", bytes / (1 << 30)) +
-                                 " of memory";
+                                 support::formatted("%.1f GiB", bytes / (1 << 30)) + " of memory";
     if (!(seconds <= mostSeconds && bytes <= mostBytes))
-        throw Usage{"the physical-optics map would take about " + estimate +
+        throw Usage{"physical optics (the map and the refinement) would take about " + estimate +
                     ", beyond the limits of " + duration(mostSeconds) + " and " +
                     support::formatted("%.0f GiB", mostBytes / (1 << 30)) +
                     ": a smaller --po-grid or a lower --frequency"};
     if (seconds > 10)
-        err << "biflect-explore: physical-optics map estimated at " << estimate << std::endl;
+        err << "biflect-explore: physical optics (the map and the refinement) estimated at "
+            << estimate << std::endl;
 }
 
 // The index page: the problem, a table of the best designs, every figure.
 std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& gridBest,
                       const std::optional<DesignPoint>& refinedBest,
-                      const std::optional<DiffractionBests>& bests, const std::string& summaryText) {
+                      const std::optional<DiffractionBests>& bests,
+                      const std::string& summaryText) {
     std::string html = support::pageStart("biflect-explore",
                                           "\n"
                                           "body { font-family: sans-serif; margin: 2em; }\n"
@@ -126,7 +146,7 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
 }
 
 int explore(const Options& options, std::ostream& out, std::ostream& err, bool progressBar) {
-    const Problem& problem = options.problem;
+    const Problem problem = withFeedFile(options);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     const int threads = options.threads > 0
                             ? options.threads
@@ -160,9 +180,9 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     std::optional<DiffractionBests> bests;
     if (map) {
         poMap = analyseMap(*map, threads, [&bar](std::size_t done, std::size_t total) {
-            bar.update(total == 0 ? 1 : double(done) / double(total),
-                       std::to_string(done) + "/" + std::to_string(total) +
-                           " designs by physical optics");
+            bar.update(
+                total == 0 ? 1 : double(done) / double(total),
+                std::to_string(done) + "/" + std::to_string(total) + " designs by physical optics");
         });
         bar.finish();
     }
@@ -175,10 +195,9 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
         bests = DiffractionBests{analysed(*gridBest), analysed(*refinedBest), {}};
         // the search's analyses are not counted beforehand: the bar shows them against a
         // typical number
-        constexpr double typicalAnalyses = 300;
         bests->poRefined =
             refineByDiffraction(problem, *refinedBest, poMap, threads, [&bar](int n) {
-                bar.update(std::min(0.99, n / typicalAnalyses),
+                bar.update(std::min(0.99, double(n) / typicalRefinementAnalyses),
                            std::to_string(n) + " analyses refining by physical optics");
             });
         bar.finish();
@@ -228,8 +247,7 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
         files.push_back(figure.file);
     }
     files.push_back("index.html");
-    const std::string text =
-        summary(problem, grid, best, refinedBest, folder.path(), files, bests);
+    const std::string text = summary(problem, grid, best, refinedBest, folder.path(), files, bests);
     folder.write("index.html", indexHtml(problem, gridBest, refinedBest, bests, text));
     // an earlier run's answer file would design a best this grid does not have
     if (!refinedBest) folder.remove("best.ans");
@@ -251,6 +269,9 @@ int runExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
         return explore(options, out, err, progressBar);
     } catch (const Usage& usage) {
         return support::refuseCommandLine(err, usageLine, "biflect-explore", usage.message);
+    } catch (const FeedFileError& refusal) {
+        err << "biflect-explore: " << refusal.message << '\n';
+        return support::usageStatus;
     } catch (const std::bad_alloc&) {
         err << "biflect-explore: out of memory\n";
         return 1;

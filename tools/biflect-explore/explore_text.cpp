@@ -53,6 +53,16 @@ float niceCeiling(double x) {
 
 }  // namespace
 
+bool feedIsCosQ(const Problem& problem) {
+    return !problem.feed || isCosQ(*problem.feed);
+}
+
+std::string feedText(const Problem& problem) {
+    if (feedIsCosQ(problem))
+        return freeForm(problem.beamwidth) + " deg at " + freeForm(problem.level) + " dB";
+    return feedName(*problem.feed);
+}
+
 std::string lengthUnitName(const Problem& problem) {
     return problem.unit ? std::string(lengthUnit(*problem.unit).name) : "diameter unit";
 }
@@ -62,9 +72,9 @@ std::string csvHeader(const Problem& problem) {
     return "sub_centre" + length + ",feed_position" + length + ",verdict,sub_diameter" + length +
            ",subtended_angle (deg),inner_feed_angle (deg),spillover (dB),taper (dB),"
            "total (dB)," +
-           (problem.frequency ? "directivity as biflect prints (dB),sub_diameter (wavelengths),"
-                                "go_directivity (dBi)"
-                              : "directivity (dB)");
+           (problem.frequency ? "directivity as biflect prints (dB)" : "directivity (dB)") +
+           ",spillover past the edge (dB),spillover into the blocked cone (dB)" +
+           (problem.frequency ? ",sub_diameter (wavelengths),go_directivity (dBi)" : "");
 }
 
 std::string csvRow(const DesignPoint& point) {
@@ -72,7 +82,8 @@ std::string csvRow(const DesignPoint& point) {
            std::string(verdictName(point.verdict)) + ',' + cell(point.subDiameter) + ',' +
            cell(point.subtendedAngle) + ',' + cell(point.innerFeedAngle) + ',' +
            cell(point.spilloverLoss) + ',' + cell(point.taperLoss) + ',' + cell(point.totalLoss) +
-           ',' + cell(point.directivity);
+           ',' + cell(point.directivity) + ',' + cell(point.pastEdgeLoss) + ',' +
+           cell(point.blockedConeLoss);
 }
 
 std::string csvRow(const Problem& problem, const DesignPoint& point) {
@@ -94,8 +105,8 @@ std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
 }
 
 std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
-    std::string text = "design," + csvHeader(problem) +
-                       ",po_directivity (dBi),diffraction_loss (dB),edge\n";
+    std::string text =
+        "design," + csvHeader(problem) + ",po_directivity (dBi),diffraction_loss (dB),edge\n";
     const std::pair<const char*, const DiffractionPoint*> rows[] = {
         {"grid best", &bests.grid},
         {"GO refined best", &bests.goRefined},
@@ -146,6 +157,12 @@ std::string answerFile(const Problem& problem, const DesignPoint& best) {
         line(mainProfileName);
     }
     line("n");  // no loss sweep
+    // the dialogue knows only the cos^Q feed: another one leaves the design without one
+    if (!feedIsCosQ(problem)) {
+        line("n");
+        line("4");
+        return text;
+    }
     line("y");
     line(freeForm(problem.beamwidth) + ' ' + freeForm(problem.level));
     if (problem.frequency) {
@@ -165,21 +182,25 @@ std::string answerFile(const Problem& problem, const DesignPoint& best) {
 std::string describe(const Problem& problem, const DesignPoint& point) {
     std::string text = "sub-centre " + freeForm(point.subCentre) + ", feed position " +
                        freeForm(point.feedPosition) + ": total " + fixed(10, 3, point.totalLoss) +
-                       " dB (spillover " + fixed(8, 3, point.spilloverLoss) + ", taper " +
+                       " dB (spillover " + fixed(8, 3, point.spilloverLoss) + ": " +
+                       fixed(8, 3, point.pastEdgeLoss) + " past the edge, " +
+                       fixed(8, 3, point.blockedConeLoss) + " into the blocked cone; taper " +
                        fixed(8, 3, point.taperLoss) + "), subreflector diameter " +
                        fixed(9, 4, point.subDiameter) + ", subtended angle " +
                        fixed(9, 3, point.subtendedAngle) + " deg";
     if (problem.frequency)
         text += ", directivity " + fixed(9, 2, point.directivity) + " dB as biflect prints it, " +
-                fixed(9, 2, point.fullDiscDirectivity) + " dBi with the blocked area charged once, " +
-                "subreflector " + wavelengthsText(point.subWavelengths) + " wavelengths across";
+                fixed(9, 2, point.fullDiscDirectivity) +
+                " dBi with the blocked area charged once, " + "subreflector " +
+                wavelengthsText(point.subWavelengths) + " wavelengths across";
     return text;
 }
 
 namespace {
 
 // A best of a run with a frequency: its line, its physical optics, and its edges.
-std::string describeAnalysed(const Problem& problem, const char* name, const DiffractionPoint& best) {
+std::string describeAnalysed(const Problem& problem, const char* name,
+                             const DiffractionPoint& best) {
     std::string text = name + describe(problem, best.point) + '\n';
     text += "    physical optics: ";
     text += best.analysed ? formatted("%.2f", best.directivityPo) + " dBi, diffraction loss " +
@@ -209,17 +230,28 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
 
     std::string text = "Reflector: diameter " + freeForm(problem.diameter) + ", rim angle " +
                        freeForm(problem.rimAngle) + " deg, k " + freeForm(problem.k) + "; feed " +
-                       freeForm(problem.beamwidth) + " deg at " + freeForm(problem.level) +
-                       " dB; angle step " + freeForm(problem.angleStep) + " deg\n";
+                       feedText(problem) + "; angle step " + freeForm(problem.angleStep) + " deg\n";
     text += "Grid: " + std::to_string(problem.subCentre.count) + " sub-centres x " +
             std::to_string(problem.feedPosition.count) +
             " feed positions = " + std::to_string(grid.size()) + " designs, " +
             std::to_string(realizable) + " realizable (" + share + ")";
     if (outside > 0) text += ", " + std::to_string(outside) + " outside the model";
     text += '\n';
+    if (!feedIsCosQ(problem)) {
+        // a tabulated feed radiates nothing past its last angle: no losses past it
+        const double reach = feedReach(*problem.feed) * 180 / piDouble;
+        std::size_t beyond = 0;
+        for (const DesignPoint& point : grid)
+            beyond += representable(point.verdict) && 0.5 * double(point.subtendedAngle) > reach;
+        if (beyond > 0)
+            text += std::to_string(beyond) + " designs see the subreflector's edge past the " +
+                    "feed table's last angle, " + freeForm(float(reach)) +
+                    " deg: no losses there\n";
+    }
     if (problem.maxSubDiameter)
         text += "Largest subreflector diameter: " + freeForm(*problem.maxSubDiameter) + '\n';
-    const bool floor = problem.frequency && problem.minSubWavelengths && *problem.minSubWavelengths > 0;
+    const bool floor =
+        problem.frequency && problem.minSubWavelengths && *problem.minSubWavelengths > 0;
     if (floor) {
         const float lambda = wavelength(*problem.frequency, problem.unit.value_or(1));
         text += "Smallest subreflector of the best: " + freeForm(*problem.minSubWavelengths) +
@@ -242,12 +274,12 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
                                                  freeForm(*problem.minSubWavelengths) +
                                                  " wavelengths or more"
                                            : "";
-        const std::string limits =
-            problem.maxSubDiameter && floor
-                ? "within the largest subreflector diameter with " + smallest
-            : problem.maxSubDiameter ? "within the largest subreflector diameter"
-            : floor                  ? "with " + smallest
-                                     : "with a finite total loss";
+        const std::string limits = problem.maxSubDiameter && floor
+                                       ? "within the largest subreflector diameter with " + smallest
+                                   : problem.maxSubDiameter
+                                       ? "within the largest subreflector diameter"
+                                   : floor ? "with " + smallest
+                                           : "with a finite total loss";
         text += realizable == 0 ? std::string("No realizable design in the grid")
                                 : "No realizable design " + limits;
         text += ": no best design, no best.ans\n";
@@ -257,8 +289,7 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
     text += '\n';
     if (gridBest && refinedBest)
         text += std::string("Full report of the ") + (bests ? "PO refined best" : "refined best") +
-                ": cd " + folder +
-                " && printf 'y\\nbest.ans\\n' | biflect\n";
+                ": cd " + folder + " && printf 'y\\nbest.ans\\n' | biflect\n";
     return text;
 }
 

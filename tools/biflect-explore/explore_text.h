@@ -15,6 +15,11 @@ using namespace biflect::design;
 // "in", "ft", "cm" or "m" for a unit code, "diameter unit" when none was named.
 std::string lengthUnitName(const Problem& problem);
 
+// Whether the feed is biflect's cos^Q, and the feed in words: "60 deg at -10 dB",
+// "Gaussian -12 dB at 35 deg", "tabulated horn.txt".
+bool feedIsCosQ(const Problem& problem);
+std::string feedText(const Problem& problem);
+
 // The CSV header with names and units, and one row of a design: numbers in shortest
 // round-trip form, empty cells for values the design does not have. With a frequency the
 // directivity is named "as biflect prints" it and two columns follow: the subreflector

@@ -264,12 +264,15 @@ void titles(plstream& pls, const Problem& problem, const Style& style) {
     pls.schr(0, 1.15);
     pls.mtex("t", 3.2, 0.5, 0.5, style.title.c_str());
     pls.schr(0, 0.85);
+    const std::string feed = feedIsCosQ(problem)
+                                 ? freeForm(problem.beamwidth) + std::string(degreeSign) + " at " +
+                                       freeForm(problem.level) + " dB"
+                                 : feedText(problem);
     const std::string values = "Main reflector: diameter " + freeForm(problem.diameter) +
                                ", rim angle " + freeForm(problem.rimAngle) +
                                std::string(degreeSign) + ", k " + freeForm(problem.k) +
-                               ".  Feed: " + freeForm(problem.beamwidth) + std::string(degreeSign) +
-                               " at " + freeForm(problem.level) + " dB.  Angle step " +
-                               freeForm(problem.angleStep) + std::string(degreeSign) + ".";
+                               ".  Feed: " + feed + ".  Angle step " + freeForm(problem.angleStep) +
+                               std::string(degreeSign) + ".";
     pls.mtex("t", 1.5, 0.5, 0.5, values.c_str());
     pls.schr(0, 1.0);
 }
@@ -282,8 +285,8 @@ struct MapFields {
     bool anyUnrealizable = false, anyNoValue = false;
 };
 
-MapFields fieldsOf(const Problem& problem, const std::vector<DesignPoint>& grid,
-                   Quantity quantity, const std::vector<double>* values) {
+MapFields fieldsOf(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
+                   const std::vector<double>* values) {
     const int nx = problem.subCentre.count, ny = problem.feedPosition.count;
     constexpr double none = std::numeric_limits<double>::infinity();
     MapFields f{Field(nx, ny), Field(nx, ny), Field(nx, ny), Field(nx, ny), Field(nx, ny),

@@ -13,7 +13,8 @@ using namespace biflect::design;
 
 inline constexpr const char* usageLine =
     "Usage: biflect-explore --diameter D --rim-angle DEG --k K --sub-centre START:STOP:STEP "
-    "--feed-position START:STOP:STEP --beamwidth DEG --level DB [OPTION]... (see --help)\n";
+    "--feed-position START:STOP:STEP {--beamwidth DEG --level DB | --gaussian-taper DB:DEG | "
+    "--feed-pattern FILE} [OPTION]... (see --help)\n";
 
 inline constexpr const char* help =
     "Usage: biflect-explore [OPTION]...\n"
@@ -38,6 +39,10 @@ inline constexpr const char* help =
     "                               feed positions, relative to the focus (+ inside)\n"
     "  --beamwidth DEG              full feed beamwidth, 0 to 360 (not included)\n"
     "  --level DB                   level at which the beamwidth is measured, below 0\n"
+    "  --gaussian-taper DB:DEG      or a Gaussian feed: DB (below 0) at DEG off the axis\n"
+    "  --feed-pattern FILE          or a feed tabulated in FILE: rows of angle (degrees\n"
+    "                               from 0), E-plane dB, H-plane dB and optionally the two\n"
+    "                               phases, blanks or commas between, '#' comments\n"
     "  --angle-step DEG             increment of the aperture-to-feed table (default 1)\n"
     "  --frequency GHZ              the directivity at this frequency, and the best by it\n"
     "                               and by physical optics (needs --unit)\n"
@@ -58,6 +63,14 @@ inline constexpr const char* help =
     "step too small to tell the values apart in single precision is refused. The grid may\n"
     "have up to 1000000 points. The physical-optics map's cost is estimated first: one\n"
     "beyond an hour or 4 GiB is refused, one beyond ten seconds said on standard error.\n"
+    "\n"
+    "One feed model is given. A feed file that cannot be read or holds something else is\n"
+    "refused in one line naming it and the line, status 2, nothing written; a design whose\n"
+    "subreflector edge lies past the table's last angle has no losses. The spillover is\n"
+    "given whole and in its parts: past the subreflector's edge and into the cone the\n"
+    "subreflector blocks. With a Gaussian or tabulated feed best.ans designs the best and\n"
+    "writes its profile files but asks for no aperture distribution: biflect's dialogue\n"
+    "knows only the cos^Q feed.\n"
     "\n"
     "Writes into FOLDER, replacing only these files: designs.csv (every design),\n"
     "best.csv (the grid's best and the refined best), best.ans (an answer file that takes\n"
@@ -93,6 +106,7 @@ struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line
     Problem problem;
+    std::string feedPattern;  // the file of a tabulated feed, read before the run
     std::string out = "explore";
     int threads = 0;  // 0: one per core
     int poGrid = 21;  // values on each axis of the physical-optics map, with a frequency

@@ -35,6 +35,8 @@ DesignPoint realizablePoint() {
     d.spilloverLoss = -1.312f;
     d.taperLoss = -0.907f;
     d.totalLoss = -2.219f;
+    d.pastEdgeLoss = -0.290f;
+    d.blockedConeLoss = -0.948f;
     d.directivity = nan;
     return d;
 }
@@ -44,7 +46,8 @@ TEST(Csv, HeaderNamesTheUnits) {
     EXPECT_EQ(
         "sub_centre (diameter unit),feed_position (diameter unit),verdict,"
         "sub_diameter (diameter unit),subtended_angle (deg),inner_feed_angle (deg),"
-        "spillover (dB),taper (dB),total (dB),directivity (dB)",
+        "spillover (dB),taper (dB),total (dB),directivity (dB),spillover past the edge (dB),"
+        "spillover into the blocked cone (dB)",
         csvHeader(p));
     p.unit = 3;
     EXPECT_EQ(0u,
@@ -53,13 +56,15 @@ TEST(Csv, HeaderNamesTheUnits) {
 
 TEST(Csv, RowsInShortestFormWithEmptyCellsForMissingValues) {
     DesignPoint d = realizablePoint();
-    EXPECT_EQ("1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,", csvRow(d));
+    EXPECT_EQ("1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,,-0.29,-0.948",
+              csvRow(d));
     d.verdict = DesignVerdict::NotFitted;
     d.innerFeedAngle = d.spilloverLoss = d.taperLoss = d.totalLoss = nan;
-    EXPECT_EQ("1.5996492,5.1,not fitted,27.7128,64.408,,,,,", csvRow(d));
+    d.pastEdgeLoss = d.blockedConeLoss = nan;
+    EXPECT_EQ("1.5996492,5.1,not fitted,27.7128,64.408,,,,,,,", csvRow(d));
     d.verdict = DesignVerdict::Unrealizable;
     d.spilloverLoss = -std::numeric_limits<float>::infinity();
-    EXPECT_EQ("1.5996492,5.1,unrealizable,27.7128,64.408,,,,,", csvRow(d));
+    EXPECT_EQ("1.5996492,5.1,unrealizable,27.7128,64.408,,,,,,,", csvRow(d));
 }
 
 TEST(Csv, AZeroHasNoSign) {
@@ -90,15 +95,17 @@ TEST(Csv, WithAFrequencyTheWavelengthsAndThePhysicalDirectivity) {
     EXPECT_EQ(
         "sub_centre (in),feed_position (in),verdict,sub_diameter (in),subtended_angle (deg),"
         "inner_feed_angle (deg),spillover (dB),taper (dB),total (dB),"
-        "directivity as biflect prints (dB),sub_diameter (wavelengths),go_directivity (dBi)",
+        "directivity as biflect prints (dB),spillover past the edge (dB),"
+        "spillover into the blocked cone (dB),sub_diameter (wavelengths),go_directivity (dBi)",
         csvHeader(p));
     DesignPoint d = realizablePoint();
     d.directivity = 45.937f;
     d.subWavelengths = 23.48f;
     d.fullDiscDirectivity = 46.284f;
-    EXPECT_EQ("1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,45.937,23.48,"
-              "46.284",
-              csvRow(p, d));
+    EXPECT_EQ(
+        "1.5996492,5.1,realizable,27.7128,64.408,9.15,-1.312,-0.907,-2.219,45.937,-0.29,"
+        "-0.948,23.48,46.284",
+        csvRow(p, d));
     d.fullDiscDirectivity = nan;
     EXPECT_EQ(csvRow(d) + ",23.48,", csvRow(p, d));
     // without a frequency the row is the one of csvRow(point)
@@ -143,10 +150,14 @@ TEST(Csv, BestWithAFrequencyNamesItsThreeRows) {
     onEdge.feedPosition = 5;
     EXPECT_EQ("design," + csvHeader(p) +
                   ",po_directivity (dBi),diffraction_loss (dB),edge\n"
-                  "grid best," + row + ",,,\n"
-                  "GO refined best," + csvRow(p, onEdge) +
+                  "grid best," +
+                  row +
+                  ",,,\n"
+                  "GO refined best," +
+                  csvRow(p, onEdge) +
                   ",46.8900,-0.6600,at the lower edge of the feed positions: widen the range\n"
-                  "PO refined best," + row + ",47.0400,-0.4600,\n",
+                  "PO refined best," +
+                  row + ",47.0400,-0.4600,\n",
               bestCsv(p, bests));
 }
 
@@ -213,8 +224,10 @@ TEST(Summary, SaysWhenNoDesignIsRealizable) {
 TEST(Csv, DesignsOutsideTheModelNameWhy) {
     DesignPoint d = realizablePoint();
     d.verdict = DesignVerdict::FeedBeyondSubreflector;
-    EXPECT_EQ("1.5996492,5.1,feed beyond subreflector,27.7128,64.408,9.15,-1.312,-0.907,-2.219,",
-              csvRow(d));
+    EXPECT_EQ(
+        "1.5996492,5.1,feed beyond subreflector,27.7128,64.408,9.15,-1.312,-0.907,-2.219,,-0.29,"
+        "-0.948",
+        csvRow(d));
 }
 
 // The count of realizable designs and the reason for no best design agree.
@@ -279,12 +292,26 @@ TEST(Summary, ShowsTheBestAtBiflectsPrecision) {
     const Problem p = typicalProblem();
     const DesignPoint d = realizablePoint();
     EXPECT_EQ(
-        "sub-centre 1.5996492, feed position 5.1: total -2.219 dB (spillover -1.312, taper "
-        "-0.907), subreflector diameter 27.7128, subtended angle 64.408 deg",
+        "sub-centre 1.5996492, feed position 5.1: total -2.219 dB (spillover -1.312: -0.290 "
+        "past the edge, -0.948 into the blocked cone; taper -0.907), subreflector diameter "
+        "27.7128, subtended angle 64.408 deg",
         describe(p, d));
     const std::string text = summary(p, {d}, 0, d, "out", {"designs.csv", "best.ans"});
     EXPECT_NE(std::string::npos, text.find("1 designs, 1 realizable (100.0%)"));
     EXPECT_NE(std::string::npos, text.find("Written to out: designs.csv best.ans\n"));
+}
+
+// A feed other than cos^Q is named by its model; biflect's dialogue cannot take it, so the
+// answer file designs the best and writes its profile files but asks for no distribution.
+TEST(Feed, AGaussianIsNamedAndLeftOutOfTheAnswerFile) {
+    Problem p = typicalProblem();
+    EXPECT_EQ("60 deg at -10 dB", feedText(p));
+    p.feed = GaussianFeed{-12, 35};
+    EXPECT_EQ("Gaussian -12 dB at 35 deg", feedText(p));
+    const std::string text = answerFile(p, realizablePoint());
+    const std::string ending = "best_main.tic\nn\nn\n4\n";
+    EXPECT_EQ(ending, text.substr(text.size() - ending.size()));
+    EXPECT_EQ(std::string::npos, text.find("60 -10"));
 }
 
 }  // namespace

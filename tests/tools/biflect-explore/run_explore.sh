@@ -191,7 +191,7 @@ no_realizable_design)
         subtended-angle.svg index.html
     grep -q '25 designs, 0 realizable (0.0%)' "$work/stdout" || fail "summary: $(cat "$work/stdout")"
     grep -q '^No realizable design in the grid' "$work/stdout" || fail "summary does not say so"
-    [ "$(sed -n 2p "$work/explore/designs.csv")" = "-10,10,not fitted,$(sed -n 2p "$work/explore/designs.csv" | cut -d, -f4-5),,,,," ] ||
+    [ "$(sed -n 2p "$work/explore/designs.csv")" = "-10,10,not fitted,$(sed -n 2p "$work/explore/designs.csv" | cut -d, -f4-5),,,,,,," ] ||
         fail "a row without a table has no empty loss cells: $(sed -n 2p "$work/explore/designs.csv")"
     [ "$(wc -l <"$work/explore/best.csv")" = 1 ] || fail "best.csv has rows"
     check_folder "$work/explore" total-loss.svg sub-diameter.svg subtended-angle.svg
@@ -219,6 +219,47 @@ own_files_only)
     run $typical --sub-centre -10:10:5 --feed-position 10:30:5 --angle-step 10 --threads 2
     cmp -s "$work/explore/designs.csv" "$work/one-thread.csv" ||
         fail "designs.csv differs between one thread and two"
+    ;;
+feed_models)
+    # the typical plane with a Gaussian: the feed named, the spillover in its parts adding
+    # up to the whole (1 - past - blocked = used), best.ans without a feed
+    place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 5:15:5 --feed-position 25:35:5 --angle-step 10"
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper -12:35 --out gauss
+    expect_status 0
+    grep -q "feed Gaussian -12 dB at 35 deg" "$work/stdout" || fail "summary does not name the feed"
+    python3 - "$work/gauss/designs.csv" <<'PY' || fail "the spillover's parts do not add up"
+import csv, sys
+rows = [r for r in csv.DictReader(open(sys.argv[1])) if r["verdict"] == "realizable"]
+def fraction(db):
+    return 10 ** (float(db) / 10)
+ok = len(rows) > 0
+for r in rows:
+    past = 1 - fraction(r["spillover past the edge (dB)"])
+    blocked = 1 - fraction(r["spillover into the blocked cone (dB)"])
+    ok = ok and abs(1 - past - blocked - fraction(r["spillover (dB)"])) < 1e-5
+sys.exit(0 if ok else 1)
+PY
+    [ "$(tail -n 3 "$work/gauss/best.ans" | tr '\n' ' ')" = "n n 4 " ] ||
+        fail "best.ans asks for a distribution: $(tail -n 3 "$work/gauss/best.ans")"
+    # a table to 10 degrees: short of every edge of the plane (the nearest, 11.0 degrees off
+    # the axis, of sub-centre 5 and feed 35), so no design has losses
+    printf '0 0 0\n5 -3 -3\n10 -12 -12\n' >"$work/short.txt"
+    # shellcheck disable=SC2086
+    run $place --feed-pattern short.txt --out short
+    expect_status 0
+    grep -q "feed tabulated short.txt" "$work/stdout" || fail "summary does not name the file"
+    grep -q "^9 designs see the subreflector's edge past the feed table's last angle, 10 deg" \
+        "$work/stdout" || fail "summary does not say why there are no losses"
+    [ -e "$work/short/best.ans" ] && fail "a best without losses"
+    # a file that breaks a rule: one line with its name and line, nothing written
+    printf '0 0 0\n10 -3 -3\n10 -4 -4\n' >"$work/repeated.txt"
+    # shellcheck disable=SC2086
+    run $place --feed-pattern repeated.txt --out refused
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-explore: repeated.txt:3: angle 10 repeated" ] ||
+        fail "stderr [$(cat "$work/stderr")]"
+    [ -e "$work/refused" ] && fail "a refused feed file wrote the folder"
     ;;
 help_and_version)
     run --help
