@@ -491,7 +491,8 @@ struct Diffraction {
 };
 
 std::shared_ptr<Diffraction> analyse(const Design& d, const py::object& frequencies,
-                                     const std::string& unit, double phaseCentre, int threads) {
+                                     const std::string& unit, double phaseCentre, bool noLimits,
+                                     int threads) {
     std::vector<double> list;
     if (py::isinstance<py::sequence>(frequencies) || py::isinstance<py::array>(frequencies))
         list = frequencies.cast<std::vector<double>>();
@@ -518,6 +519,9 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const py::object& frequenc
     problem.feed = d.input.feed;
     problem.phaseCentre = run->phaseCentre;
     const int workers = threadCount(threads);
+    const diffraction::RunCost cost = diffraction::estimateRun(problem, list, run->unit, workers);
+    if (!noLimits && !cost.withinLimits())
+        throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
     py::gil_scoped_release free;
     for (double f : list)
         run->rows.push_back(diffraction::summariseFrequency(problem, f, run->unit, workers));
@@ -766,11 +770,14 @@ PYBIND11_MODULE(_biflect, m) {
             return text + " GHz)";
         });
 
-    m.def("diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
-          py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("threads") = 0,
-          "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
-          "at one\nfrequency or each of a list (GHz); the feed's phase centre phase_centre "
-          "from the feed\nposition toward the subreflector.");
+    m.def(
+        "diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
+        py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
+        py::arg("threads") = 0,
+        "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
+        "at one\nfrequency or each of a list (GHz); the feed's phase centre phase_centre "
+        "from the feed\nposition toward the subreflector. A run estimated beyond an hour or 4 GiB "
+        "is refused\nunless no_limits=True.");
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

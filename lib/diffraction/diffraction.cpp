@@ -426,6 +426,36 @@ std::string printed(const char* format, double value) {
 
 }  // namespace
 
+RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit,
+                    int threads) {
+    RunCost run;
+    for (double frequency : frequencies) {
+        problem.wavelength = wavelengthInDouble(frequency, unit);
+        if (tooSmallForTheMethod(wavelengthsAcross(problem))) continue;
+        const Cost cost = estimateCost(problem, Sampling{});
+        run.seconds += cost.seconds(threads);
+        if (cost.bytes > run.bytes) run.bytes = cost.bytes, run.worstFrequency = frequency;
+    }
+    return run;
+}
+
+std::string durationText(double seconds) {
+    if (seconds < 120) return printed("%.0f s", seconds);
+    if (seconds < 5400) return printed("%.0f minutes", seconds / 60);
+    const double hours = std::round(seconds / 360) / 10;
+    return printed("%g", hours) + (hours == 1 ? " hour" : " hours");
+}
+
+std::string costRefusal(const RunCost& cost, int threads, const std::string& lift) {
+    constexpr double gibibyte = 1 << 30;
+    return "the analysis would take about " + durationText(cost.seconds) + " on " +
+           std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " and " +
+           printed("%.1f GiB", cost.bytes / gibibyte) + " of memory (at " +
+           printed("%g GHz", cost.worstFrequency) + "), beyond the limits of " +
+           durationText(mostRunSeconds) + " and " + printed("%.0f GiB", mostRunBytes / gibibyte) +
+           " (" + lift + " lifts them)";
+}
+
 FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,
                                     const std::function<void(double)>& progress) {
     FrequencySummary s;

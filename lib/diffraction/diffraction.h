@@ -104,6 +104,27 @@ struct Cost {
 
 Cost estimateCost(const Problem& problem, const Sampling& sampling);
 
+// What the analyses of one run may take unless the user lifts the limits.
+inline constexpr double mostRunSeconds = 3600;  // said "60 minutes"
+inline constexpr double mostRunBytes = 4.0 * (1 << 30);
+
+// The analyses of `problem` at each frequency (GHz, lengths in the unit of code `unit`) on
+// `threads` threads, with the default sampling: their seconds in all and the memory of the
+// largest, at `worstFrequency`. A frequency too small for the method costs nothing.
+struct RunCost {
+    double seconds = 0;
+    double bytes = 0;
+    double worstFrequency = 0;
+    bool withinLimits() const { return seconds <= mostRunSeconds && bytes <= mostRunBytes; }
+};
+RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit, int threads);
+
+// A time as the programs say it: "20 s", "12 minutes", "1.9 hours".
+std::string durationText(double seconds);
+
+// The refusal of a run beyond the limits, ending "(LIFT lifts them)".
+std::string costRefusal(const RunCost& cost, int threads, const std::string& lift);
+
 // The far field at `angle` degrees from the axis, in dBi (Ludwig-3 components).
 struct PatternLevels {
     double go = 0;        // geometric optics, every plane

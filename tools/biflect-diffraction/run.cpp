@@ -268,41 +268,18 @@ std::string indexHtml(const std::string& design, const std::string& summary,
     return html + support::pageEnd();
 }
 
-// What an analysis may take unless --no-limits lifts it.
-constexpr double mostBytes = 4.0 * (1 << 30);
-constexpr double mostSeconds = 3600;  // shown as "60 minutes"
-
-std::string duration(double seconds) {
-    if (seconds < 120) return formatted("%.0f s", seconds);
-    if (seconds < 5400) return formatted("%.0f minutes", seconds / 60);
-    const double hours = std::round(seconds / 360) / 10;
-    return formatted("%g", hours) + (hours == 1 ? " hour" : " hours");
-}
-
 // Refuses, with the estimate, a run whose analyses would pass the limits; says the
 // estimate of a run that will take a while.
-void checkCost(const Options& o, Problem problem, int threads, std::ostream& err) {
-    double seconds = 0, bytes = 0, worstFrequency = 0;
-    for (double frequency : o.frequencies) {
-        problem.wavelength = wavelengthInDouble(frequency, o.unit);
-        if (tooSmallForTheMethod(wavelengthsAcross(problem))) continue;
-        const Cost cost = estimateCost(problem, Sampling{});
-        seconds += cost.seconds(threads);
-        if (cost.bytes > bytes) bytes = cost.bytes, worstFrequency = frequency;
-    }
-    if (o.noLimits || (seconds <= mostSeconds && bytes <= mostBytes)) {
-        if (seconds > 10)
-            err << "biflect-diffraction: estimated " << duration(seconds) << " on " << threads
-                << (threads == 1 ? " thread" : " threads") << " and "
-                << formatted("%.1f GiB", bytes / (1 << 30)) << " of memory" << std::endl;
+void checkCost(const Options& o, const Problem& problem, int threads, std::ostream& err) {
+    const RunCost cost = estimateRun(problem, o.frequencies, o.unit, threads);
+    if (o.noLimits || cost.withinLimits()) {
+        if (cost.seconds > 10)
+            err << "biflect-diffraction: estimated " << durationText(cost.seconds) << " on "
+                << threads << (threads == 1 ? " thread" : " threads") << " and "
+                << formatted("%.1f GiB", cost.bytes / (1 << 30)) << " of memory" << std::endl;
         return;
     }
-    throw Usage{"the analysis would take about " + duration(seconds) + " on " +
-                std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " and " +
-                formatted("%.1f GiB", bytes / (1 << 30)) + " of memory (at " +
-                formatted("%g GHz", worstFrequency) + "), beyond the limits of " +
-                duration(mostSeconds) + " and " + formatted("%.0f GiB", mostBytes / (1 << 30)) +
-                " (--no-limits lifts them)"};
+    throw Usage{costRefusal(cost, threads, "--no-limits")};
 }
 
 std::vector<Row> analyseAll(const Options& o, const Problem& problem, int threads,

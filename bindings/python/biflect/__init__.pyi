@@ -139,5 +139,6 @@ def diffraction(
     frequency_ghz: Union[float, Sequence[float]],
     unit: str,
     phase_centre: float = 0.0,
+    no_limits: bool = False,
     threads: int = 0,
 ) -> Diffraction: ...

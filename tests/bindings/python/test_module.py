@@ -195,3 +195,14 @@ def test_a_bad_feed_is_refused_with_biflect_diffractions_message(tmp_path, monke
     with pytest.raises(ValueError) as refused:
         call()
     assert str(refused.value) == message
+
+
+def test_an_analysis_beyond_the_limits_is_refused_as_biflect_diffraction_refuses_it(tmp_path):
+    without_frequency = TYPICAL[:10] + TYPICAL[12:]
+    done = run("biflect-diffraction", *without_frequency, "--beamwidth", 60, "--level", -10,
+               "--frequency", 1000, "--threads", 1, cwd=tmp_path)
+    message = refusal(done, "biflect-diffraction").replace("--no-limits", "no_limits=True")
+    with pytest.raises(ValueError) as refused:
+        biflect.diffraction(typical_with(beamwidth=60, level=-10), frequency_ghz=1000,
+                            unit="in", threads=1)
+    assert str(refused.value) == message
