@@ -353,12 +353,11 @@ Sweep axisOf(const char* name, const py::object& value) {
     return support::checkRange(name, range[0], range[1], range[2], mostPoints);
 }
 
-std::shared_ptr<Exploration> explore(const Reflector& reflector, const py::object& subCentre,
-                                     const py::object& feedPosition, double beamwidth, double level,
-                                     double angleStep, std::optional<double> frequency,
-                                     std::optional<std::string> unit,
-                                     std::optional<double> maxSubDiameter,
-                                     std::optional<double> minSubWavelengths, int threads) {
+std::shared_ptr<Exploration> explore(
+    const Reflector& reflector, const py::object& subCentre, const py::object& feedPosition,
+    std::optional<double> beamwidth, std::optional<double> level, const std::optional<Feed>& feed,
+    double angleStep, std::optional<double> frequency, std::optional<std::string> unit,
+    std::optional<double> maxSubDiameter, std::optional<double> minSubWavelengths, int threads) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
@@ -366,8 +365,13 @@ std::shared_ptr<Exploration> explore(const Reflector& reflector, const py::objec
     p.k = reflector.reflector.k;
     p.subCentre = axisOf("sub_centre", subCentre);
     p.feedPosition = axisOf("feed_position", feedPosition);
-    p.beamwidth = support::checkNumber("beamwidth", beamwidth, support::beamwidthBounds());
-    p.level = support::checkNumber("level", level, support::levelBounds());
+    const FeedModel model = feedOf(beamwidth, level, feed);
+    if (const auto* c = std::get_if<CosQFeed>(&model)) {
+        p.beamwidth = c->beamwidth;
+        p.level = c->level;
+    } else {
+        p.feed = model;
+    }
     p.angleStep = support::checkNumber("angle_step", angleStep, support::angleStepBounds());
     if (unit) p.unit = unitCode(*unit);
     if (frequency) {
@@ -478,6 +482,7 @@ std::optional<Design> designOf(const Exploration& e, const std::optional<design:
     input.feedPosition = p->feedPosition;
     input.beamwidth = e.problem.beamwidth;
     input.level = e.problem.level;
+    input.feed = e.problem.feed;
     input.angleStep = e.problem.angleStep;
     return Design(input);
 }
@@ -746,10 +751,11 @@ PYBIND11_MODULE(_biflect, m) {
         });
 
     m.def("explore", &explore, py::arg("reflector"), py::kw_only(), py::arg("sub_centre"),
-          py::arg("feed_position"), py::arg("beamwidth"), py::arg("level"),
-          py::arg("angle_step") = 1.0, py::arg("frequency_ghz") = py::none(),
-          py::arg("unit") = py::none(), py::arg("max_sub_diameter") = py::none(),
-          py::arg("min_sub_wavelengths") = py::none(), py::arg("threads") = 0,
+          py::arg("feed_position"), py::arg("beamwidth") = py::none(),
+          py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
+          py::arg("frequency_ghz") = py::none(), py::arg("unit") = py::none(),
+          py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_wavelengths") = py::none(),
+          py::arg("threads") = 0,
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
           "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
           "the best\nhas the highest physical directivity and a subreflector at least "

@@ -7,7 +7,9 @@ import numpy as np
 import pytest
 
 import biflect
-from conftest import run
+from conftest import SOURCE, run
+
+HORN = SOURCE / "examples" / "feeds" / "corrugated-horn.txt"
 
 # Each case: the reflector, then the grid and feed as the program and the module take
 # them, then what the program alone takes.
@@ -24,6 +26,18 @@ CASES = {
              angle_step=2),
         (),
     ),
+    "a Gaussian feed": (
+        (100, 60, 1),
+        dict(sub_centre=(-10, 10, 5), feed_position=(10, 40, 10),
+             feed=biflect.Gaussian(taper_db=-12, angle=35)),
+        ("--gaussian-taper", "-12:35"),
+    ),
+    "a tabulated feed": (
+        (100, 60, 1),
+        dict(sub_centre=(0, 10, 5), feed_position=(15, 35, 10),
+             feed=biflect.feed_pattern(str(HORN))),
+        ("--feed-pattern", HORN),
+    ),
     "no realizable design": (
         (100, 60, 1),
         dict(sub_centre=(20, 22, 1), feed_position=(25, 27, 1), beamwidth=60, level=-10),
@@ -34,12 +48,15 @@ CASES = {
 OPTIONS = {"sub_centre": "--sub-centre", "feed_position": "--feed-position",
            "beamwidth": "--beamwidth", "level": "--level", "angle_step": "--angle-step",
            "frequency_ghz": "--frequency", "unit": "--unit",
-           "max_sub_diameter": "--max-sub-diameter"}
+           "max_sub_diameter": "--max-sub-diameter",
+           "min_sub_wavelengths": "--min-sub-wavelengths"}
 
 
 def command_line(reflector, grid):
     args = ["--diameter", reflector[0], "--rim-angle", reflector[1], "--k", reflector[2]]
     for name, value in grid.items():
+        if name == "feed":
+            continue
         text = ":".join(map(str, value)) if isinstance(value, tuple) else str(value)
         args += [OPTIONS[name], text]
     return args
