@@ -152,7 +152,8 @@ diffraction::Cost DiffractionMap::cost() const {
 diffraction::Cost refinementCost(const DiffractionMap& map) {
     std::vector<diffraction::Cost> costs;
     for (const std::optional<diffraction::Problem>& analysis : map.analyses) {
-        if (analysis) costs.push_back(diffraction::estimateCost(*analysis, diffraction::Sampling{}));
+        if (analysis)
+            costs.push_back(diffraction::estimateCost(*analysis, diffraction::Sampling{}));
     }
     diffraction::Cost total;
     if (costs.empty()) return total;
