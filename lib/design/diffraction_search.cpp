@@ -47,7 +47,8 @@ diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrder
 }
 
 bool analysable(const Problem& problem, const DesignPoint& point) {
-    return problem.frequency && point.realizable() && point.subWavelengths > leastSubWavelengths &&
+    return problem.frequency && point.realizable() &&
+           !diffraction::tooSmallForTheMethod(point.subWavelengths) &&
            std::isfinite(double(point.fullDiscDirectivity));
 }
 
@@ -58,7 +59,8 @@ DiffractionPoint fromAnalysis(const DesignPoint& point, const diffraction::Analy
     result.point = point;
     result.directivityGo = result.directivityPo = missing;
     const diffraction::PowerBalance& power = a.power;
-    const bool balanced = std::fabs(power.accountedFor() / power.feed - 1) <= balanceTolerance;
+    const bool balanced =
+        std::fabs(power.accountedFor() / power.feed - 1) <= diffraction::balanceTolerance;
     if (std::isfinite(a.directivityGo) && std::isfinite(a.directivityPo) && balanced) {
         result.analysed = true;
         result.directivityGo = a.directivityGo;
@@ -214,11 +216,11 @@ std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
     auto worker = [&] {
         for (std::size_t k = next++; k < total; k = next++) {
             const std::size_t i = order[k];
-            result[i] = map.analyses[i]
-                            ? fromAnalysis(map.points[i],
-                                           diffraction::analyse(*map.analyses[i],
-                                                                diffraction::Sampling{}, 1))
-                            : notAnalysed(map.points[i]);
+            result[i] =
+                map.analyses[i]
+                    ? fromAnalysis(map.points[i], diffraction::analyse(*map.analyses[i],
+                                                                       diffraction::Sampling{}, 1))
+                    : notAnalysed(map.points[i]);
             if (++done == total) {
                 std::lock_guard<std::mutex> lock(mutex);
                 finished.notify_all();

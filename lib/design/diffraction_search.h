@@ -12,11 +12,6 @@
 
 namespace biflect::design {
 
-// A subreflector this many wavelengths across or less is outside what physical optics on
-// it describes; a power balance off by more than balanceTolerance is too.
-inline constexpr double leastSubWavelengths = 1;
-inline constexpr double balanceTolerance = 0.03;
-
 // One design with its physical-optics directivity; `analysed` is false (and the two
 // directivities NaN) when the design is not realizable, has no frequency, or lies outside
 // the method's range.
@@ -32,7 +27,8 @@ struct DiffractionPoint {
 diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrderDesign& d);
 
 // Whether physical optics may analyse the design: realizable, a frequency, a
-// subreflector more than leastSubWavelengths across.
+// subreflector not too small for the method (diffraction::tooSmallForTheMethod). An
+// analysis whose powers do not add up within diffraction::balanceTolerance is not taken.
 bool analysable(const Problem& problem, const DesignPoint& point);
 
 // The design analysed with lib/diffraction's default Sampling on `threads` threads.

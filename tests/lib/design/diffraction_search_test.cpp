@@ -143,7 +143,7 @@ TEST(Map, SpansTheRangesOnItsOwnCount) {
 }
 
 // At 2 GHz the typical reflector's subreflectors are a few wavelengths across at most
-// (5.9 in to a wavelength): those of one wavelength or less are not analysed, and an
+// (5.9 in to a wavelength): those of less than a wavelength are not analysed, and an
 // analysis whose powers do not add up is not taken.
 TEST(Map, AnalysesOnlyWhatPhysicalOpticsDescribes) {
     const Problem p = typical(axisOf(-10, 10, 5), axisOf(5, 30, 5), 10, 2);
@@ -151,7 +151,7 @@ TEST(Map, AnalysesOnlyWhatPhysicalOpticsDescribes) {
     ASSERT_EQ(9u, map.points.size());
     for (std::size_t i = 0; i < map.points.size(); ++i) {
         const DesignPoint& d = map.points[i];
-        EXPECT_EQ(d.realizable() && d.subWavelengths > 1, map.analyses[i].has_value())
+        EXPECT_EQ(d.realizable() && d.subWavelengths >= 1, map.analyses[i].has_value())
             << d.subCentre << ", " << d.feedPosition << ": " << d.subWavelengths;
     }
     const std::vector<DiffractionPoint> analysed = analyseMap(map, 2);
