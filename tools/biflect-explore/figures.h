@@ -15,7 +15,7 @@ enum class Quantity { TotalLoss, SubDiameter, SubtendedAngle, GoDirectivity, PoD
 // The best designs a map marks: a circle, a cross and, with a frequency, a diamond.
 struct MapMarks {
     std::optional<DesignPoint> gridBest, refinedBest, poRefinedBest;
-    double poRefinedDirectivity = 0;  // dBi, by physical optics
+    double poRefinedDirectivity = 0;     // dBi, by physical optics
     std::vector<std::string> edgeNotes;  // "GO refined best at the lower edge of ..."
 };
 
