@@ -72,6 +72,10 @@ bool splitFields(std::string_view line, std::vector<std::string_view>& fields) {
 
 const char* const columnNames[] = {"angle", "E-plane dB", "H-plane dB", "E-plane phase",
                                    "H-plane phase"};
+// Sizes past any pattern's, that keep the power's exponentials and the unwrapping exact:
+// dB beyond 1000, phases beyond a thousand turns, rows closer than a micro-degree.
+const double largestValue[] = {0, 1000, 1000, 360000, 360000};  // the angle's: below
+constexpr double closestAngles = 1e-6;
 
 }  // namespace
 
@@ -89,6 +93,7 @@ FeedFileResult parseFeedPattern(std::string_view text) {
     std::size_t columns = 0;
     std::vector<std::string_view> fields;
     int lineNumber = 0;
+    double previous = 0;  // the last row's angle, degrees
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -123,6 +128,9 @@ FeedFileResult parseFeedPattern(std::string_view text) {
             if (!std::isfinite(value[i]))
                 return refuse(lineNumber, std::string(columnNames[i]) + " '" + shown(field) +
                                               "' is not a finite number");
+            if (i > 0 && std::fabs(value[i]) > largestValue[i])
+                return refuse(lineNumber, std::string(columnNames[i]) + " " + number(value[i]) +
+                                              " is beyond " + number(largestValue[i]) + " in size");
         }
         const int row = table->rows;
         if (row == feedPatternCapacity)
@@ -130,12 +138,15 @@ FeedFileResult parseFeedPattern(std::string_view text) {
         const double angle = value[0];
         if (row == 0 && angle != 0)
             return refuse(lineNumber, "the first angle is " + number(angle) + ", not 0");
-        const double previous = row > 0 ? table->angle[row - 1] / radiansPerDegree : 0;
         if (row > 0 && angle == previous)
             return refuse(lineNumber, "angle " + number(angle) + " repeated");
         if (row > 0 && angle < previous)
             return refuse(lineNumber,
                           "angle " + number(angle) + " out of order: after " + number(previous));
+        if (row > 0 && angle - previous < closestAngles)
+            return refuse(lineNumber, "angle " + number(angle) + " within " +
+                                          number(closestAngles) + " degree of " + number(previous));
+        previous = angle;
         if (angle > 180) return refuse(lineNumber, "angle " + number(angle) + " beyond 180");
         table->angle[row] = angle * radiansPerDegree;
         table->eDb[row] = value[1];

@@ -57,6 +57,10 @@ TEST(FeedFile, RefusesWithTheLineAndWhatIsWrong) {
         {"0 0 0\n5,,-3,-3\n", 2, "an empty field between commas"},
         {"1 0 0\n5 -3 -3\n", 1, "the first angle is 1, not 0"},
         {"0 0 0\n181 -3 -3\n", 2, "angle 181 beyond 180"},
+        {"0 0 0\n5 -1e308 -3\n", 2, "E-plane dB -1e+308 is beyond 1000 in size"},
+        {"0 0 0 0 0\n5 -3 -3 0 4e5\n", 2, "H-plane phase 400000 is beyond 360000 in size"},
+        {"0 0 0\n1 -3 -3\n1.0000000001 -3 -3\n", 3, "angle 1 within 1e-06 degree of 1"},
+        {"0 0 0\n0.1 -3 -3\n0.1 -3 -3\n", 3, "angle 0.1 repeated"},
         {"# nothing\n\n", 0, "no rows"},
         {"0 0 0\n", 0, "one row: a pattern needs two at least"},
     };
