@@ -341,6 +341,7 @@ struct Exploration {
     design::Problem problem;
     std::vector<design::DesignPoint> grid;
     std::optional<design::DesignPoint> gridBest, refinedBest;
+    std::optional<py::dict> designs;  // made when first asked for
 };
 
 Sweep axisOf(const char* name, const py::object& value) {
@@ -440,36 +441,48 @@ std::vector<std::string> designColumns(const design::Problem& problem) {
 
 // Every design as designs.csv holds it: each row as the program writes it, read back (a
 // number in shortest round-trip form reads back as the float it was).
-py::dict designsOf(const Exploration& e) {
+py::dict designsOf(Exploration& e) {
+    if (e.designs) return py::dict(*e.designs);
     const std::vector<std::string> names = designColumns(e.problem);
-    std::vector<std::vector<std::string>> cells(names.size());
-    for (const design::DesignPoint& point : e.grid) {
-        const std::string row = tools::explore::csvRow(e.problem, point);
-        std::size_t start = 0;
-        for (std::size_t c = 0; c < names.size(); ++c) {
-            const std::size_t comma = row.find(',', start);
-            cells[c].push_back(row.substr(start, comma - start));
-            start = comma == std::string::npos ? row.size() : comma + 1;
+    const std::size_t count = names.size();
+    // The cells of each row, `cell(c)` the c-th, made once per pass: numbers on the first,
+    // the text of the columns that hold any on the second.
+    auto eachRow = [&](const auto& take) {
+        std::vector<std::string> cells(count);
+        for (std::size_t p = 0; p < e.grid.size(); ++p) {
+            const std::string row = tools::explore::csvRow(e.problem, e.grid[p]);
+            std::size_t start = 0;
+            for (std::size_t c = 0; c < count; ++c) {
+                const std::size_t comma = row.find(',', start);
+                cells[c] = row.substr(start, comma - start);
+                start = comma == std::string::npos ? row.size() : comma + 1;
+            }
+            take(p, cells);
         }
+    };
+    std::vector<std::vector<double>> numbers(count, std::vector<double>(e.grid.size(), nan));
+    std::vector<bool> text(count, false);
+    std::vector<std::vector<std::string>> words(count);
+    {
+        py::gil_scoped_release free;
+        eachRow([&](std::size_t p, const std::vector<std::string>& cells) {
+            for (std::size_t c = 0; c < count; ++c) {
+                if (cells[c].empty()) continue;
+                char* end = nullptr;
+                numbers[c][p] = std::strtod(cells[c].c_str(), &end);
+                if (*end != '\0') text[c] = true;
+            }
+        });
+        if (std::find(text.begin(), text.end(), true) != text.end())
+            eachRow([&](std::size_t, const std::vector<std::string>& cells) {
+                for (std::size_t c = 0; c < count; ++c)
+                    if (text[c]) words[c].push_back(cells[c]);
+            });
     }
     py::dict out;
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        bool numbers = true;
-        std::vector<double> values;
-        for (const std::string& cell : cells[c]) {
-            if (cell.empty()) {
-                values.push_back(nan);
-                continue;
-            }
-            char* end = nullptr;
-            values.push_back(std::strtod(cell.c_str(), &end));
-            if (*end != '\0') numbers = false;
-        }
-        if (numbers)
-            out[py::str(names[c])] = column(values);
-        else
-            out[py::str(names[c])] = py::array(py::cast(cells[c]));
-    }
+    for (std::size_t c = 0; c < count; ++c)
+        out[py::str(names[c])] = text[c] ? py::array(py::cast(words[c])) : column(numbers[c]);
+    e.designs = out;
     return out;
 }
 
