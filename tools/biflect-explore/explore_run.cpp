@@ -219,12 +219,9 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     std::vector<std::string> files;
     folder.write("designs.csv", designsCsv(problem, grid));
     files.push_back("designs.csv");
-    const std::string bestHeader =
-        "design," + csvHeader(problem) +
-        (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB),edge" : "") + '\n';
     folder.write("best.csv", bests      ? bestCsv(problem, *bests)
                              : gridBest ? bestCsv(problem, *gridBest, *refinedBest)
-                                        : bestHeader);
+                                        : bestHeader(problem));
     files.push_back("best.csv");
     if (refinedBest) {
         folder.write("best.ans", answerFile(problem, poRefinedBest.value_or(*refinedBest)));

@@ -5,6 +5,7 @@
 
 #include "pattern/directivity.h"
 #include "support/format.h"
+#include "support/page.h"
 
 namespace biflect::tools::explore {
 using namespace biflect::support;
@@ -98,15 +99,31 @@ std::string designsCsv(const Problem& problem, const std::vector<DesignPoint>& g
     return text;
 }
 
+namespace {
+
+// The feed as best.csv names it, its model first: "cos^Q 60 deg at -10 dB (Q 33.21)".
+std::string feedCell(const Problem& problem) {
+    return csvText(feedIsCosQ(problem) ? feedName(CosQFeed{problem.beamwidth, problem.level})
+                                       : feedName(*problem.feed));
+}
+
+}  // namespace
+
+std::string bestHeader(const Problem& problem) {
+    return "design," + csvHeader(problem) +
+           (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB),edge" : "") +
+           ",feed\n";
+}
+
 std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
                     const DesignPoint& refinedBest) {
-    return "design," + csvHeader(problem) + "\ngrid best," + csvRow(gridBest) + "\nrefined best," +
-           csvRow(refinedBest) + '\n';
+    const std::string feed = ',' + feedCell(problem) + '\n';
+    return bestHeader(problem) + "grid best," + csvRow(gridBest) + feed + "refined best," +
+           csvRow(refinedBest) + feed;
 }
 
 std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
-    std::string text =
-        "design," + csvHeader(problem) + ",po_directivity (dBi),diffraction_loss (dB),edge\n";
+    std::string text = bestHeader(problem);
     const std::pair<const char*, const DiffractionPoint*> rows[] = {
         {"grid best", &bests.grid},
         {"GO refined best", &bests.goRefined},
@@ -114,7 +131,7 @@ std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
     for (const auto& [name, best] : rows)
         text += std::string(name) + ',' + csvRow(problem, best->point) + ',' +
                 poCell(best->directivityPo) + ',' + poCell(best->diffractionLoss()) + ',' +
-                edgeText(problem, best->point) + '\n';
+                edgeText(problem, best->point) + ',' + feedCell(problem) + '\n';
     return text;
 }
 

@@ -32,6 +32,9 @@ std::string csvRow(const Problem& problem, const DesignPoint& point);
 std::string designsCsv(const Problem& problem, const std::vector<DesignPoint>& grid);
 
 // best.csv: the same columns after a first naming the row, "grid best" then "refined best".
+// The header of best.csv, its last column the feed.
+std::string bestHeader(const Problem& problem);
+
 std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
                     const DesignPoint& refinedBest);
 

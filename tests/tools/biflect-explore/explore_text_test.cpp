@@ -81,8 +81,9 @@ TEST(Csv, BestNamesItsTwoRows) {
     const Problem p = typicalProblem();
     DesignPoint grid = realizablePoint(), refined = realizablePoint();
     grid.subCentre = 2;
-    EXPECT_EQ("design," + csvHeader(p) + "\ngrid best," + csvRow(grid) + "\nrefined best," +
-                  csvRow(refined) + "\n",
+    const std::string feed = ",cos^Q 60 deg at -10 dB (Q 33.21)\n";
+    EXPECT_EQ("design," + csvHeader(p) + ",feed\ngrid best," + csvRow(grid) + feed +
+                  "refined best," + csvRow(refined) + feed,
               bestCsv(p, grid, refined));
 }
 
@@ -149,15 +150,16 @@ TEST(Csv, BestWithAFrequencyNamesItsThreeRows) {
     DesignPoint onEdge = realizablePoint();
     onEdge.feedPosition = 5;
     EXPECT_EQ("design," + csvHeader(p) +
-                  ",po_directivity (dBi),diffraction_loss (dB),edge\n"
+                  ",po_directivity (dBi),diffraction_loss (dB),edge,feed\n"
                   "grid best," +
                   row +
-                  ",,,\n"
+                  ",,,,cos^Q 60 deg at -10 dB (Q 33.21)\n"
                   "GO refined best," +
                   csvRow(p, onEdge) +
-                  ",46.8900,-0.6600,at the lower edge of the feed positions: widen the range\n"
+                  ",46.8900,-0.6600,at the lower edge of the feed positions: widen the "
+                  "range,cos^Q 60 deg at -10 dB (Q 33.21)\n"
                   "PO refined best," +
-                  row + ",47.0400,-0.4600,\n",
+                  row + ",47.0400,-0.4600,,cos^Q 60 deg at -10 dB (Q 33.21)\n",
               bestCsv(p, bests));
 }
 

@@ -228,6 +228,8 @@ feed_models)
     run $place --gaussian-taper -12:35 --out gauss
     expect_status 0
     grep -q "feed Gaussian -12 dB at 35 deg" "$work/stdout" || fail "summary does not name the feed"
+    [ "$(grep -c ",Gaussian -12 dB at 35 deg$" "$work/gauss/best.csv")" = 2 ] ||
+        fail "best.csv does not name the feed on each row"
     python3 - "$work/gauss/designs.csv" <<'PY' || fail "the spillover's parts do not add up"
 import csv, sys
 rows = [r for r in csv.DictReader(open(sys.argv[1])) if r["verdict"] == "realizable"]
