@@ -106,8 +106,8 @@ TEST(FeedPattern, GaussianOnAnEquivalentParaboloidIsTheTextbookEfficiency) {
         const float taper = taperLoss(grid, apertureDistribution(feed, grid));
         const double a = 0.1151292546 * c.taper;
         EXPECT_NEAR(c.expected, 2 * std::pow(1 - std::exp(-a), 2) / a, 5e-5);
-        // the space factor's 2e-4 and the float grid: 0.001
-        EXPECT_NEAR(c.expected, fraction(out.spilloverLoss) * fraction(taper), 1e-3) << c.taper;
+        // within the space factor's 2e-4 of a uniform one
+        EXPECT_NEAR(c.expected, fraction(out.spilloverLoss) * fraction(taper), 2e-4) << c.taper;
         EXPECT_NEAR(1 - std::exp(-2 * a), fraction(out.spilloverLoss), 1e-4) << c.taper;
     }
 }
