@@ -225,6 +225,12 @@ CASES
     expect_status 2
     [ "$(cat "$work/stderr")" = "biflect-diffraction: absent.txt: No such file or directory" ] ||
         fail "a missing file: $(cat "$work/stderr")"
+    # an endless file is read no further than the bound
+    # shellcheck disable=SC2086
+    run $place --feed-pattern /dev/zero --frequency 10
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: /dev/zero: larger than 4 MiB" ] ||
+        fail "/dev/zero: $(cat "$work/stderr")"
     ;;
 help)
     run --help
