@@ -163,6 +163,10 @@ std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign
     const bool cosQ = !input.feed || isCosQ(*input.feed);
     if (cosQ && !(std::isfinite(d.feedExponent) && d.feedExponent > 0))
         return "the beamwidth and level give no feed pattern";
+    // a feed so narrow that its power underflows before the subreflector's cone
+    if (!std::isfinite(d.totalLoss))
+        return "the feed lights no part of this subreflector: its spillover and taper are not "
+               "numbers";
     return "";
 }
 

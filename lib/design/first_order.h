@@ -82,7 +82,8 @@ FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table
 
 // Why physical optics cannot analyse the design, as a clause, or empty: it needs a main
 // reflector, a subreflector with a size, a table within its rows (refused as
-// "ANGLESTEPNAME gives fewer than 3 ..."), a realizable design and a feed pattern.
+// "ANGLESTEPNAME gives fewer than 3 ..."), a realizable design and a feed pattern that
+// reaches the subreflector's edge and gives finite losses.
 std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign& design,
                             std::string_view angleStepName);
 
