@@ -199,6 +199,17 @@ same = all(abs(float(closed[c]) - float(table[c])) <= 0.002 for c in
 sys.exit(0 if same and horn["feed"].endswith("corrugated-horn.txt") and horn["remark"] == "" else 1)
 PY
         fail "the example feeds"
+    # the phase centre a quarter wavelength (1.1803 / 4 in) toward the subreflector: named,
+    # and a defocus loss in the directivity by rays
+    # shellcheck disable=SC2086
+    run $place --beamwidth 60 --level -10 --phase-centre 0.295 --frequency 10 --angles 0 --out moved
+    expect_status 0
+    python3 - "$work/moved/summary.csv" <<'PY' || fail "the displaced phase centre"
+import csv, sys
+row = next(csv.DictReader(open(sys.argv[1])))
+ok = row["feed"] == "cos^Q 60 deg at -10 dB (Q 33.21); phase centre 0.295 in toward the subreflector"
+sys.exit(0 if ok and float(row["directivity_go_db"]) < 46.28 else 1)
+PY
     ;;
 feed_file_refused)
     # each file refused in one line naming it and the line, status 2, nothing written; the
