@@ -3,6 +3,7 @@ design that cannot be made, arrays of the angles' shape, and the interpreter fre
 long computation runs."""
 
 import csv
+import re
 import threading
 import time
 
@@ -206,3 +207,42 @@ def test_an_analysis_beyond_the_limits_is_refused_as_biflect_diffraction_refuses
         biflect.diffraction(typical_with(beamwidth=60, level=-10), frequency_ghz=1000,
                             unit="in", threads=1)
     assert str(refused.value) == message
+
+
+def stub_signatures():
+    """Each function and method of the stub with its parameter names, and each property."""
+    import ast
+
+    from conftest import SOURCE
+
+    tree = ast.parse((SOURCE / "bindings" / "python" / "biflect" / "__init__.pyi").read_text())
+    found = {}
+
+    def names(function):
+        args = function.args
+        return [a.arg for a in args.posonlyargs + args.args + args.kwonlyargs if a.arg != "self"]
+
+    for node in tree.body:
+        if isinstance(node, ast.FunctionDef):
+            found[node.name] = names(node)
+        elif isinstance(node, ast.ClassDef):
+            for member in node.body:
+                if isinstance(member, ast.FunctionDef) and member.name != "__init__":
+                    is_property = any(getattr(d, "id", "") == "property"
+                                      for d in member.decorator_list)
+                    found[f"{node.name}.{member.name}"] = None if is_property else names(member)
+    return found
+
+
+@pytest.mark.parametrize("name, parameters", stub_signatures().items())
+def test_the_stub_says_what_the_module_takes(name, parameters):
+    target = biflect
+    for part in name.split("."):
+        target = getattr(target, part)
+    if parameters is None:
+        assert isinstance(target, property), name
+        return
+    # pybind11 writes the signature on the docstring's first line
+    signature = target.__doc__.splitlines()[0]
+    given = re.findall(r"(\w+): ", signature[signature.index("(") + 1:signature.rindex(")")])
+    assert [p for p in given if p != "self"] == parameters, signature
