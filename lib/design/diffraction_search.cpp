@@ -114,6 +114,59 @@ std::optional<DiffractionPoint> bestByDiffraction(const Problem& problem,
     return best;
 }
 
+namespace {
+
+// Starts of the refinement in the map: its eligible analysed points that no eligible
+// analysed neighbour (of eight) beats, the highest mapPeakStarts of them. The map's rows
+// and columns are its distinct positions.
+constexpr std::size_t mapPeakStarts = 2;
+
+std::vector<DiffractionPoint> mapPeaks(const Problem& problem,
+                                       const std::vector<DiffractionPoint>& map) {
+    std::vector<float> xs, ys;
+    for (const DiffractionPoint& p : map) {
+        xs.push_back(p.point.subCentre);
+        ys.push_back(p.point.feedPosition);
+    }
+    for (std::vector<float>* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    const std::size_t nx = xs.size(), ny = ys.size();
+    std::vector<const DiffractionPoint*> at(nx * ny, nullptr);
+    for (const DiffractionPoint& p : map) {
+        if (!p.analysed || !eligible(problem, p.point)) continue;
+        const std::size_t i =
+            std::size_t(std::lower_bound(xs.begin(), xs.end(), p.point.subCentre) - xs.begin());
+        const std::size_t j =
+            std::size_t(std::lower_bound(ys.begin(), ys.end(), p.point.feedPosition) - ys.begin());
+        at[i * ny + j] = &p;
+    }
+    std::vector<DiffractionPoint> peaks;
+    for (std::size_t i = 0; i < nx; ++i) {
+        for (std::size_t j = 0; j < ny; ++j) {
+            const DiffractionPoint* p = at[i * ny + j];
+            if (!p) continue;
+            bool peak = true;
+            for (std::size_t a = i == 0 ? 0 : i - 1; a <= std::min(nx - 1, i + 1); ++a) {
+                for (std::size_t b = j == 0 ? 0 : j - 1; b <= std::min(ny - 1, j + 1); ++b) {
+                    const DiffractionPoint* q = at[a * ny + b];
+                    if (q && q != p && q->directivityPo > p->directivityPo) peak = false;
+                }
+            }
+            if (peak) peaks.push_back(*p);
+        }
+    }
+    std::stable_sort(peaks.begin(), peaks.end(),
+                     [](const DiffractionPoint& a, const DiffractionPoint& b) {
+                         return a.directivityPo > b.directivityPo;
+                     });
+    if (peaks.size() > mapPeakStarts) peaks.resize(mapPeakStarts);
+    return peaks;
+}
+
+}  // namespace
+
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
                                      const std::vector<DiffractionPoint>& map, int threads,
                                      const std::function<void(int analyses)>& progress) {
@@ -123,12 +176,13 @@ DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& 
         if (progress) progress(done + n);
     };
     DiffractionPoint best = refineByDiffraction(problem, start, threads, counted);
-    const std::optional<DiffractionPoint> mapBest = bestByDiffraction(problem, map);
-    if (!mapBest) return best;
-    done = last;
-    const DiffractionPoint other = refineByDiffraction(problem, mapBest->point, threads, counted);
-    if (other.analysed && (!best.analysed || other.directivityPo > best.directivityPo))
-        best = other;
+    for (const DiffractionPoint& peak : mapPeaks(problem, map)) {
+        done += last;
+        last = 0;
+        const DiffractionPoint other = refineByDiffraction(problem, peak.point, threads, counted);
+        if (other.analysed && (!best.analysed || other.directivityPo > best.directivityPo))
+            best = other;
+    }
     return best;
 }
 

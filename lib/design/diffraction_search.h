@@ -41,13 +41,14 @@ DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& 
                                      const std::function<void(int analyses)>& progress = {});
 
 // The eligible analysed point of highest physical-optics directivity (the first of
-// equals), if any: a second start for refineByDiffraction.
+// equals), if any.
 std::optional<DiffractionPoint> bestByDiffraction(const Problem& problem,
                                                   const std::vector<DiffractionPoint>& points);
 
 // refineByDiffraction from `start` and, physical optics preferring another region than
-// geometric optics at times (a Cassegrain beside a Gregorian), from the best of `map`;
-// the better of the two, never worse than `start`. `progress` counts the analyses of both.
+// geometric optics at times (a Cassegrain beside a Gregorian), from the two highest peaks
+// of `map` (eligible analysed points no eligible neighbour beats); the best of the three,
+// never worse than `start` or the map's best. `progress` counts the analyses of all.
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
                                      const std::vector<DiffractionPoint>& map, int threads,
                                      const std::function<void(int analyses)>& progress = {});
@@ -68,10 +69,10 @@ struct DiffractionMap {
 
 DiffractionMap planMap(const Problem& problem, int count, int threads);
 
-// The analyses a refinement by physical optics from its two starts typically makes (283
-// to 311 on the typical reflector at 10 GHz), and their cost as analyses of the map's
+// The analyses a refinement by physical optics from its three starts typically makes
+// (417 to 436 on the typical reflector at 10 GHz), and their cost as analyses of the map's
 // median design; nothing when the map has no analysis.
-inline constexpr int typicalRefinementAnalyses = 300;
+inline constexpr int typicalRefinementAnalyses = 450;
 diffraction::Cost refinementCost(const DiffractionMap& map);
 
 // The map's analyses, one design per thread; progress from the calling thread.

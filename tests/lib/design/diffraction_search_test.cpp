@@ -204,7 +204,7 @@ TEST(Refine, ByPhysicalOpticsNeverWorseThanItsStart) {
         analyseDesign(p, designer.designInFull(after.point.subCentre, after.point.feedPosition), 1);
     EXPECT_EQ(after.directivityPo, again.directivityPo);
 
-    // a second start from the best of a map: no worse, and its analyses counted on
+    // more starts from the peaks of a map: no worse than its best, analyses counted on
     const std::vector<DiffractionPoint> map = analyseMap(planMap(p, 5, 2), 2);
     const std::optional<DiffractionPoint> mapBest = bestByDiffraction(p, map);
     ASSERT_TRUE(mapBest);
