@@ -17,6 +17,7 @@
 
 #include "biflect-explore/explore_text.h"
 #include "biflect-explore/options.h"
+#include "design/diffraction_search.h"
 #include "design/first_order.h"
 #include "design/search.h"
 #include "diffraction/diffraction.h"
@@ -341,7 +342,8 @@ struct Exploration {
     design::Problem problem;
     std::vector<design::DesignPoint> grid;
     std::optional<design::DesignPoint> gridBest, refinedBest;
-    std::optional<py::dict> designs;  // made when first asked for
+    std::optional<design::DesignPoint> poRefinedBest;  // with po_grid
+    std::optional<py::dict> designs;                   // made when first asked for
 };
 
 Sweep axisOf(const char* name, const py::object& value) {
@@ -358,7 +360,8 @@ std::shared_ptr<Exploration> explore(
     const Reflector& reflector, const py::object& subCentre, const py::object& feedPosition,
     std::optional<double> beamwidth, std::optional<double> level, const std::optional<Feed>& feed,
     double angleStep, std::optional<double> frequency, std::optional<std::string> unit,
-    std::optional<double> maxSubDiameter, std::optional<double> minSubWavelengths, int threads) {
+    std::optional<double> maxSubDiameter, std::optional<double> minSubWavelengths,
+    std::optional<int> poGrid, bool noLimits, int threads) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
@@ -401,11 +404,38 @@ std::shared_ptr<Exploration> explore(
                          "; the table holds " + std::to_string(fewestTableRows) + " to " +
                          std::to_string(tableCapacity));
     }
+    if (poGrid && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
+    if (poGrid && (*poGrid < design::fewestMapValues || *poGrid > design::mostMapValues))
+        throw UsageError("po_grid: " + std::to_string(*poGrid) + " is not a whole number from " +
+                         std::to_string(design::fewestMapValues) + " to " +
+                         std::to_string(design::mostMapValues));
     py::gil_scoped_release free;
+    // biflect-explore's physical optics: the map's cost known before any of it is made
+    std::optional<design::DiffractionMap> map;
+    if (poGrid) {
+        map = design::planMap(p, *poGrid, workers);
+        const double seconds =
+            map->cost().seconds(workers) + design::refinementCost(*map).seconds(workers);
+        const double bytes = map->cost().bytes * workers;
+        if (!noLimits &&
+            !(seconds <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes))
+            throw UsageError("physical optics (the map and the refinement) would take about " +
+                             diffraction::durationText(seconds) + " on " + std::to_string(workers) +
+                             (workers == 1 ? " thread" : " threads") + " and " +
+                             support::formatted("%.1f GiB", bytes / (1 << 30)) +
+                             " of memory, beyond the " + "limits of " +
+                             diffraction::durationText(diffraction::mostRunSeconds) + " and " +
+                             support::formatted("%.0f GiB", diffraction::mostRunBytes / (1 << 30)) +
+                             ": a smaller po_grid, a lower frequency_ghz or no_limits=True");
+    }
     e->grid = design::designGrid(p, workers);
     if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
         e->gridBest = e->grid[*best];
         e->refinedBest = design::refine(p, *e->gridBest);
+    }
+    if (map && e->refinedBest) {
+        const std::vector<design::DiffractionPoint> poMap = design::analyseMap(*map, workers);
+        e->poRefinedBest = design::refineByDiffraction(p, *e->refinedBest, poMap, workers).point;
     }
     return e;
 }
@@ -756,6 +786,11 @@ PYBIND11_MODULE(_biflect, m) {
         .def_property_readonly(
             "grid_best", [](const Exploration& e) { return designOf(e, e.gridBest); },
             "The grid's best, as a design; None when there is none.")
+        .def_property_readonly(
+            "po_best", [](const Exploration& e) { return designOf(e, e.poRefinedBest); },
+            "With po_grid, best.csv's \"PO refined best\": the refined best refined again for "
+            "the\nhighest directivity by physical optics, from it and the two highest peaks of "
+            "the\nphysical-optics map; None without po_grid or a best.")
         .def("__repr__", [](const Exploration& e) {
             return "Exploration(" + std::to_string(e.grid.size()) + " designs, best " +
                    (e.refinedBest ? tools::explore::describe(e.problem, *e.refinedBest)
@@ -768,11 +803,14 @@ PYBIND11_MODULE(_biflect, m) {
           py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
           py::arg("frequency_ghz") = py::none(), py::arg("unit") = py::none(),
           py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_wavelengths") = py::none(),
-          py::arg("threads") = 0,
+          py::arg("po_grid") = py::none(), py::arg("no_limits") = false, py::arg("threads") = 0,
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
           "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
           "the best\nhas the highest physical directivity and a subreflector at least "
-          "min_sub_wavelengths\n(default 10) across. threads 0: one per core.");
+          "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
+          "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
+          "physical optics, refused\nwhen estimated beyond an hour or 4 GiB unless "
+          "no_limits=True. threads 0: one per core.");
 
     py::class_<Diffraction, std::shared_ptr<Diffraction>>(
         m, "Diffraction", "Physical optics on the subreflector (made by biflect.diffraction).")

@@ -108,6 +108,8 @@ class Exploration:
     def best(self) -> Optional[Design]: ...
     @property
     def grid_best(self) -> Optional[Design]: ...
+    @property
+    def po_best(self) -> Optional[Design]: ...
 
 def explore(
     reflector: Reflector,
@@ -122,6 +124,8 @@ def explore(
     unit: Optional[str] = None,
     max_sub_diameter: Optional[float] = None,
     min_sub_wavelengths: Optional[float] = None,
+    po_grid: Optional[int] = None,
+    no_limits: bool = False,
     threads: int = 0,
 ) -> Exploration: ...
 

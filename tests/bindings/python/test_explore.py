@@ -17,8 +17,8 @@ CASES = {
     "typical with a frequency and a largest diameter": (
         (100, 60, 1),
         dict(sub_centre=(-20, 20, 5), feed_position=(5, 60, 5), beamwidth=60, level=-10,
-             frequency_ghz=10, unit="in", max_sub_diameter=30),
-        ("--po-grid", 2),
+             frequency_ghz=10, unit="in", max_sub_diameter=30, po_grid=2),
+        (),
     ),
     "decimal steps, a shallow reflector": (
         (80, 45, 0.8),
@@ -49,7 +49,7 @@ OPTIONS = {"sub_centre": "--sub-centre", "feed_position": "--feed-position",
            "beamwidth": "--beamwidth", "level": "--level", "angle_step": "--angle-step",
            "frequency_ghz": "--frequency", "unit": "--unit",
            "max_sub_diameter": "--max-sub-diameter",
-           "min_sub_wavelengths": "--min-sub-wavelengths"}
+           "min_sub_wavelengths": "--min-sub-wavelengths", "po_grid": "--po-grid"}
 
 
 def command_line(reflector, grid):
@@ -115,8 +115,10 @@ def test_best_is_the_refined_best_of_best_csv(both):
         assert module.best is None and module.grid_best is None
         assert not (folder / "best.ans").exists()
         return
-    # "grid best", then "refined best" ("GO refined best" with a frequency)
-    for row, best in zip(rows, (module.grid_best, module.best)):
+    # "grid best", then "refined best" ("GO refined best" with a frequency), then with a
+    # frequency "PO refined best"
+    assert len(rows) == (3 if module.po_best else 2)
+    for row, best in zip(rows, (module.grid_best, module.best, module.po_best)):
         values = dict(zip(python_names(header), row))
         for name, value in [("sub_centre", best.sub_centre),
                             ("feed_position", best.feed_position),
