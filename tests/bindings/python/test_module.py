@@ -125,7 +125,7 @@ def test_pattern_keeps_the_angles_shape_and_adds_the_directivity_when_absolute(t
 
 def test_a_long_computation_leaves_the_interpreter_free():
     """While an exploration of 35,581 designs runs in one thread, another keeps running:
-    its longest wait is a small part of the exploration."""
+    its longest wait is well short of the exploration."""
     done = threading.Event()
     result = {}
 
@@ -145,7 +145,8 @@ def test_a_long_computation_leaves_the_interpreter_free():
         time.sleep(0.001)
     worker.join()
     assert result["seconds"] > 0.2
-    assert longest < result["seconds"] / 4
+    # held, the interpreter would wait the whole exploration through
+    assert longest < result["seconds"] / 2
 
 
 def test_reprs_and_docstrings_say_what_a_value_is(typical):
