@@ -55,6 +55,8 @@ def test_every_labelled_value(printed, typical):
         "Location of Feed in TIRA analysis:": typical.feed_location,
         "Spillover Loss dB =": typical.spillover_db,
         "Amplitude Taper   =": typical.taper_db,
+        "Feed Beamwidth:": typical.beamwidth,
+        "Level (dB):": typical.level,
         "Main diameter:": r.diameter,
         "Directivity:": typical.directivity_db(frequency_ghz=10, unit="in"),
     }
