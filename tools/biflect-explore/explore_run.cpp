@@ -72,15 +72,12 @@ Problem withFeedFile(const Options& options) {
     return problem;
 }
 
-// What the physical optics of a run may take.
-constexpr double mostSeconds = 3600;
-constexpr double mostBytes = 4.0 * (1 << 30);
+// What the physical optics of a run may take: biflect-diffraction's limits.
+constexpr double mostSeconds = diffraction::mostRunSeconds;
+constexpr double mostBytes = diffraction::mostRunBytes;
 
 std::string duration(double seconds) {
-    if (seconds < 120) return support::formatted("%.0f s", seconds);
-    if (seconds < 5400) return support::formatted("%.0f minutes", seconds / 60);
-    const double hours = std::round(seconds / 360) / 10;
-    return support::formatted("%g", hours) + (hours == 1 ? " hour" : " hours");
+    return diffraction::durationText(seconds);
 }
 
 // Refuses a map beyond the limits, with its estimate; says the estimate of one that takes
