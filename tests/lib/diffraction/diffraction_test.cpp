@@ -242,6 +242,37 @@ TEST(Cost, CountsTheAnalysisBeforeItIsMade) {
     EXPECT_LT(ten.seconds(1), 0.05);
 }
 
+TEST(RunCost, TimesAreSaidInSecondsMinutesOrHours) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{20, "20 s"},         {119.4, "119 s"},           {120, "2 minutes"},
+                 {3599, "60 minutes"}, {5399, "90 minutes"},       {5400, "1.5 hours"},
+                 {7200, "2 hours"},    {3600 * 1.04, "62 minutes"}};
+    for (const auto& c : cases) EXPECT_EQ(c.text, durationText(c.seconds)) << c.seconds;
+}
+
+TEST(RunCost, IsTheSumOfItsAnalysesAndAFrequencyTooSmallCostsNothing) {
+    // at 0.1 GHz the typical subreflector is 27.7128 / 118.03 = 0.235 wavelengths across
+    EXPECT_EQ(0, estimateRun(typical(10), {0.1}, 1, 1).seconds);
+    const RunCost run = estimateRun(typical(10), {0.1, 5, 10}, 1, 2);
+    const Cost five = estimateCost(typical(5), Sampling{}), ten = estimateCost(typical(10), {});
+    EXPECT_DOUBLE_EQ(five.seconds(2) + ten.seconds(2), run.seconds);
+    EXPECT_EQ(ten.bytes, run.bytes);
+    EXPECT_EQ(10, run.worstFrequency);
+    EXPECT_TRUE(run.withinLimits());
+}
+
+TEST(FrequencySummary, AFrequencyTooSmallForTheMethodIsARemarkWithItsSizeOnly) {
+    const FrequencySummary s = summariseFrequency(typical(10), 0.1, 1, 1);
+    EXPECT_FALSE(s.analysed);
+    EXPECT_EQ("subreflector 0.235 wavelengths across: outside the method's range", s.remark);
+    const auto values = summaryValues(s);
+    EXPECT_EQ(0.1, values[0]);
+    EXPECT_NEAR(0.23480, values[1], 1e-5);
+    for (std::size_t i = 2; i < values.size(); ++i) EXPECT_TRUE(std::isnan(values[i])) << i;
+}
+
 TEST(Analysis, TheApertureFieldTendsToGeometricOpticsAwayFromTheRim) {
     const Analysis a = analyse(typical(10), Sampling{}, 2);
     for (const AperturePoint& p : a.aperture) {
