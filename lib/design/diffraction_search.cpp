@@ -1,14 +1,11 @@
 #include "design/diffraction_search.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <thread>
+#include <memory>
 
+#include "design/parallel.h"
 #include "pattern/directivity.h"
 
 namespace biflect::design {
@@ -232,19 +229,18 @@ DiffractionMap planMap(const Problem& problem, int count, int threads) {
     const std::size_t feeds = std::size_t(p.feedPosition.count);
     map.points.resize(total);
     map.analyses.resize(total);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        Designer designer(p);
-        for (std::size_t i = next++; i < total; i = next++) {
-            const FirstOrderDesign d = designer.designInFull(p.subCentre.at(int(i / feeds)),
-                                                             p.feedPosition.at(int(i % feeds)));
-            map.points[i] = pointOf(p, d);
-            if (analysable(p, map.points[i])) map.analyses[i] = diffractionProblem(p, d);
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < std::max(1, threads); ++t) workers.emplace_back(work);
-    for (std::thread& worker : workers) worker.join();
+    forEachIndex(total, threads, 1,
+                 [&]() -> IndexWork {
+                     auto designer = std::make_shared<Designer>(p);
+                     return [&map, &p, designer, feeds](std::size_t i) {
+                         const FirstOrderDesign d = designer->designInFull(
+                             p.subCentre.at(int(i / feeds)), p.feedPosition.at(int(i % feeds)));
+                         map.points[i] = pointOf(p, d);
+                         if (analysable(p, map.points[i]))
+                             map.analyses[i] = diffractionProblem(p, d);
+                     };
+                 },
+                 {});
     return map;
 }
 
@@ -252,10 +248,6 @@ std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
                                          const Progress& progress) {
     const std::size_t total = map.points.size();
     std::vector<DiffractionPoint> result(total);
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::mutex mutex;
-    std::condition_variable finished;
     // the largest analyses first, so that no thread is left with one at the end
     std::vector<std::size_t> order;
     std::vector<double> work(total, 0);
@@ -267,31 +259,19 @@ std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return work[a] > work[b]; });
-    auto worker = [&] {
-        for (std::size_t k = next++; k < total; k = next++) {
-            const std::size_t i = order[k];
-            result[i] =
-                map.analyses[i]
-                    ? fromAnalysis(map.points[i], diffraction::analyse(*map.analyses[i],
-                                                                       diffraction::Sampling{}, 1))
-                    : notAnalysed(map.points[i]);
-            if (++done == total) {
-                std::lock_guard<std::mutex> lock(mutex);
-                finished.notify_all();
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < std::max(1, threads); ++t) workers.emplace_back(worker);
-    if (progress) {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (done.load() < total) {
-            progress(done.load(), total);
-            finished.wait_for(lock, std::chrono::milliseconds(100));
-        }
-        progress(total, total);
-    }
-    for (std::thread& t : workers) t.join();
+    forEachIndex(
+        total, threads, 1,
+        [&]() -> IndexWork {
+            return [&](std::size_t k) {
+                const std::size_t i = order[k];
+                result[i] = map.analyses[i]
+                                ? fromAnalysis(map.points[i],
+                                               diffraction::analyse(*map.analyses[i],
+                                                                    diffraction::Sampling{}, 1))
+                                : notAnalysed(map.points[i]);
+            };
+        },
+        progress);
     return result;
 }
 

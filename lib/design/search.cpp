@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <thread>
+#include <memory>
 
+#include "design/parallel.h"
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
 
@@ -87,40 +84,18 @@ std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const P
     const std::size_t total = pointCount(problem);
     const std::size_t feeds = std::size_t(problem.feedPosition.count);
     std::vector<DesignPoint> grid(total);
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-
     // Each point is written by exactly one worker into its own slot, so the result does
     // not depend on how the points are shared out.
-    auto work = [&] {
-        Designer designer(problem);
-        for (;;) {
-            const std::size_t first = next.fetch_add(chunk);
-            if (first >= total) break;
-            const std::size_t last = std::min(total, first + chunk);
-            for (std::size_t p = first; p < last; ++p) {
-                grid[p] = designer.design(problem.subCentre.at(int(p / feeds)),
-                                          problem.feedPosition.at(int(p % feeds)));
-            }
-            if (done.fetch_add(last - first) + (last - first) == total) {
-                std::lock_guard<std::mutex> lock(mutex);
-                finished.notify_all();
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < std::max(1, threads); ++t) workers.emplace_back(work);
-    if (progress) {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (done.load() < total) {
-            progress(done.load(), total);
-            finished.wait_for(lock, std::chrono::milliseconds(100));
-        }
-        progress(total, total);
-    }
-    for (std::thread& worker : workers) worker.join();
+    forEachIndex(
+        total, threads, chunk,
+        [&]() -> IndexWork {
+            auto designer = std::make_shared<Designer>(problem);
+            return [&grid, &problem, designer, feeds](std::size_t p) {
+                grid[p] = designer->design(problem.subCentre.at(int(p / feeds)),
+                                           problem.feedPosition.at(int(p % feeds)));
+            };
+        },
+        progress);
     return grid;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/first_order.h"
+#include "design/parallel.h"
 #include "numeric/rows.h"
 
 namespace biflect::design {
@@ -83,7 +84,6 @@ std::size_t pointCount(const Problem& problem);
 
 // Point p of the grid: sub-centre index p / feed count, feed index p % feed count.
 // Reports progress (points done) from the calling thread while the workers run.
-using Progress = std::function<void(std::size_t done, std::size_t total)>;
 std::vector<DesignPoint> designGrid(const Problem& problem, int threads,
                                     const Progress& progress = {});
 
