@@ -19,6 +19,16 @@ A value the programs refuse raises ValueError with their message. docs/python.md
 the sources has a worked example.
 """
 
+import sys
+
+try:
+    import numpy  # noqa: F401  every table comes back as NumPy arrays
+except ImportError as missing:
+    raise ImportError(
+        f"biflect returns NumPy arrays, and this python ({sys.executable}) has no numpy: "
+        "run the python3 the module was built for, or install NumPy for this one"
+    ) from missing
+
 from ._biflect import (
     CosQ,
     Design,
