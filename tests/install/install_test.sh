@@ -55,9 +55,16 @@ done
 
 cleanup_leftover
 # The documents and examples, laid out as in the sources; the examples are the answer
-# files and nothing else.
-[ "$(cd "$docs/examples" && ls -A | tr '\n' ' ')" = "heavy.ans pattern.ans typical.ans " ] ||
+# files and nothing else, with the Python module's two scripts where it was built.
+examples="heavy.ans pattern.ans typical.ans "
+[ -z "${BIFLECT_PYTHON:-}" ] || examples="heavy.ans pattern.ans python typical.ans "
+[ "$(cd "$docs/examples" && ls -A | tr '\n' ' ')" = "$examples" ] ||
     fail "share/doc/biflect/examples holds [$(cd "$docs/examples" && ls -A | tr '\n' ' ')]"
+if [ -n "${BIFLECT_PYTHON:-}" ]; then
+    for file in examples/python/optimum.py examples/python/pattern_figure.py; do
+        cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
+    done
+fi
 for file in README.md examples/typical.ans examples/heavy.ans examples/pattern.ans; do
     cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
 done
