@@ -432,4 +432,39 @@ std::optional<int> answer(Request request, std::string_view error, const Program
     return std::nullopt;
 }
 
+FeedOption feedOption(const CommandLine& line) {
+    const bool cosQ = line.given("--beamwidth") || line.given("--level");
+    std::vector<std::string> given;
+    if (cosQ) given.push_back(line.given("--beamwidth") ? "--beamwidth" : "--level");
+    for (const char* model : {"--gaussian-taper", "--feed-pattern"})
+        if (line.given(model)) given.push_back(model);
+    if (given.empty())
+        throw UsageError(
+            "a feed is needed: --beamwidth and --level, --gaussian-taper or "
+            "--feed-pattern");
+    if (given.size() > 1)
+        throw UsageError(given[0] + " and " + given[1] + " are two feed models: give one");
+    if (cosQ) {
+        if (!line.given("--level")) throw UsageError("--beamwidth needs --level");
+        if (!line.given("--beamwidth")) throw UsageError("--level needs --beamwidth");
+        return FeedOption::CosQ;
+    }
+    return line.given("--gaussian-taper") ? FeedOption::Gaussian : FeedOption::Pattern;
+}
+
+TaperAt gaussianTaper(const CommandLine& line) {
+    const std::string name = "--gaussian-taper";
+    const std::string& text = line.text(name);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos)
+        throw UsageError(name + ": " + quote(text) + " is not DB:DEG (-12:35)");
+    const TaperAt taper{parseNumber(name, std::string_view(text).substr(0, colon)),
+                        parseNumber(name, std::string_view(text).substr(colon + 1))};
+    for (const auto& [value, bounds] :
+         {std::pair{taper.taperDb, taperBounds()}, std::pair{taper.angleDeg, offAxisAngleBounds()}})
+        if (!bounds.holds(value))
+            throw UsageError(name + ": " + freeForm(value) + " is not " + bounds.what);
+    return taper;
+}
+
 }  // namespace biflect::support

@@ -137,6 +137,20 @@ class CommandLine {
     std::vector<std::string> operands_;
 };
 
+// The one feed model a command line names: cos^Q by --beamwidth and --level (both), a
+// Gaussian by --gaussian-taper, a table by --feed-pattern. Throws UsageError for none, two,
+// or one half of cos^Q.
+enum class FeedOption { CosQ, Gaussian, Pattern };
+FeedOption feedOption(const CommandLine& line);
+
+// --gaussian-taper DB:DEG: the taper within taperBounds() at the angle off the axis within
+// offAxisAngleBounds().
+struct TaperAt {
+    float taperDb = 0;
+    float angleDeg = 0;
+};
+TaperAt gaussianTaper(const CommandLine& line);
+
 // The name of the folder a program is to write into, given after `option`, checked before
 // anything is computed: not empty, no control character (shown as \x1b), and not an
 // existing file or a path that cannot be a folder, the reason said. Throws UsageError.

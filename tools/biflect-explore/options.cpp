@@ -19,45 +19,23 @@ constexpr const char* optional[] = {
     "--frequency", "--unit",   "--max-sub-diameter", "--min-sub-wavelengths", "--po-grid",
     "--out",       "--threads"};
 
-// DB:DEG, a taper below 0 dB at an angle off the axis.
-GaussianFeed gaussianTaper(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos)
-        throw UsageError("--gaussian-taper: " + quote(text) + " is not DB:DEG (-12:35)");
-    const float taper = parseNumber("--gaussian-taper", text.substr(0, colon));
-    const float angle = parseNumber("--gaussian-taper", text.substr(colon + 1));
-    if (!(taper < 0))
-        throw UsageError("--gaussian-taper: " + freeForm(taper) + " is not a taper below 0 dB");
-    if (!(angle > 0 && angle < 180))
-        throw UsageError("--gaussian-taper: " + freeForm(angle) +
-                         " is not an angle between 0 and 180 degrees");
-    return {taper, angle};
-}
-
 // One feed model of the three; a pattern file's name is kept, to be read by the run.
 void readFeed(const CommandLine& line, Options& o) {
-    const bool cosQ = line.given("--beamwidth") || line.given("--level");
-    std::vector<std::string> given;
-    if (cosQ) given.push_back(line.given("--beamwidth") ? "--beamwidth" : "--level");
-    for (const char* model : {"--gaussian-taper", "--feed-pattern"})
-        if (line.given(model)) given.push_back(model);
-    if (given.empty())
-        throw UsageError(
-            "a feed is needed: --beamwidth and --level, --gaussian-taper or "
-            "--feed-pattern");
-    if (given.size() > 1)
-        throw UsageError(given[0] + " and " + given[1] + " are two feed models: give one");
     Problem& p = o.problem;
-    if (cosQ) {
-        if (!line.given("--level")) throw UsageError("--beamwidth needs --level");
-        if (!line.given("--beamwidth")) throw UsageError("--level needs --beamwidth");
-        p.beamwidth = line.number("--beamwidth", beamwidthBounds());
-        p.level = line.number("--level", levelBounds());
-    } else if (line.given("--gaussian-taper")) {
-        p.feed = gaussianTaper(line.text("--gaussian-taper"));
-    } else {
-        o.feedPattern = line.text("--feed-pattern");
-        if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
+    switch (feedOption(line)) {
+        case FeedOption::CosQ:
+            p.beamwidth = line.number("--beamwidth", beamwidthBounds());
+            p.level = line.number("--level", levelBounds());
+            break;
+        case FeedOption::Gaussian: {
+            const TaperAt taper = gaussianTaper(line);
+            p.feed = GaussianFeed{taper.taperDb, taper.angleDeg};
+            break;
+        }
+        case FeedOption::Pattern:
+            o.feedPattern = line.text("--feed-pattern");
+            if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
+            break;
     }
 }
 
