@@ -39,6 +39,7 @@ diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrder
     p.design = d.design;
     p.feedExponent = d.feedExponent;
     if (problem.feed && !isCosQ(*problem.feed)) p.feed = *problem.feed;
+    p.phaseCentre = problem.phaseCentre;
     p.wavelength = wavelengthInDouble(problem.frequency.value_or(1), problem.unit.value_or(1));
     return p;
 }
@@ -46,7 +47,8 @@ diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrder
 bool analysable(const Problem& problem, const DesignPoint& point) {
     return problem.frequency && point.realizable() &&
            !diffraction::tooSmallForTheMethod(point.subWavelengths) &&
-           std::isfinite(double(point.fullDiscDirectivity));
+           std::isfinite(double(point.fullDiscDirectivity)) &&
+           phaseCentreFits(point.subCentre, point.feedPosition, problem.phaseCentre);
 }
 
 namespace {

@@ -170,4 +170,8 @@ std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign
     return "";
 }
 
+bool phaseCentreFits(float subCentre, float feedPosition, float phaseCentre) {
+    return double(phaseCentre) < std::fabs(double(feedPosition) - double(subCentre));
+}
+
 }  // namespace biflect::design

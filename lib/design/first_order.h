@@ -87,4 +87,8 @@ FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table
 std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign& design,
                             std::string_view angleStepName);
 
+// Whether a phase centre `phaseCentre` from the feed toward the subreflector stays on the
+// feed's side of the subreflector's vertex, where physical optics can place it.
+bool phaseCentreFits(float subCentre, float feedPosition, float phaseCentre);
+
 }  // namespace biflect::design

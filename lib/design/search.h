@@ -33,6 +33,9 @@ struct Problem {
     float level = -10;     // dB at which the beamwidth is measured
     // A Gaussian or tabulated feed in place of the cos^Q of beamwidth and level.
     std::optional<FeedModel> feed;
+    // The feed's phase centre from the feed position toward the subreflector, in the unit of
+    // the lengths; physical optics only, as the first-order design has no phase.
+    float phaseCentre = 0;
     float angleStep = 1;             // increment of the aperture-to-feed table, degrees
     std::optional<float> frequency;  // GHz; with it, the directivity
     std::optional<int> unit;         // length unit code 1 in, 2 ft, 3 cm, 4 m, when named

@@ -83,9 +83,7 @@ Setup setUp(const Options& o) {
     }
     const std::string refusal = design::analysisRefusal(input, s.first, "--angle-step");
     if (!refusal.empty()) throw Usage{refusal};
-    // the phase centre stays on the feed's side of the subreflector's vertex
-    const double room = std::fabs(double(o.feedPosition) - double(o.subCentre));
-    if (!(double(o.phaseCentre) < room))
+    if (!design::phaseCentreFits(o.subCentre, o.feedPosition, o.phaseCentre))
         throw Usage{"--phase-centre: " + support::freeForm(o.phaseCentre) +
                     " puts the phase centre at or beyond the subreflector"};
     return s;

@@ -58,10 +58,22 @@ bool feedIsCosQ(const Problem& problem) {
     return !problem.feed || isCosQ(*problem.feed);
 }
 
+namespace {
+
+// ", phase centre D UNIT toward the subreflector" when it is not at the feed position.
+std::string phaseCentreWords(const Problem& problem) {
+    if (problem.phaseCentre == 0) return "";
+    return ", phase centre " + freeForm(problem.phaseCentre) + " " + lengthUnitName(problem) +
+           " toward the subreflector";
+}
+
+}  // namespace
+
 std::string feedText(const Problem& problem) {
     if (feedIsCosQ(problem))
-        return freeForm(problem.beamwidth) + " deg at " + freeForm(problem.level) + " dB";
-    return feedName(*problem.feed);
+        return freeForm(problem.beamwidth) + " deg at " + freeForm(problem.level) + " dB" +
+               phaseCentreWords(problem);
+    return feedName(*problem.feed) + phaseCentreWords(problem);
 }
 
 std::string lengthUnitName(const Problem& problem) {
@@ -103,8 +115,9 @@ namespace {
 
 // The feed as best.csv names it, its model first: "cos^Q 60 deg at -10 dB (Q 33.21)".
 std::string feedCell(const Problem& problem) {
-    return csvText(feedIsCosQ(problem) ? feedName(CosQFeed{problem.beamwidth, problem.level})
-                                       : feedName(*problem.feed));
+    return csvText((feedIsCosQ(problem) ? feedName(CosQFeed{problem.beamwidth, problem.level})
+                                        : feedName(*problem.feed)) +
+                   phaseCentreWords(problem));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 constexpr const char* required[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
                                     "--feed-position"};
 constexpr const char* optional[] = {
-    "--beamwidth", "--level",  "--gaussian-taper",   "--feed-pattern",        "--angle-step",
-    "--frequency", "--unit",   "--max-sub-diameter", "--min-sub-wavelengths", "--po-grid",
-    "--out",       "--threads"};
+    "--beamwidth",    "--level", "--gaussian-taper",   "--feed-pattern",        "--angle-step",
+    "--frequency",    "--unit",  "--max-sub-diameter", "--min-sub-wavelengths", "--po-grid",
+    "--phase-centre", "--out",   "--threads"};
 
 // One feed model of the three; a pattern file's name is kept, to be read by the run.
 void readFeed(const CommandLine& line, Options& o) {
@@ -62,7 +62,7 @@ Options parse(const std::vector<std::string>& args) {
     }
     if (line.given("--max-sub-diameter"))
         p.maxSubDiameter = line.number("--max-sub-diameter", diameterBounds());
-    for (const char* name : {"--min-sub-wavelengths", "--po-grid"}) {
+    for (const char* name : {"--min-sub-wavelengths", "--po-grid", "--phase-centre"}) {
         if (line.given(name) && !p.frequency)
             throw UsageError(std::string(name) + " needs --frequency");
     }
@@ -72,6 +72,7 @@ Options parse(const std::vector<std::string>& args) {
             p.minSubWavelengths = line.number("--min-sub-wavelengths", subWavelengthsBounds());
         if (line.given("--po-grid"))
             options.poGrid = line.whole("--po-grid", fewestMapValues, mostMapValues);
+        if (line.given("--phase-centre")) p.phaseCentre = line.number("--phase-centre");
     }
     if (line.given("--out"))
         options.out = line.folder("--out");

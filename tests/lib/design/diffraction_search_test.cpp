@@ -166,6 +166,24 @@ TEST(Map, AnalysesOnlyWhatPhysicalOpticsDescribes) {
     EXPECT_GT(taken, 0);
 }
 
+// A phase centre 20 in toward the subreflector: the design with the feed at 30 and the
+// subreflector at 10 has just 20 in of room and is not analysed, the one with the feed at
+// 35 (25 in) is, with its phase centre carried into the analysis.
+TEST(Map, APhaseCentreOnlyWhereItStaysBeforeTheSubreflector) {
+    EXPECT_TRUE(phaseCentreFits(10, 30, 19.99f));
+    EXPECT_FALSE(phaseCentreFits(10, 30, 20));
+    EXPECT_FALSE(phaseCentreFits(-10, -30, 20));
+    EXPECT_TRUE(phaseCentreFits(10, 30, -5));
+    Problem p = typical(axisOf(10, 10, 1), axisOf(30, 35, 5), 10, 10);
+    p.phaseCentre = 20;
+    const DiffractionMap map = planMap(p, 2, 1);
+    ASSERT_EQ(2u, map.points.size());
+    ASSERT_TRUE(map.points[0].realizable() && map.points[1].realizable());
+    EXPECT_FALSE(map.analyses[0].has_value());
+    ASSERT_TRUE(map.analyses[1].has_value());
+    EXPECT_EQ(20.0, map.analyses[1]->phaseCentre);
+}
+
 // The typical design at 10 GHz by physical optics: the physics notes' 46.284 dBi by
 // geometric optics and 46.017 by physical optics.
 TEST(Analysis, TheTypicalDesign) {
