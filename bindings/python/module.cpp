@@ -364,7 +364,7 @@ std::shared_ptr<Exploration> explore(
     std::optional<double> beamwidth, std::optional<double> level, const std::optional<Feed>& feed,
     double angleStep, std::optional<double> frequency, std::optional<std::string> unit,
     std::optional<double> maxSubDiameter, std::optional<double> minSubWavelengths,
-    std::optional<int> poGrid, bool noLimits, int threads) {
+    std::optional<int> poGrid, std::optional<double> phaseCentre, bool noLimits, int threads) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
@@ -408,6 +408,8 @@ std::shared_ptr<Exploration> explore(
                          std::to_string(tableCapacity));
     }
     if (poGrid && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
+    if (phaseCentre && !p.frequency) throw UsageError("phase_centre needs frequency_ghz");
+    if (phaseCentre) p.phaseCentre = support::checkNumber("phase_centre", *phaseCentre);
     if (poGrid && (*poGrid < design::fewestMapValues || *poGrid > design::mostMapValues))
         throw UsageError("po_grid: " + std::to_string(*poGrid) + " is not a whole number from " +
                          std::to_string(design::fewestMapValues) + " to " +
@@ -558,9 +560,7 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const py::object& frequenc
     input.wavelength = wavelength(float(list.front()), run->unit);
     const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    // the phase centre stays on the feed's side of the subreflector's vertex
-    const double room = std::fabs(double(d.input.feedPosition) - double(d.input.subCentre));
-    if (!(double(run->phaseCentre) < room))
+    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, run->phaseCentre))
         throw UsageError("phase_centre: " + shown(run->phaseCentre) +
                          " puts the phase centre at or beyond the subreflector");
     diffraction::Problem problem;
@@ -806,14 +806,16 @@ PYBIND11_MODULE(_biflect, m) {
           py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
           py::arg("frequency_ghz") = py::none(), py::arg("unit") = py::none(),
           py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_wavelengths") = py::none(),
-          py::arg("po_grid") = py::none(), py::arg("no_limits") = false, py::arg("threads") = 0,
+          py::arg("po_grid") = py::none(), py::arg("phase_centre") = py::none(),
+          py::arg("no_limits") = false, py::arg("threads") = 0,
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
           "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
           "the best\nhas the highest physical directivity and a subreflector at least "
           "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
-          "physical optics, refused\nwhen estimated beyond an hour or 4 GiB unless "
-          "no_limits=True. threads 0: one per core.");
+          "physical optics (the feed's\nphase centre phase_centre toward the subreflector), "
+          "refused when estimated beyond an\nhour or 4 GiB unless no_limits=True. threads 0: "
+          "one per core.");
 
     py::class_<Diffraction, std::shared_ptr<Diffraction>>(
         m, "Diffraction", "Physical optics on the subreflector (made by biflect.diffraction).")

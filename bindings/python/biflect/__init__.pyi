@@ -125,6 +125,7 @@ def explore(
     max_sub_diameter: Optional[float] = None,
     min_sub_wavelengths: Optional[float] = None,
     po_grid: Optional[int] = None,
+    phase_centre: Optional[float] = None,
     no_limits: bool = False,
     threads: int = 0,
 ) -> Exploration: ...

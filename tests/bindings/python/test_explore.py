@@ -14,10 +14,10 @@ HORN = SOURCE / "examples" / "feeds" / "corrugated-horn.txt"
 # Each case: the reflector, then the grid and feed as the program and the module take
 # them, then what the program alone takes.
 CASES = {
-    "typical with a frequency and a largest diameter": (
+    "typical with a frequency, a largest diameter and a phase centre": (
         (100, 60, 1),
         dict(sub_centre=(-20, 20, 5), feed_position=(5, 60, 5), beamwidth=60, level=-10,
-             frequency_ghz=10, unit="in", max_sub_diameter=30, po_grid=2),
+             frequency_ghz=10, unit="in", max_sub_diameter=30, po_grid=2, phase_centre=0.5),
         (),
     ),
     "decimal steps, a shallow reflector": (
@@ -49,7 +49,8 @@ OPTIONS = {"sub_centre": "--sub-centre", "feed_position": "--feed-position",
            "beamwidth": "--beamwidth", "level": "--level", "angle_step": "--angle-step",
            "frequency_ghz": "--frequency", "unit": "--unit",
            "max_sub_diameter": "--max-sub-diameter",
-           "min_sub_wavelengths": "--min-sub-wavelengths", "po_grid": "--po-grid"}
+           "min_sub_wavelengths": "--min-sub-wavelengths", "po_grid": "--po-grid",
+           "phase_centre": "--phase-centre"}
 
 
 def command_line(reflector, grid):
