@@ -22,9 +22,12 @@ def program(name):
 
 
 def run(name, *args, cwd, stdin=None):
-    """Runs a program of this build in `cwd`; returns the completed process."""
+    """Runs a program of this build in `cwd`; returns the completed process. The runtime
+    the sanitized build preloads for python, and its leaks left unreported, are python's
+    alone: a program keeps its own."""
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
     return subprocess.run([str(program(name)), *map(str, args)], cwd=cwd, input=stdin,
-                          capture_output=True, text=True, timeout=120)
+                          capture_output=True, text=True, timeout=120, env=env)
 
 
 @pytest.fixture(scope="session")
