@@ -55,9 +55,9 @@ done
 
 cleanup_leftover
 # The documents and examples, laid out as in the sources; the examples are the answer
-# files and nothing else, with the Python module's two scripts where it was built.
-examples="heavy.ans pattern.ans typical.ans "
-[ -z "${BIFLECT_PYTHON:-}" ] || examples="heavy.ans pattern.ans python typical.ans "
+# files and the feed patterns, with the Python module's two scripts where it was built.
+examples="feeds heavy.ans pattern.ans typical.ans "
+[ -z "${BIFLECT_PYTHON:-}" ] || examples="feeds heavy.ans pattern.ans python typical.ans "
 [ "$(cd "$docs/examples" && ls -A | tr '\n' ' ')" = "$examples" ] ||
     fail "share/doc/biflect/examples holds [$(cd "$docs/examples" && ls -A | tr '\n' ' ')]"
 if [ -n "${BIFLECT_PYTHON:-}" ]; then
@@ -65,7 +65,8 @@ if [ -n "${BIFLECT_PYTHON:-}" ]; then
         cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
     done
 fi
-for file in README.md examples/typical.ans examples/heavy.ans examples/pattern.ans; do
+for file in README.md examples/typical.ans examples/heavy.ans examples/pattern.ans \
+    examples/feeds/corrugated-horn.txt examples/feeds/gaussian.txt examples/feeds/make_feeds.py; do
     cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
 done
 (cd "$source_dir/docs" && find . -path ./man -prune -o -type f ! -name '.*' -print | sort) >"$work/source_docs"
