@@ -18,11 +18,10 @@
 #include <variant>
 #include <vector>
 
-#include "biflect-explore/explore_text.h"
-#include "biflect-explore/options.h"
 #include "design/diffraction_search.h"
 #include "design/first_order.h"
 #include "design/search.h"
+#include "design/search_text.h"
 #include "diffraction/diffraction.h"
 #include "export/profile.h"
 #include "geometry/ray_trace.h"
@@ -43,7 +42,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // biflect-explore's largest grid.
-constexpr int mostPoints = int(tools::explore::mostPoints);
+constexpr int mostPoints = int(design::mostPoints);
 
 int threadCount(int threads) {
     if (threads < 0) throw UsageError("threads: " + std::to_string(threads) + " is below 0");
@@ -394,19 +393,10 @@ std::shared_ptr<Exploration> explore(
         p.minSubWavelengths = minSubWavelengths
                                   ? support::checkNumber("min_sub_wavelengths", *minSubWavelengths,
                                                          support::subWavelengthsBounds())
-                                  : tools::explore::defaultMinSubWavelengths;
+                                  : design::defaultMinSubWavelengths;
     const int workers = threadCount(threads);
-    if (design::pointCount(p) > std::size_t(mostPoints))
-        throw UsageError("the grid has " + std::to_string(design::pointCount(p)) +
-                         " points, more than " + std::to_string(mostPoints));
-    if (!design::angleStepFits(p)) {
-        const RowCount rows = feedTableRows(p.rimAngle, p.angleStep);
-        throw UsageError("angle_step " + shown(p.angleStep) + " gives " +
-                         (rows.representable ? std::to_string(rows.rows) : std::string("no")) +
-                         " table rows for a rim angle of " + shown(p.rimAngle) +
-                         "; the table holds " + std::to_string(fewestTableRows) + " to " +
-                         std::to_string(tableCapacity));
-    }
+    const std::string refusal = design::gridRefusal(p, "angle_step");
+    if (!refusal.empty()) throw UsageError(refusal);
     if (poGrid && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
     if (phaseCentre && !p.frequency) throw UsageError("phase_centre needs frequency_ghz");
     if (phaseCentre) p.phaseCentre = support::checkNumber("phase_centre", *phaseCentre);
@@ -464,7 +454,7 @@ std::string pythonName(const std::string& column, const std::vector<std::string>
 // designs.csv's columns as the program names them, as Python names.
 std::vector<std::string> designColumns(const design::Problem& problem) {
     std::vector<std::string> names;
-    const std::string header = tools::explore::csvHeader(problem);
+    const std::string header = design::csvHeader(problem);
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = header.find(',', start);
@@ -485,7 +475,7 @@ py::dict designsOf(Exploration& e) {
     auto eachRow = [&](const auto& take) {
         std::vector<std::string> cells(count);
         for (std::size_t p = 0; p < e.grid.size(); ++p) {
-            const std::string row = tools::explore::csvRow(e.problem, e.grid[p]);
+            const std::string row = design::csvRow(e.problem, e.grid[p]);
             std::size_t start = 0;
             for (std::size_t c = 0; c < count; ++c) {
                 const std::size_t comma = row.find(',', start);
@@ -796,7 +786,7 @@ PYBIND11_MODULE(_biflect, m) {
             "the\nphysical-optics map; None without po_grid or a best.")
         .def("__repr__", [](const Exploration& e) {
             return "Exploration(" + std::to_string(e.grid.size()) + " designs, best " +
-                   (e.refinedBest ? tools::explore::describe(e.problem, *e.refinedBest)
+                   (e.refinedBest ? design::describe(e.problem, *e.refinedBest)
                                   : std::string("none")) +
                    ")";
         });

@@ -22,6 +22,14 @@ using Axis = Sweep;
 // Whether the range gives a whole, positive number of values; the count is set.
 bool countAxis(Axis& axis);
 
+// Grids beyond this many points are refused.
+inline constexpr std::size_t mostPoints = 1000000;
+
+// The smallest subreflector the best may have with a frequency, unless given: below about
+// ten wavelengths neither geometric optics nor physical optics with a far-field feed
+// describes a subreflector.
+inline constexpr float defaultMinSubWavelengths = 10;
+
 // Everything one exploration needs. Lengths are in the unit of the diameter.
 struct Problem {
     float diameter = 100;

@@ -8,11 +8,11 @@
 #include <ostream>
 #include <thread>
 
-#include "biflect-explore/explore_text.h"
 #include "biflect-explore/figures.h"
 #include "biflect-explore/options.h"
 #include "design/diffraction_search.h"
 #include "design/search.h"
+#include "design/search_text.h"
 #include "illumination/feed_file.h"
 #include "support/escape.h"
 #include "support/format.h"

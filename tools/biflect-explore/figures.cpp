@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "biflect-explore/explore_text.h"
+#include "design/search_text.h"
 #include "numeric/angles.h"
 #include "support/format.h"
 #include "support/svg_device.h"

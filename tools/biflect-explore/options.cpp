@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "design/search_text.h"
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
 #include "support/escape.h"
@@ -80,17 +81,8 @@ Options parse(const std::vector<std::string>& args) {
         checkFolderName("--out", options.out);
     if (line.given("--threads")) options.threads = line.whole("--threads", 1, 256);
 
-    if (pointCount(p) > mostPoints)
-        throw UsageError("the grid has " + std::to_string(pointCount(p)) + " points, more than " +
-                         std::to_string(mostPoints));
-    if (!angleStepFits(p)) {
-        const RowCount rows = feedTableRows(p.rimAngle, p.angleStep);
-        throw UsageError("--angle-step " + freeForm(p.angleStep) + " gives " +
-                         (rows.representable ? std::to_string(rows.rows) : std::string("no")) +
-                         " table rows for a rim angle of " + freeForm(p.rimAngle) +
-                         "; the table holds " + std::to_string(fewestTableRows) + " to " +
-                         std::to_string(tableCapacity));
-    }
+    const std::string refusal = gridRefusal(p, "--angle-step");
+    if (!refusal.empty()) throw UsageError(refusal);
     return options;
 }
 

@@ -98,14 +98,6 @@ inline constexpr const char* help =
     "or another run is writing FOLDER; 2 for a command line it does not take: the usage\n"
     "and one line saying what is wrong, nothing written.\n";
 
-// Grids beyond this many points are refused.
-inline constexpr std::size_t mostPoints = 1000000;
-
-// The smallest subreflector the best may have with a frequency, unless given: below about
-// ten wavelengths neither geometric optics nor physical optics with a far-field feed
-// describes a subreflector.
-inline constexpr float defaultMinSubWavelengths = 10;
-
 struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line

@@ -4,13 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/diffraction_search.h"
 #include "design/search.h"
 
-namespace biflect::tools::explore {
-using namespace biflect::design;
+namespace biflect::design {
 
 // "in", "ft", "cm" or "m" for a unit code, "diameter unit" when none was named.
 std::string lengthUnitName(const Problem& problem);
@@ -25,6 +25,11 @@ std::string feedText(const Problem& problem);
 // directivity is named "as biflect prints" it and two columns follow: the subreflector
 // in wavelengths and the physical directivity (csvRow(problem, point)).
 std::string csvHeader(const Problem& problem);
+
+// Why the grid cannot be designed, as a clause, or empty: more than mostPoints points, or
+// an angle step that gives the table fewer than 3 or more than tableCapacity rows
+// ("ANGLESTEPNAME 50 gives 2 table rows for a rim angle of 60; the table holds 3 to 3610").
+std::string gridRefusal(const Problem& problem, std::string_view angleStepName);
 std::string csvRow(const DesignPoint& point);
 std::string csvRow(const Problem& problem, const DesignPoint& point);
 
@@ -74,4 +79,4 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
 // A design in one line: its positions, losses and geometry at biflect's printed precision.
 std::string describe(const Problem& problem, const DesignPoint& point);
 
-}  // namespace biflect::tools::explore
+}  // namespace biflect::design

@@ -1,15 +1,15 @@
-#include "biflect-explore/explore_text.h"
+#include "design/search_text.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/rows.h"
 #include "pattern/directivity.h"
 #include "support/format.h"
 #include "support/page.h"
 
-namespace biflect::tools::explore {
+namespace biflect::design {
 using namespace biflect::support;
-using namespace biflect::design;
 namespace {
 
 // The report file and profile files best.ans names.
@@ -323,4 +323,16 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
     return text;
 }
 
-}  // namespace biflect::tools::explore
+std::string gridRefusal(const Problem& problem, std::string_view angleStepName) {
+    if (pointCount(problem) > mostPoints)
+        return "the grid has " + std::to_string(pointCount(problem)) + " points, more than " +
+               std::to_string(mostPoints);
+    if (angleStepFits(problem)) return "";
+    const RowCount rows = feedTableRows(problem.rimAngle, problem.angleStep);
+    return std::string(angleStepName) + " " + freeForm(problem.angleStep) + " gives " +
+           (rows.representable ? std::to_string(rows.rows) : std::string("no")) +
+           " table rows for a rim angle of " + freeForm(problem.rimAngle) + "; the table holds " +
+           std::to_string(fewestTableRows) + " to " + std::to_string(tableCapacity);
+}
+
+}  // namespace biflect::design

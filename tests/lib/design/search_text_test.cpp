@@ -1,4 +1,4 @@
-#include "biflect-explore/explore_text.h"
+#include "design/search_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace biflect::tools::explore {
+namespace biflect::design {
 namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -317,4 +317,4 @@ TEST(Feed, AGaussianIsNamedAndLeftOutOfTheAnswerFile) {
 }
 
 }  // namespace
-}  // namespace biflect::tools::explore
+}  // namespace biflect::design
