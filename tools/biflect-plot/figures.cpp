@@ -491,6 +491,17 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     }
     const bool beamwidth = table.columns[0] == "Beamwidth";
     const Range x = rangeOf(xs), y = rangeOf(ys, 0.1);
+    // a sweep over levels: the level the feed then has at the rim, on its own scale
+    std::vector<std::vector<XY>> rim(1);
+    const std::vector<std::optional<double>> taper = rimTaper(table);
+    for (std::size_t r = 0; r < taper.size(); ++r) {
+        if (taper[r] && table.rows[r][0].value)
+            rim.back().push_back({*table.rows[r][0].value, *taper[r]});
+        else if (!rim.back().empty())
+            rim.emplace_back();
+    }
+    if (rim.back().empty()) rim.pop_back();
+    const Range yRim = rim.empty() ? y : rangeOf(ysOf(rim), 0.1);
 
     const bool marked = pointCount(curves[2]) <= markedRows;
     auto shown = [marked](Marker m) { return marked ? m : Marker::None; };
@@ -498,8 +509,12 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
         {"Spillover (past the rim and into the blocked cone)", blue, 1, shown(Marker::Circle)},
         {"Taper Loss", green, 2, shown(Marker::Square)},
         {"Total", black, 1, shown(Marker::Cross)}};
+    if (!rim.empty())
+        legend.push_back(
+            {"Feed level at the subreflector's rim (right axis)", orange, 3, shown(Marker::Plus)});
     AreaLines lines;
     for (const auto& c : curves) append(lines, inArea(c, x, y));
+    append(lines, inArea(rim, x, yRim));
     constexpr std::size_t totalColumn = 3;
     constexpr PLFLT bestScale = 2.6;
     const std::optional<std::size_t> best = bestTotalRow(table);
@@ -513,14 +528,28 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
             legend.push_back({"at the end of the sweep: the best may lie beyond it", red, 0});
     }
 
-    f.viewport(valueLines(title));
+    f.viewport(valueLines(title), rim.empty() ? 0.95 : 0.88);
     f.placeLegend(legend, lines, 0.5 * markerSize * bestScale);
+    if (!rim.empty()) {
+        f.window(x, yRim);
+        f.pls().col0(black);
+        f.pls().box("", 0, 0, "cmstv", 0, 0);
+        f.pls().col0(orange);
+        f.pls().mtex("r", 5.0, 0.5, 0.5, "Feed level at the rim (dB)");
+        f.curve(rim, orange, 3, Marker::Plus);
+    }
     f.window(x, y);
     // a sweep over levels varies the level at which the feed's beamwidth is measured, not
     // the taper at the subreflector's rim
-    f.frame(beamwidth ? angleLabel("Feed beamwidth")
-                      : "Feed level at which its beamwidth is measured (dB)",
-            "Loss (dB)");
+    const std::string xLabel = beamwidth ? angleLabel("Feed beamwidth")
+                                         : "Feed level at which its beamwidth is measured (dB)";
+    if (rim.empty()) {
+        f.frame(xLabel, "Loss (dB)");
+    } else {
+        f.pls().col0(black);
+        f.pls().box("bcnst", 0, 0, "bnstv", 0, 0);
+        f.pls().lab(plainText(xLabel).c_str(), "Loss (dB)", "");
+    }
     f.curve(curves[0], blue, 1, Marker::Circle);
     f.curve(curves[1], green, 2, Marker::Square);
     f.curve(curves[2], black, 1, Marker::Cross);

@@ -183,6 +183,7 @@ class Reader {
             report_.reflectors.emplace_back();
             design_.clear();
             designFeedTable_ = 0;
+            subtendedAngle_.reset();
             return i + 1;
         }
         if (readValueLine(line)) return i + 1;
@@ -204,10 +205,16 @@ class Reader {
                 labelledValue(line, {" Subref Center to Origin:", "Subref Center to Origin"})) {
             design_ = {*value};
             designFeedTable_ = 0;
+            subtendedAngle_.reset();
             return true;
         }
         if (auto value = labelledValue(line, {" Feed to Origin:", "Feed to Origin"})) {
             design_.push_back(*value);
+            return true;
+        }
+        if (auto value = labelledValue(line, {" Feed subtended angle:", ""})) {
+            const std::optional<Cell> cell = readField(value->second);
+            if (cell && cell->value) subtendedAngle_ = *cell->value;
             return true;
         }
         if (auto value = labelledValue(line, {" Location of Feed in TIRA analysis:", ""})) {
@@ -281,6 +288,7 @@ class Reader {
                 if (above + 1 == i &&
                     (startsWith(line, " Beamwidth level dB =") || startsWith(line, " Beamwidth =")))
                     table.heading = collapse(line);
+                table.subtendedAngle = subtendedAngle_;
                 break;
             case TableKind::Distribution:
                 table.heading = collapse(lines_[i]);
@@ -360,6 +368,7 @@ class Reader {
     Report report_;
     std::vector<LabelledValue> design_;  // positions of the current particular design
     int designFeedTable_ = 0;
+    std::optional<double> subtendedAngle_;  // of the current particular design
 };
 
 }  // namespace

@@ -30,7 +30,10 @@ struct Table {
     std::string heading;                // the report's own heading line, blanks collapsed
     std::vector<LabelledValue> values;  // what the report prints with the table
     bool absolute = false;              // a pattern preceded by the absolute-level line
-    std::vector<std::string> columns;   // column names as the report heads them
+    // A loss sweep's design: its feed subtended angle as printed, degrees, when the report
+    // gives it.
+    std::optional<double> subtendedAngle;
+    std::vector<std::string> columns;  // column names as the report heads them
     std::vector<std::vector<Cell>> rows;
     std::size_t reflector = 0;  // index into Report::reflectors
 };

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "geometry/placement.h"
+#include "illumination/feed_pattern.h"
 #include "numeric/angles.h"
 #include "pattern/far_field.h"
 
@@ -86,6 +89,29 @@ std::vector<Span> markedSpans(const Table& table, std::size_t xColumn,
         a = b;
     }
     return spans;
+}
+
+std::vector<std::optional<double>> rimTaper(const Table& lossSweep) {
+    const std::size_t equals = lossSweep.heading.find('=');
+    if (lossSweep.columns.empty() || lossSweep.columns[0] == "Beamwidth" ||
+        !lossSweep.subtendedAngle || equals == std::string::npos)
+        return {};
+    const std::string text = lossSweep.heading.substr(equals + 1);
+    char* end = nullptr;
+    const double beamwidth = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(beamwidth)) return {};
+    const double edge = 0.5 * std::fabs(*lossSweep.subtendedAngle) * piDouble / 180;
+    std::vector<std::optional<double>> taper;
+    for (const std::vector<Cell>& row : lossSweep.rows) {
+        std::optional<double> level;
+        if (!row.empty() && row[0].value) {
+            const FeedModel feed = CosQFeed{float(beamwidth), float(*row[0].value)};
+            const double voltage = meanVoltage(feed, edge);
+            if (voltage > 0) level = double(float(20 * std::log10(voltage)));
+        }
+        taper.push_back(level);
+    }
+    return taper;
 }
 
 std::optional<std::size_t> bestTotalRow(const Table& lossSweep) {

@@ -47,6 +47,11 @@ std::vector<Span> markedSpans(const Table& table, std::size_t xColumn,
 // equal totals; no value when no total is a number.
 std::optional<std::size_t> bestTotalRow(const Table& lossSweep);
 
+// A sweep over levels: for each row, the feed's level at the subreflector's rim in dB (the
+// row's level and the heading's beamwidth give the feed, the design's subtended angle the
+// rim); empty for a sweep over beamwidths or a report that does not give the angle.
+std::vector<std::optional<double>> rimTaper(const Table& lossSweep);
+
 // Whether `row` is the first or the last row with a number in `column`. A best value found
 // there may lie outside the sweep: the rows do not show the values fall off beyond it.
 bool atSweepEnd(const Table& table, std::size_t row, std::size_t column);

@@ -331,6 +331,9 @@ TEST(ReadReport, ValuesPrintedWithTheTables) {
                                           {"Frequency (GHz)", "10.0000"},
                                           {"Directivity", "45.94 dB"}}),
               tables[3].values);
+    // the loss sweep knows its design's subtended angle, the rim of its feed
+    EXPECT_EQ(std::optional<double>(64.408), tables[1].subtendedAngle);
+    EXPECT_FALSE(tables[0].subtendedAngle);
     EXPECT_FALSE(tables[3].absolute);
     EXPECT_TRUE(tables[4].absolute);
     EXPECT_EQ("Main diameter", tables[4].values.at(0).first);

@@ -101,6 +101,31 @@ TEST(BestTotalRow, LargestTotalIsTheBest) {
     EXPECT_FALSE(bestTotalRow(tableOf(TableKind::LossSweep, {})));
 }
 
+// The feed at the rim of the typical design (subtended angle 64.408, edge 32.204 deg): a
+// 60 deg beamwidth at -10 dB gives Q = 10 / (-20 log10 cos 15 deg) = 33.217, so the rim
+// sees 20 Q log10 cos(16.102 deg) = -11.544 dB; at -6 dB, -6.926; at -14 dB, -16.162.
+TEST(RimTaper, TheFeedLevelAtTheRimOfASweepOverLevels) {
+    Table levels = tableOf(TableKind::LossSweep,
+                           {{-6, 0, 0, 0}, {gap, 0, 0, 0}, {-10, 0, 0, 0}, {-14, 0, 0, 0}});
+    levels.columns = {"Edge Taper", "Spillover", "Taper Loss", "Total"};
+    levels.heading = "Beamwidth = 60.00";
+    levels.subtendedAngle = 64.408;
+    const std::vector<std::optional<double>> rim = rimTaper(levels);
+    ASSERT_EQ(4u, rim.size());
+    EXPECT_NEAR(-6.926, *rim[0], 0.001);
+    EXPECT_FALSE(rim[1]);
+    EXPECT_NEAR(-11.544, *rim[2], 0.001);
+    EXPECT_NEAR(-16.162, *rim[3], 0.001);
+    // none without the design's angle, and none for a sweep over beamwidths
+    Table noAngle = levels;
+    noAngle.subtendedAngle.reset();
+    EXPECT_TRUE(rimTaper(noAngle).empty());
+    Table beamwidths = levels;
+    beamwidths.columns[0] = "Beamwidth";
+    beamwidths.heading = "Beamwidth level dB = -10.00";
+    EXPECT_TRUE(rimTaper(beamwidths).empty());
+}
+
 TEST(AtSweepEnd, FirstAndLastRowsWithANumber) {
     // a best total on the first or last row with a total may lie outside the sweep
     Table sweep =
