@@ -395,24 +395,17 @@ void shadeRegions(plstream& pls, const Problem& problem, MapFields& f, const Ext
                   1.5, 0, darkGrey, 1, black, 1.5, 0, 0, c_plfill, true, toPlane, &plane);
         pls.psty(0);
     }
-    if (problem.maxSubDiameter) {
-        PLFLT limit = *problem.maxSubDiameter;
-        pls.col0(magenta);
+    // a limit of the subreflector's size: the contour of `field` at `limit`, thick and broken
+    auto boundary = [&](auto& field, PLFLT limit, PLINT colour, PLINT style) {
+        pls.col0(colour);
         pls.width(3);
-        pls.lsty(2);
-        pls.cont(f.diameter.data(), nx, ny, 1, nx, 1, ny, &limit, 1, toPlane, &plane);
+        pls.lsty(style);
+        pls.cont(field.data(), nx, ny, 1, nx, 1, ny, &limit, 1, toPlane, &plane);
         pls.lsty(1);
         pls.width(1);
-    }
-    if (smallestShown(problem)) {
-        PLFLT limit = *problem.minSubWavelengths;
-        pls.col0(orange);
-        pls.width(3);
-        pls.lsty(3);
-        pls.cont(f.wavelengths.data(), nx, ny, 1, nx, 1, ny, &limit, 1, toPlane, &plane);
-        pls.lsty(1);
-        pls.width(1);
-    }
+    };
+    if (problem.maxSubDiameter) boundary(f.diameter, *problem.maxSubDiameter, magenta, 2);
+    if (smallestShown(problem)) boundary(f.wavelengths, *problem.minSubWavelengths, orange, 3);
 }
 
 // A grid too thin to map: its points marked one by one.

@@ -6,33 +6,13 @@
 #include <limits>
 #include <vector>
 
+#include "typical_problem.h"
+
 namespace biflect::design {
 namespace {
 
-Axis axisOf(float start, float stop, float step) {
-    Axis a{start, stop, step, 0};
-    EXPECT_TRUE(countAxis(a)) << start << ":" << stop << ":" << step;
-    return a;
-}
-
-// The typical reflector (100 in, 60 deg, k 1) with the 60 deg, -10 dB feed, at `frequency`
-// GHz when given.
-Problem typical(Axis subCentre, Axis feedPosition, float angleStep, float frequency = 0) {
-    Problem p;
-    p.diameter = 100;
-    p.rimAngle = 60;
-    p.k = 1;
-    p.subCentre = subCentre;
-    p.feedPosition = feedPosition;
-    p.beamwidth = 60;
-    p.level = -10;
-    p.angleStep = angleStep;
-    if (frequency > 0) {
-        p.frequency = frequency;
-        p.unit = 1;
-    }
-    return p;
-}
+using testing::axisOf;
+using testing::typical;
 
 // The worked design (sub-centre 10, feed 30) at 10 GHz: 27.7128 in across, the wavelength
 // 29.97925 cm / 2.54 = 11.80285 in, so 23.480 wavelengths; biflect prints 45.94 dB, and

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "support/format.h"
+#include "typical_problem.h"
 
 namespace biflect::design {
 using namespace biflect::support;
@@ -29,25 +30,8 @@ std::string designsCsv(const std::vector<DesignPoint>& grid) {
     return all;
 }
 
-Axis axisOf(float start, float stop, float step) {
-    Axis a{start, stop, step, 0};
-    EXPECT_TRUE(countAxis(a)) << start << ":" << stop << ":" << step;
-    return a;
-}
-
-// The typical reflector (100, 60 deg, k 1) with the 60 deg, -10 dB feed.
-Problem typical(Axis subCentre, Axis feedPosition, float angleStep) {
-    Problem p;
-    p.diameter = 100;
-    p.rimAngle = 60;
-    p.k = 1;
-    p.subCentre = subCentre;
-    p.feedPosition = feedPosition;
-    p.beamwidth = 60;
-    p.level = -10;
-    p.angleStep = angleStep;
-    return p;
-}
+using testing::axisOf;
+using testing::typical;
 
 TEST(Axis, CountsAsTheProgramCountsASweep) {
     struct Case {
