@@ -226,6 +226,7 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     // intercepts: the rest is reflected, and what the main reflector does not catch passes it
     out.power.pastMain =
         radiatedPower(farNodes, far) - out.power.intercepted() - out.power.caughtByMain;
+    out.power.rimShortfall = rimShortfall(feed, std::fabs(rim.sub.rho), rim.sub.z);
 
     apertureField(c, k, problem.feedExponent, model, problem.phaseCentre, main, onMain, shadowCount,
                   out);

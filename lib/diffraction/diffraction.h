@@ -71,8 +71,14 @@ struct PowerBalance {
     // currents radiate over the whole sphere, less their shadow (as much as they
     // intercept) and less the caught
     double pastMain = 0;
+    // what the currents do not radiate because they stop short at the subreflector's rim:
+    // missing from their far field, hence from pastMain; the rim's true currents radiate
+    // it, into the main reflector or past it, which physical optics cannot say
+    double rimShortfall = 0;
     double intercepted() const { return feed - pastSubreflector; }
-    double accountedFor() const { return pastSubreflector + caughtByMain + pastMain; }
+    double accountedFor() const {
+        return pastSubreflector + caughtByMain + pastMain + rimShortfall;
+    }
 };
 
 struct Analysis {

@@ -79,6 +79,13 @@ double powerOutsideCone(const FeedModel& model, double psi) {
     return 1 - powerWithin(model, psi) / powerWithin(model, feedReach(model));
 }
 
+double rimShortfall(const Feed& feed, double rimRho, double rimZ) {
+    Field e, h;
+    // at azimuth 0 the azimuthal direction is y
+    feedField(feed, {rimRho, 0, rimZ}, e, h);
+    return pi * freeSpaceImpedance * rimRho * std::norm(h.y) / (2 * feed.wavenumber);
+}
+
 std::vector<RingCurrent> ringCurrents(const std::vector<SubRing>& rings, const Feed& feed) {
     std::vector<RingCurrent> currents;
     currents.reserve(rings.size());

@@ -56,6 +56,15 @@ double powerOutsideCone(double exponent, double psi);
 // The same of any feed model.
 double powerOutsideCone(const FeedModel& model, double psi);
 
+// Power the currents J = 2 n x H do not radiate because they stop short at the rim of a
+// subreflector whose rim circle has radius rimRho at height rimZ. The current across the
+// rim, 2 H_alpha, steps to zero there; the part of a step's spectrum beyond k does not
+// radiate, and for a current across an edge that is eta |J|^2 / (8 k) a unit of edge,
+// whatever the angle of incidence (along the edge it is nothing). Around the rim:
+// pi eta rimRho |H_alpha(azimuth 0)|^2 / (2 k). It is of order 1 / (k rimRho) of the
+// intercepted power: 0.4 % at 13 wavelengths across with the rim lit at -10 dB.
+double rimShortfall(const Feed& feed, double rimRho, double rimZ);
+
 // The currents J = 2 n x H of one ring, in the form the rotational symmetry gives them:
 // J = jRho cos(a) rho^ + jAlpha sin(a) alpha^ + jZ cos(a) z^ at azimuth a from the x axis.
 struct RingCurrent {

@@ -438,6 +438,8 @@ std::string firstFrequencyText(const Setup& setup, const Row& first) {
            << " %, caught by the main reflector "
            << formatted("%.2f", 100 * p.caughtByMain / p.feed) << " %, past the main reflector "
            << formatted("%.2f", 100 * p.pastMain / p.feed)
+           << " %, not radiated at the subreflector's rim "
+           << formatted("%.2f", 100 * p.rimShortfall / p.feed)
            << " %: " << formatted("%.2f", 100 * p.accountedFor() / p.feed)
            << " % of the feed's power.\n";
     screen << "First null, PO E-/H-plane: " << formatted("%.1f", first.ePlane.firstNullLevel)

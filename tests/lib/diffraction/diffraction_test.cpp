@@ -30,10 +30,6 @@ Problem problemOf(const DesignCase& d) {
             feedExponent(d.beamwidth, -10), wavelengthInDouble(d.frequencyGHz, 1)};
 }
 
-double wavelengthsAcross(const Analysis& a) {
-    return 2 * a.subRadius / a.wavelength;
-}
-
 TEST(Surfaces, TheConstructionInDoubleIsTheDesignsOwn) {
     const Problem p = typical(10);
     const Construction c = constructionOf(p.reflector, p.design);
@@ -109,45 +105,38 @@ TEST(Analysis, TheAzimuthalRuleConvergesAboveItsAliasingCliff) {
     EXPECT_GE(Sampling{}.azimuthFactor, 1.2);
 }
 
-TEST(Analysis, ThePowersAddUpToTheFeedPowerWithinOnePercent) {
-    for (double frequency : {5.0, 10.0}) {
-        const Analysis a = analyse(typical(frequency), Sampling{}, 2);
-        const PowerBalance& power = a.power;
-        EXPECT_NEAR(1, power.accountedFor() / power.feed, 0.01) << frequency << " GHz";
-        EXPECT_GT(power.pastMain, 0);
-        EXPECT_GT(power.caughtByMain, 0.9 * power.feed);
-    }
-}
-
 // The currents radiate the reflected field and the field that cancels the feed's behind
 // the subreflector, which carries what the subreflector intercepts: the rest, in any
-// direction, is caught by the main reflector or passes it. The balance closes within
-// 0.3 % once the subreflector is some 20 wavelengths across (physical optics falls short
-// of twice the intercepted power by about 0.4 % at 13 wavelengths). The k 0.6 design at
-// 5 GHz sends 1.2 % of the feed's power between 90 and 120 degrees from the axis: with
-// the forward hemisphere alone its balance was 98.7 %.
+// direction, is caught by the main reflector or passes it, but for what the currents do
+// not radiate at all because they stop short at the rim. Without that term the balance
+// fell short by 0.05 to 0.41 %, as 1 / (k a): 99.59 % for the k 0.6 design at 5 GHz, 12.7
+// wavelengths across, whose 1.2 % of the feed's power between 90 and 120 degrees from
+// the axis had put it at 98.7 % when only the forward hemisphere was counted.
 TEST(Analysis, ThePowerBalanceClosesOverTheWholeSphere) {
     const struct {
         DesignCase design;
         double tolerance;
     } cases[] = {
-        {{"k 1 Cassegrain (typical)", 1, 60, 10, 30, 60, 10}, 0.003},
-        {{"k 1 Cassegrain (typical)", 1, 60, 10, 30, 60, 40}, 0.003},
-        {{"k 0.6 Cassegrain", 0.6f, 60, 10, 40, 75, 10}, 0.003},
-        {{"k 0.6 Cassegrain, 12.7 wavelengths", 0.6f, 60, 10, 40, 75, 5}, 0.005},
-        {{"k 0.6 Gregorian", 0.6f, 40, -2, 30, 100, 10}, 0.003},
-        {{"k 1 Gregorian", 1, 60, -10, 20, 44, 20}, 0.003},
-        {{"k 1.4 Cassegrain", 1.4f, 20, 1, 45, 60, 20}, 0.003},
-        {{"k 1.4 Gregorian", 1.4f, 60, -5, 30, 69, 5}, 0.003},
+        {{"k 1 Cassegrain (typical), 11.7 wavelengths", 1, 60, 10, 30, 60, 5}, 0.003},
+        {{"k 1 Cassegrain (typical)", 1, 60, 10, 30, 60, 10}, 0.001},
+        {{"k 1 Cassegrain (typical)", 1, 60, 10, 30, 60, 40}, 0.001},
+        {{"k 0.6 Cassegrain", 0.6f, 60, 10, 40, 75, 10}, 0.001},
+        {{"k 0.6 Cassegrain, 12.7 wavelengths", 0.6f, 60, 10, 40, 75, 5}, 0.001},
+        {{"k 0.6 Gregorian", 0.6f, 40, -2, 30, 100, 10}, 0.001},
+        {{"k 1 Gregorian", 1, 60, -10, 20, 44, 20}, 0.001},
+        {{"k 1.4 Cassegrain", 1.4f, 20, 1, 45, 60, 20}, 0.001},
+        {{"k 1.4 Gregorian", 1.4f, 60, -5, 30, 69, 5}, 0.001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.design.name) + " at " + std::to_string(c.design.frequencyGHz));
         const Analysis a = analyse(problemOf(c.design), Sampling{}, 2);
-        if (c.tolerance == 0.003) {
-            EXPECT_GE(wavelengthsAcross(a), 20);
-        }
-        EXPECT_NEAR(1, a.power.accountedFor() / a.power.feed, c.tolerance);
-        EXPECT_GT(a.power.pastMain, 0);
+        const PowerBalance& p = a.power;
+        EXPECT_NEAR(1, p.accountedFor() / p.feed, c.tolerance);
+        EXPECT_GT(p.pastMain, 0);
+        EXPECT_GT(p.caughtByMain, 0.8 * p.feed);
+        // the shortfall is what the balance lacked, a few tenths of a percent
+        EXPECT_GT(p.rimShortfall, 0.0005 * p.feed);
+        EXPECT_LT(p.rimShortfall, 0.005 * p.feed);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "diffraction/physical_optics.h"
 #include "diffraction/quadrature.h"
@@ -228,6 +230,41 @@ TEST(Feed, AModelRadiatesItsPlanesAndTheirCrossPolarPart) {
                         1e-12);
         }
     }
+}
+
+// The currents' shortfall at the rim of the typical design's subreflector (radius
+// sqrt(192) at z = 8) fed by the 60-degree, -10 dB cos^Q feed (Q = 33.21) from z = 30: the
+// rim is r = 26 from the feed at psi with sin(psi) = sqrt(192)/26, and there |H_alpha| =
+// cos(psi/2)^Q / (eta r) at azimuth 0. Against the feed's power 2 pi / (eta (Q + 1)),
+// pi eta rho |H_alpha|^2 / (2 k) is (Q + 1) sin(psi) cos(psi/2)^(2Q) / (4 k r); at
+// 10 GHz (k = 5.32342 an inch) that is 34.21 * 0.532939 * 0.07006 / 553.636 = 0.002307.
+// Only the current across the rim counts: an H-plane 40 dB down changes nothing.
+TEST(Feed, FallsShortAtTheRimByWhatTheEdgeCurrentStores) {
+    const double q = std::log(std::pow(10.0, -0.5)) / std::log(std::cos(pi / 12));
+    EXPECT_NEAR(33.21, q, 0.005);
+    const double k = 2 * pi / (29.9792458 / 10 / 2.54);
+    const double rho = std::sqrt(192.0), r = 26, sinPsi = rho / r;
+    const double cosHalf = std::sqrt(0.5 * (1 + 22 / r));
+    const double closedForm = (q + 1) * sinPsi * std::pow(cosHalf, 2 * q) / (4 * k * r);
+    EXPECT_NEAR(0.002307, closedForm, 0.000001);
+
+    const Feed cosQ{30, q, k};
+    EXPECT_NEAR(closedForm, rimShortfall(cosQ, rho, 8) / feedPower(q), 1e-12);
+
+    // the same E-plane, the H-plane 40 dB below it: the same shortfall for the same voltage
+    auto table = std::make_shared<FeedPatternTable>();
+    table->rows = 1801;
+    for (int i = 0; i < table->rows; ++i) {
+        const double t = pi * i / (table->rows - 1);
+        table->angle[i] = t;
+        table->eDb[i] = std::max(20 * q * std::log10(std::cos(t / 2)), -600.0);
+        table->hDb[i] = table->eDb[i] - 40;
+    }
+    completeFeedPattern(*table);
+    const FeedModel model = TabulatedFeed{table, "t"};
+    const Feed tabulated{30, 0, k, &model};
+    EXPECT_NEAR(rimShortfall(cosQ, rho, 8), rimShortfall(tabulated, rho, 8),
+                1e-4 * rimShortfall(cosQ, rho, 8));
 }
 
 // The feed's phase centre a quarter wavelength from the paraboloid's focus toward the dish.
