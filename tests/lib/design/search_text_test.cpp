@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "typical_problem.h"
+
 namespace biflect::design {
 namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 Problem typicalProblem() {
-    Problem p;
-    p.diameter = 100;
-    p.rimAngle = 60;
-    p.k = 1;
-    p.subCentre = {-20, 20, 0.5f, 81};
-    p.feedPosition = {5, 60, 0.5f, 111};
-    p.beamwidth = 60;
-    p.level = -10;
-    p.angleStep = 1;
-    return p;
+    return testing::typical(testing::axisOf(-20, 20, 0.5f), testing::axisOf(5, 60, 0.5f), 1);
 }
 
 DesignPoint realizablePoint() {
