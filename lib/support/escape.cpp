@@ -1,5 +1,7 @@
 #include "support/escape.h"
 
+#include <algorithm>
+
 namespace biflect::support {
 namespace {
 
@@ -72,9 +74,19 @@ std::string escaped(std::string_view text) {
     return result;
 }
 
+std::string_view wholeCharacters(std::string_view text, std::size_t most) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length = std::max<std::size_t>(1, printableLength(text.substr(end)));
+        if (end + length > most) break;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
 std::string quote(std::string_view text) {
     constexpr std::size_t shown = 60;
-    return "\"" + escaped(text.substr(0, shown)) + (text.size() > shown ? "...\"" : "\"");
+    return "\"" + escaped(wholeCharacters(text, shown)) + (text.size() > shown ? "...\"" : "\"");
 }
 
 }  // namespace biflect::support

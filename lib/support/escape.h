@@ -14,6 +14,11 @@ bool holdsControl(std::string_view text);
 // and bytes that are not UTF-8 become \xNN; printable text, UTF-8 included, stays.
 std::string escaped(std::string_view text);
 
+// The longest start of `text` of at most `most` bytes that ends between two characters:
+// a UTF-8 character that the limit would cut is left out whole. A byte that is not UTF-8
+// counts as a character of its own.
+std::string_view wholeCharacters(std::string_view text, std::size_t most);
+
 // Text shown in a diagnostic: quoted, cut after 60 characters ("..." added), escaped.
 std::string quote(std::string_view text);
 

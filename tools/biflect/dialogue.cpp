@@ -2,6 +2,7 @@
 
 #include "support/escape.h"
 #include "support/format.h"
+#include "support/output_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,7 @@
 #include <ostream>
 #include <streambuf>
 #include <system_error>
+#include <utility>
 
 namespace biflect {
 using namespace biflect::support;
@@ -115,27 +117,31 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_),
+    : fd_(std::exchange(other.fd_, -1)),
+      replaced_(std::exchange(other.replaced_, -1)),
+      temporary_(std::exchange(other.temporary_, std::string())),
       name_(std::move(other.name_)),
       kind_(std::move(other.kind_)),
-      pending_(std::move(other.pending_)) {
-    other.fd_ = -1;
-}
+      pending_(std::move(other.pending_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
+        const OutputFile previous(std::move(*this));  // let go of at the end of the scope
+        fd_ = std::exchange(other.fd_, -1);
+        replaced_ = std::exchange(other.replaced_, -1);
+        temporary_ = std::exchange(other.temporary_, std::string());
         name_ = std::move(other.name_);
         kind_ = std::move(other.kind_);
         pending_ = std::move(other.pending_);
-        other.fd_ = -1;
     }
     return *this;
 }
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
+    // a profile file not written whole: the file under its name stays as it was
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (replaced_ >= 0) ::close(replaced_);
 }
 
 Dialogue::Dialogue(std::istream& keyboard, std::ostream& screen, std::ostream& errors)
@@ -168,38 +174,98 @@ void Dialogue::refuseInputsAsOutput(const std::string& name, const std::string& 
         replyError("cannot open " + quote(name) + ": it is the report file");
 }
 
-OutputFile Dialogue::openOutput(const std::string& name, const std::string& kind) {
-    const auto refuse = [&](const char* why) {
+OutputFile Dialogue::openOutput(const std::string& name, const std::string& kind, Placing placing) {
+    const auto refuse = [&](const std::string& why) {
         replyError("cannot open " + kind + quote(name) + ": " + why);
     };
-    // Not truncated on opening: the file is emptied only once it is this run's.
     OutputFile file;
-    file.fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (file.fd_ < 0) refuse(std::strerror(errno));
     file.name_ = name;
     file.kind_ = kind;
-    struct stat status {};
-    if (::fstat(file.fd_, &status) != 0) refuse(std::strerror(errno));
-    // A device (/dev/null, a terminal) is neither locked nor emptied; a file system
-    // without locks leaves the file unlocked rather than unwritable.
-    if (S_ISREG(status.st_mode)) {
-        if (::flock(file.fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            refuse("another run is writing it");
-        if (::ftruncate(file.fd_, 0) != 0) refuse(std::strerror(errno));
+    for (int attempt = 0;; ++attempt) {
+        struct stat entry {};
+        const bool exists = ::lstat(name.c_str(), &entry) == 0;
+        if (!exists && errno != ENOENT) refuse(std::strerror(errno));
+        if (exists && S_ISDIR(entry.st_mode)) refuse(std::strerror(EISDIR));
+        // A device (/dev/null, a terminal, a pipe) is written as it is, neither locked nor
+        // emptied.
+        if (exists && !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+            file.fd_ = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (file.fd_ < 0) refuse(std::strerror(errno));
+            return file;
+        }
+        // A new report is made under its own name: O_EXCL never follows a link that
+        // another process puts there meanwhile, and then the name is looked at again.
+        if (!exists && placing == Placing::AtOpening) {
+            file.fd_ =
+                ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (file.fd_ < 0 && errno == EEXIST && attempt < 8) continue;
+            if (file.fd_ < 0) refuse(std::strerror(errno));
+            ::flock(file.fd_, LOCK_EX | LOCK_NB);
+            return file;
+        }
+        // A file under the name stays whole while another run holds it; a file system
+        // without locks leaves it unlocked rather than unwritable.
+        if (exists && S_ISREG(entry.st_mode)) {
+            file.replaced_ = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            if (file.replaced_ < 0) refuse(std::strerror(errno));
+            if (::flock(file.replaced_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                refuse("another run is writing it");
+            // another run may have put its own file there between the look and the lock
+            struct stat held {
+            }, now{};
+            if (::fstat(file.replaced_, &held) != 0 || ::lstat(name.c_str(), &now) != 0 ||
+                held.st_ino != now.st_ino || held.st_dev != now.st_dev) {
+                ::close(file.replaced_);
+                file.replaced_ = -1;
+                if (attempt < 8) continue;
+                refuse("it keeps changing");
+            }
+        }
+        // The new file is written beside the name and renamed over it, so that a link
+        // under the name is replaced, never written through.
+        const std::filesystem::path path(name);
+        file.temporary_ =
+            (path.parent_path() / temporaryName(path.filename().string(), long(::getpid())))
+                .string();
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+        file.fd_ = ::open(file.temporary_.c_str(), flags, 0666);
+        if (file.fd_ < 0 && errno == EEXIST && ::unlink(file.temporary_.c_str()) == 0)
+            file.fd_ = ::open(file.temporary_.c_str(), flags, 0666);
+        if (file.fd_ < 0) {
+            const int error = errno;
+            file.temporary_.clear();
+            refuse(std::strerror(error));
+        }
+        ::flock(file.fd_, LOCK_EX | LOCK_NB);
+        if (exists && S_ISREG(entry.st_mode)) ::fchmod(file.fd_, entry.st_mode & 07777);
+        if (placing == Placing::AtOpening) place(file);
+        return file;
     }
-    return file;
+}
+
+void Dialogue::place(OutputFile& file) {
+    if (file.temporary_.empty()) return;
+    if (::rename(file.temporary_.c_str(), file.name_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(file.temporary_.c_str());
+        file.temporary_.clear();
+        fatal("cannot write " + file.kind_ + quote(file.name_) + ": " + std::strerror(error));
+    }
+    file.temporary_.clear();
+    if (file.replaced_ >= 0) ::close(file.replaced_);
+    file.replaced_ = -1;
 }
 
 void Dialogue::openReport(const std::string& name) {
     refuseInputsAsOutput(name, "report file ", false);
     writeKept(report_);
     marks_.clear();
-    report_ = openOutput(name, "report file ");
+    report_ = openOutput(name, "report file ", Placing::AtOpening);
 }
 
 OutputFile Dialogue::createOutputFile(const std::string& name) {
     refuseInputsAsOutput(name, "", true);
-    OutputFile file = openOutput(name, "");
+    OutputFile file = openOutput(name, "", Placing::AtClosing);
     if (std::find(created_.begin(), created_.end(), name) == created_.end())
         created_.push_back(name);
     return file;
@@ -248,6 +314,7 @@ void Dialogue::close(OutputFile& file) {
         const int error = errno;
         fatal("cannot write " + file.kind_ + quote(file.name_) + ": " + std::strerror(error));
     }
+    place(file);
 }
 
 template <class Write>
@@ -412,7 +479,8 @@ void Dialogue::read(int& a, Echo echo) {
 }
 
 std::string Dialogue::readFileName(Echo echo) {
-    std::string field = readLine().substr(0, fileNameWidth);
+    // a character the field's last byte would split is left out, not cut in two
+    std::string field(wholeCharacters(readLine(), fileNameWidth));
     field.resize(fileNameWidth, ' ');
     if (echo == Echo::Rule && INPUTL == ReplySource::AnswerFile) show({escaped(field)}, true);
     return field;

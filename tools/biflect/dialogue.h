@@ -26,10 +26,14 @@ struct RunEnd {
 inline constexpr std::size_t longestLine = 64 * 1024;
 
 // A file the run writes (the report or a profile file). It is this run's alone while
-// open: a regular file is locked before it is emptied, so a file that another run is
-// writing is refused whole. Records are kept and written in pieces of up to 64 KiB, every
-// write checked: when a piece is full, before each reply is awaited, at closing and when
-// the run ends; so the file is whole on disk whenever the run waits or stops.
+// open: a file under its name is locked before it is replaced, so a file that another run
+// is writing is refused whole. The new file is made beside the name and renamed over it,
+// so that a link under the name is replaced, never written through: the report at once
+// (it grows as the run goes), a profile file once it is whole (a run that ends before
+// leaves the file under its name as it was). Records are kept and written in pieces of
+// up to 64 KiB, every write checked: when a piece is full, before each reply is awaited,
+// at closing and when the run ends; so the report is whole on disk whenever the run
+// waits or stops.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -45,6 +49,8 @@ class OutputFile {
   private:
     friend class Dialogue;
     int fd_ = -1;
+    int replaced_ = -1;      // the file under the name, locked until the new one replaces it
+    std::string temporary_;  // the new file's name until it is renamed into place
     std::string name_;
     std::string kind_;     // "report file " or empty, as the diagnostics name it
     std::string pending_;  // records not yet written
@@ -117,7 +123,10 @@ class Dialogue {
     std::string_view nextToken();
     std::string readLine();
     void refuseInputsAsOutput(const std::string& name, const std::string& kind, bool refuseReport);
-    OutputFile openOutput(const std::string& name, const std::string& kind);
+    enum class Placing { AtOpening, AtClosing };
+    OutputFile openOutput(const std::string& name, const std::string& kind, Placing placing);
+    // Renames the file into place, when it is not there yet.
+    void place(OutputFile& file);
     // The screen may go away (a closed pipe, a full disk): the run goes on without it.
     template <class Write>
     void toScreen(Write write);

@@ -35,6 +35,29 @@ TEST(Escaping, ControlCharactersAndBytesThatAreNotUtf8AreShownAsHex) {
     EXPECT_EQ("\"" + std::string(60, 'x') + "...\"", quote(std::string(61, 'x')));
 }
 
+TEST(Escaping, ALimitInsideAUtf8CharacterLeavesTheCharacterOut) {
+    const std::string e = "\xC3\xA9";         // two bytes
+    const std::string euro = "\xE2\x82\xAC";  // three
+    const struct {
+        std::string text;
+        std::size_t most;
+        std::string kept;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"ab" + e, 4, "ab" + e},     // ends on the limit
+        {"abc" + e, 4, "abc"},       // would be split after its first byte
+        {"a" + euro + "b", 3, "a"},  // after its second
+        {"a" + euro + "b", 4, "a" + euro},
+        {"ab\xFF\xFF", 3, "ab\xFF"},    // bytes that are not UTF-8 count one by one
+        {"abc\xE2\x82", 4, "abc\xE2"},  // a sequence already cut short
+        {"", 40, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kept, wholeCharacters(c.text, c.most)) << escaped(c.text);
+    // the diagnostic's cut too
+    EXPECT_EQ("\"" + std::string(59, 'x') + "...\"", quote(std::string(59, 'x') + e + "y"));
+}
+
 TEST(Escaping, OnlyControlCharactersMakeANameRefused) {
     EXPECT_FALSE(holdsControl("caf\xC3\xA9 name.out"));  // UTF-8 and blanks are names
     EXPECT_FALSE(holdsControl("\xC2\x9B"));              // a C1 control is shown, not refused

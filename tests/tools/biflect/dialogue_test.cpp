@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 #include "replies.h"
 #include "support/escape.h"
+#include "support/output_folder.h"
 
 namespace biflect {
 namespace {
@@ -183,6 +185,18 @@ TEST(FileNameReply, FortyColumnsPaddedWithBlanks) {
     EXPECT_EQ("sub.tic" + std::string(33, ' ') + "\n", file.screen.str());
 }
 
+TEST(FileNameReply, ACharacterTheFortiethColumnWouldSplitIsLeftOutWhole) {
+    const std::string e = "\xC3\xA9";  // é, two bytes
+    const std::string name = std::string(39, 'a') + e + "b.out";
+    AnswerFile file(name + "\n");
+    const std::string field = file.io.readFileName(Echo::Rule);
+    EXPECT_EQ(std::string(39, 'a') + " ", field);
+    EXPECT_EQ(std::string(39, 'a') + " \n", file.screen.str());
+
+    Replies whole(std::string(38, 'a') + e + "b.out\n");
+    EXPECT_EQ(std::string(38, 'a') + e, whole.io.readFileName(Echo::Never));
+}
+
 TEST(Dialogue, EndOfInputIsFatal) {
     Replies r("");
     float value = 0;
@@ -324,6 +338,64 @@ TEST(OutputFiles, AFileThatAnotherWriterHoldsIsRefusedAndKept) {
     Replies fourth("");
     fourth.io.openReport(report.name);
     EXPECT_EQ("", contents(report.name));
+}
+
+// A link under the name of the report or of a profile file, to a file elsewhere or to
+// nothing: the link is replaced by the run's file; what it pointed to is not written or
+// made.
+TEST(OutputFiles, ALinkUnderTheNameIsReplacedNotWrittenThrough) {
+    for (const bool report : {true, false}) {
+        for (const bool dangling : {false, true}) {
+            const std::string what = std::string(report ? "report" : "profile") +
+                                     (dangling ? ", dangling link" : ", link to a file");
+            ScratchName link("link.out"), target("target.out");
+            if (!dangling) std::ofstream(target.name) << "elsewhere\n";
+            ASSERT_EQ(0, ::symlink(target.name.c_str(), link.name.c_str())) << what;
+            Replies r("");
+            if (report) {
+                r.io.openReport(link.name);
+                r.io.put(To::Report, {" record"});
+                r.io.flush();
+            } else {
+                OutputFile file = r.io.createOutputFile(link.name);
+                r.io.record(file, {" record"});
+                r.io.close(file);
+            }
+            struct stat status {};
+            ASSERT_EQ(0, ::lstat(link.name.c_str(), &status)) << what;
+            EXPECT_TRUE(S_ISREG(status.st_mode)) << what << ": still a link";
+            EXPECT_EQ(" record\n", contents(link.name)) << what;
+            if (dangling)
+                EXPECT_NE(0, ::access(target.name.c_str(), F_OK)) << what << ": target made";
+            else
+                EXPECT_EQ("elsewhere\n", contents(target.name)) << what << ": target written";
+        }
+    }
+}
+
+// A profile file is renamed into place once whole: a run that ends while writing it
+// leaves the file under its name as it was, and no file beside it.
+TEST(OutputFiles, AProfileFileNotClosedLeavesTheOldOneAndKeepsItsMode) {
+    ScratchName profile("old.tic");
+    std::ofstream(profile.name) << " old\n";
+    ASSERT_EQ(0, ::chmod(profile.name.c_str(), 0640));
+    {
+        Replies r("");
+        OutputFile file = r.io.createOutputFile(profile.name);
+        r.io.record(file, {" new"});
+        EXPECT_EQ(" old\n", contents(profile.name));
+    }  // the run ends here
+    EXPECT_EQ(" old\n", contents(profile.name));
+    EXPECT_NE(0, ::access(support::temporaryName(profile.name, long(::getpid())).c_str(), F_OK));
+
+    Replies r("");
+    OutputFile file = r.io.createOutputFile(profile.name);
+    r.io.record(file, {" new"});
+    r.io.close(file);
+    EXPECT_EQ(" new\n", contents(profile.name));
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(profile.name.c_str(), &status));
+    EXPECT_EQ(0640u, status.st_mode & 07777);
 }
 
 TEST(OutputFiles, TheSameProfileNameTwiceLeavesOneFileHoldingTheSecond) {

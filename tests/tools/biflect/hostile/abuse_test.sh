@@ -231,14 +231,15 @@ case_report_on_dev_full() {
     expect_only full.ans
     expect_quick_and_small
 
+    # a link under the report's name is replaced, not written through
     label="typed, biflect.out a link to /dev/full"
     fresh b
     ln -s /dev/full biflect.out
     printf "n\\n$replies" >"$work/typed.in"
     in=$work/typed.in run
-    expect_status 1
-    expect_err ' *** biflect: cannot write report file "biflect.out": No space left on device'
-    grep -q "Origin to Vertex" "$work/screen" && fail "the run went on after the first record"
+    expect_status 0
+    [ -L biflect.out ] && fail "biflect.out is still a link"
+    grep -q "Origin to Vertex" biflect.out || fail "the report is not in biflect.out"
     expect_quick_and_small
 }
 
