@@ -1,4 +1,4 @@
-// src/export: the values of the profile files of a design. Uses geometry and numeric.
+// lib/export: the values of the profile files of a design. Uses geometry and numeric.
 //
 // The two profile files of a design for TICRA's reflector-analysis software: a
 // description line, three integers, and one (radial, axial) pair per table row. This

@@ -1,4 +1,4 @@
-// src/geometry: the reflector, the placement of feed and subreflector, the ray trace and
+// lib/geometry: the reflector, the placement of feed and subreflector, the ray trace and
 // the aperture-to-feed table. Uses numeric only.
 //
 // The generalized main reflector: diameter, rim angle and shape factor k (0 spherical,

@@ -1,5 +1,5 @@
-// src/illumination: the feed model, the aperture grid, the losses, the aperture
-// distribution and the loss sweeps. Uses geometry and numeric.
+// lib/illumination: the feed models and their file, the aperture grid, the losses, the
+// aperture distribution and the loss sweeps. Uses geometry and numeric.
 //
 // The feed model cos(theta/2)^Q, the aperture grid on which distributions are sampled,
 // spillover and amplitude-taper losses, and the aperture distribution of one feed.

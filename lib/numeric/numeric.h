@@ -1,4 +1,4 @@
-// src/numeric: the numerical kernels, row counting and the angle constants. Links
+// lib/numeric: the numerical kernels, row counting and the angle constants. Links
 // nothing; every other library may use it.
 //
 // Numerical kernels: stateless routines over caller-owned arrays. They allocate nothing,

@@ -1,4 +1,4 @@
-// src/pattern: wavelength, directivity and the far-field pattern. Uses illumination,
+// lib/pattern: wavelength, directivity and the far-field pattern. Uses illumination,
 // geometry and numeric.
 //
 // The far-field pattern of the rotationally symmetric aperture distribution: a

@@ -13,6 +13,7 @@
 #include "biflect-diffraction/figures.h"
 #include "biflect-diffraction/options.h"
 #include "biflect_version.h"
+#include "design/diffraction_text.h"
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
 #include "illumination/feed_file.h"
@@ -102,122 +103,6 @@ std::string feedWords(const Options& o, const Setup& s, const std::string& unit,
 
 // One frequency: analysed, or why its results are outside the method's range.
 using Row = FrequencySummary;
-
-// A number of a CSV file: an empty cell when it is not finite, never "nan" or "-inf".
-std::string cell(const char* format, double value) {
-    return std::isfinite(value) ? formatted(format, value) : std::string();
-}
-
-// The rows, each naming the feed in its last column.
-std::string summaryCsv(const std::vector<Row>& rows, const std::string& feed) {
-    std::string text;
-    for (const SummaryColumn& column : summaryColumns) text += std::string(column.name) + ",";
-    text += std::string(remarkColumn) + ",feed\n";
-    for (const Row& r : rows) {
-        const auto values = summaryValues(r);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            text += cell(summaryColumns[i].format, values[i]) + ",";
-        text += r.remark + "," + support::csvText(feed) + "\n";
-    }
-    return text;
-}
-
-double db(double value) {
-    return 20 * std::log10(value);
-}
-
-double phaseDegrees(Complex value) {
-    return std::arg(value) * 180 / piDouble;
-}
-
-struct ApertureTable {
-    std::vector<double> radius, goDb, goPhase, eDb, ePhase, hDb, hPhase, crossDb;
-};
-
-// Phases in degrees along the radius made continuous (no step beyond 180 between finite
-// neighbours), then moved by whole turns so that the one at `anchor` lies within 180 of
-// `near`: folded into +-180, a phase near 180 jumps a whole turn back and forth.
-std::vector<double> unwrapped(std::vector<double> phase, std::size_t anchor, double near) {
-    double previous = std::nan("");
-    for (double& p : phase) {
-        if (!std::isfinite(p)) continue;
-        if (std::isfinite(previous)) p -= 360 * std::round((p - previous) / 360);
-        previous = p;
-    }
-    if (anchor < phase.size() && std::isfinite(phase[anchor]) && std::isfinite(near)) {
-        const double turns = std::round((phase[anchor] - near) / 360);
-        for (double& p : phase) p -= 360 * turns;
-    }
-    return phase;
-}
-
-ApertureTable apertureTable(const Analysis& a) {
-    double peak = 0;
-    std::size_t atPeak = 0;
-    for (std::size_t i = 0; i < a.aperture.size(); ++i)
-        if (std::abs(a.aperture[i].go) > peak) peak = std::abs(a.aperture[i].go), atPeak = i;
-    ApertureTable t;
-    for (const AperturePoint& p : a.aperture) {
-        t.radius.push_back(p.radius);
-        t.goDb.push_back(db(std::abs(p.go) / peak));
-        t.goPhase.push_back(phaseDegrees(p.go));
-        t.eDb.push_back(db(std::abs(p.ePlane) / peak));
-        t.ePhase.push_back(phaseDegrees(p.ePlane));
-        t.hDb.push_back(db(std::abs(p.hPlane) / peak));
-        t.hPhase.push_back(phaseDegrees(p.hPlane));
-        t.crossDb.push_back(db(std::abs(p.a2()) / peak));
-    }
-    // one reference for the three, so that curves close in phase are drawn close
-    if (t.radius.empty()) return t;
-    t.goPhase = unwrapped(t.goPhase, atPeak, 0);
-    t.ePhase = unwrapped(t.ePhase, atPeak, t.goPhase[atPeak]);
-    t.hPhase = unwrapped(t.hPhase, atPeak, t.ePhase[atPeak]);
-    return t;
-}
-
-std::string apertureCsv(const ApertureTable& t, const std::string& unit) {
-    std::string text =
-        "radius_" + unit +
-        ",go_amplitude_db,go_phase_unwrapped_deg,po_e_plane_amplitude_db,"
-        "po_e_plane_phase_unwrapped_deg,po_h_plane_amplitude_db,po_h_plane_phase_unwrapped_deg,"
-        "po_cross_polar_amplitude_db\n";
-    for (std::size_t i = 0; i < t.radius.size(); ++i) {
-        text += cell("%.5f", t.radius[i]) + "," + cell("%.3f", t.goDb[i]) + "," +
-                cell("%.2f", t.goPhase[i]) + "," + cell("%.3f", t.eDb[i]) + "," +
-                cell("%.2f", t.ePhase[i]) + "," + cell("%.3f", t.hDb[i]) + "," +
-                cell("%.2f", t.hPhase[i]) + "," + cell("%.3f", t.crossDb[i]) + "\n";
-    }
-    return text;
-}
-
-struct PatternTable {
-    std::vector<double> angle, go, ePlane, hPlane, diagonal, cross;
-};
-
-PatternTable patternTable(const Analysis& a, const std::vector<double>& angles) {
-    PatternTable t;
-    for (double angle : angles) {
-        PatternLevels l = patternAt(a, angle);
-        t.angle.push_back(angle);
-        t.go.push_back(l.go);
-        t.ePlane.push_back(l.ePlane);
-        t.hPlane.push_back(l.hPlane);
-        t.diagonal.push_back(l.diagonal);
-        t.cross.push_back(l.cross);
-    }
-    return t;
-}
-
-std::string patternCsv(const PatternTable& t) {
-    std::string text =
-        "angle_deg,go_dbi,po_e_plane_dbi,po_h_plane_dbi,po_diagonal_dbi,po_cross_polar_dbi\n";
-    for (std::size_t i = 0; i < t.angle.size(); ++i) {
-        text += cell("%.4f", t.angle[i]) + "," + cell("%.3f", t.go[i]) + "," +
-                cell("%.3f", t.ePlane[i]) + "," + cell("%.3f", t.hPlane[i]) + "," +
-                cell("%.3f", t.diagonal[i]) + "," + cell("%.3f", t.cross[i]) + "\n";
-    }
-    return text;
-}
 
 // The fraction of the work done when frequency `index` is `fraction` done, the work of
 // each taken as the cube of its frequency.
@@ -309,12 +194,12 @@ std::string named(const std::string& stem, const std::string& tag, const char* e
 void writeFrequency(support::OutputFolder& folder, const Row& row,
                     const std::vector<double>& angles, const std::string& unit,
                     const std::string& tag, Figures& figures, std::vector<std::string>& tables) {
-    const ApertureTable aperture = apertureTable(row.analysis);
-    const PatternTable pattern = patternTable(row.analysis, angles);
+    const design::ApertureTable aperture = design::apertureTable(row.analysis);
+    const design::PatternTable pattern = design::patternTable(row.analysis, angles);
     const std::string apertureFile = named("aperture", tag, ".csv");
     const std::string patternFile = named("pattern", tag, ".csv");
-    folder.write(apertureFile, apertureCsv(aperture, unit));
-    folder.write(patternFile, patternCsv(pattern));
+    folder.write(apertureFile, design::apertureCsv(aperture, unit));
+    folder.write(patternFile, design::patternCsv(pattern));
     tables.push_back(apertureFile);
     tables.push_back(patternFile);
 
@@ -388,69 +273,6 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
     return figures;
 }
 
-std::string summaryTable(const std::vector<Row>& rows) {
-    std::string text =
-        "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
-        "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
-    for (const Row& r : rows) {
-        char line[256];
-        if (!r.valid()) {
-            std::snprintf(line, sizeof line, "%6g %7.3g  %s\n", r.frequency, r.subWavelengths,
-                          r.remark.c_str());
-            text += line;
-            continue;
-        }
-        const Analysis& a = r.analysis;
-        std::snprintf(line, sizeof line,
-                      "%6g %7.2f %9.3f %9.3f %10.3f %12.3f %13.3f %8.4f %8.4f %9.2f %9.2f %9.2f\n",
-                      r.frequency, r.subWavelengths, a.directivityGo, a.directivityPo,
-                      a.diffractionLoss(), lossDb(a.power.pastSubreflector, a.power.feed),
-                      lossDb(a.power.pastMain, a.power.feed), r.go.halfPowerBeamwidth,
-                      0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth),
-                      r.go.firstSidelobeLevel,
-                      std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel),
-                      r.crossPolar);
-        text += line;
-    }
-    return text;
-}
-
-// The first-order numbers, the power balance and the sidelobes of the first frequency.
-std::string firstFrequencyText(const Setup& setup, const Row& first) {
-    const std::string at = formatted("%g GHz", first.frequency);
-    const PowerBalance& p = first.analysis.power;
-    const design::FirstOrderDesign& printed = setup.first;
-    std::ostringstream screen;
-    const Illumination& rays = printed.illumination;
-    screen << "\nAt " << at << ": "
-           << (isCosQ(setup.feed) ? "biflect prints " : "the first-order design gives ")
-           << formatted("%.2f", printed.directivity) << " dB (spillover "
-           << formatted("%.3f", rays.spilloverLoss) << " dB, taper "
-           << formatted("%.3f", rays.taperLoss) << " dB); with the blocked area charged"
-           << " once instead of twice, " << formatted("%.2f", printed.fullDiscDirectivity)
-           << " dB, to compare with GO.\n";
-    screen << "Spillover by rays: " << formatted("%.3f", rays.pastEdgeLoss)
-           << " dB past the subreflector's edge, " << formatted("%.3f", rays.blockedConeLoss)
-           << " dB into the cone it blocks, " << formatted("%.3f", rays.spilloverLoss)
-           << " dB together.\n";
-    screen << "Power: past the subreflector "
-           << formatted("%.2f", 100 * p.pastSubreflector / p.feed)
-           << " %, caught by the main reflector "
-           << formatted("%.2f", 100 * p.caughtByMain / p.feed) << " %, past the main reflector "
-           << formatted("%.2f", 100 * p.pastMain / p.feed)
-           << " %, not radiated at the subreflector's rim "
-           << formatted("%.2f", 100 * p.rimShortfall / p.feed)
-           << " %: " << formatted("%.2f", 100 * p.accountedFor() / p.feed)
-           << " % of the feed's power.\n";
-    screen << "First null, PO E-/H-plane: " << formatted("%.1f", first.ePlane.firstNullLevel)
-           << " / " << formatted("%.1f", first.hPlane.firstNullLevel) << " dB; first sidelobe "
-           << formatted("%+.2f",
-                        std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
-                            first.go.firstSidelobeLevel)
-           << " dB against GO.\n";
-    return screen.str();
-}
-
 int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     const Setup setup = setUp(o);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
@@ -469,9 +291,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     support::OutputFolder folder(o.out);
     const std::vector<Row> rows = analyseAll(o, problem, threads, err, terminal);
     const std::string design = designLine(o, setup, unit);
-    const std::string summary = summaryCsv(rows, feedWords(o, setup, unit));
+    const std::string summary = design::summaryCsv(rows, feedWords(o, setup, unit));
     folder.write("summary.csv", summary);
-    std::string screen = "biflect-diffraction: " + design + "\n\n" + summaryTable(rows);
+    std::string screen = "biflect-diffraction: " + design + "\n\n" + design::summaryTable(rows);
 
     const auto first =
         std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.valid(); });
@@ -487,7 +309,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
-    screen += firstFrequencyText(setup, *first);
+    screen += design::firstFrequencyText(setup.first, isCosQ(setup.feed), *first);
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";

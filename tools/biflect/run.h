@@ -1,6 +1,6 @@
-// src/driver: biflect, the question-and-answer front end: the line reader, the
-// formatter, the run state, the task menu and, in stages/, one file per stage. Uses every
-// physics library; none of them uses it.
+// tools/biflect: biflect, the question-and-answer front end: the line reader, the run
+// state, the task menu and, in stages/, one file per stage; its fields are formatted by
+// the support layer. Uses every physics library; none of them uses it.
 //
 // The state of one run, owned by the driver and created fresh for each run.
 #pragma once
