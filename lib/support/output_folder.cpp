@@ -137,12 +137,24 @@ void OutputFolder::write(std::string_view name, std::string_view text) {
     if (::close(fd) != 0) throw abandon(errno);
     if (::renameat(fd_, temporary.c_str(), fd_, target.c_str()) != 0) throw abandon(errno);
     written_ = true;
+    writtenNames_.insert(target);
 }
 
 void OutputFolder::remove(std::string_view name) {
     const std::string target(name);
     if (::unlinkat(fd_, target.c_str(), 0) != 0 && errno != ENOENT)
         throw OutputError("cannot remove " + named(pathOf(name)) + ": " + reason(errno));
+}
+
+std::vector<std::string> OutputFolder::removeEarlierFiles(
+    const std::function<bool(std::string_view)>& ours) {
+    std::vector<std::string> removed;
+    for (const std::string& name : fileNames()) {
+        if (!ours(name) || writtenNames_.count(name) != 0) continue;
+        remove(name);
+        removed.push_back(name);
+    }
+    return removed;
 }
 
 std::vector<std::string> OutputFolder::fileNames() const {

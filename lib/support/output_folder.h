@@ -3,6 +3,8 @@
 // fails, is interrupted or is killed leaves each file as it was or complete.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,11 +49,17 @@ class OutputFolder {
     // The names of the entries of the folder that are not folders, sorted.
     std::vector<std::string> fileNames() const;
 
+    // Removes the files of the folder that `ours` names as this program's and that this
+    // run has not written (an earlier run's, for inputs no longer asked for), and returns
+    // their names, sorted. Nothing else is touched. Throws OutputError when one cannot go.
+    std::vector<std::string> removeEarlierFiles(const std::function<bool(std::string_view)>& ours);
+
   private:
     std::string path_;
     int fd_ = -1;           // the open folder, locked unless the file system has no locks
     bool created_ = false;  // this run made the folder
     bool written_ = false;  // a file has been renamed into place
+    std::set<std::string> writtenNames_;
 };
 
 // The name the temporary file of `name` has while this process writes it; a run that is

@@ -63,16 +63,30 @@ FeedModel feedOf(const Options& o) {
     return TabulatedFeed{read.table, support::escaped(o.feedPattern)};
 }
 
+// The first-order design of the options at `frequency` GHz.
+design::FirstOrderInput firstOrderInput(const Options& o, const Setup& s, double frequency) {
+    design::FirstOrderInput input{s.reflector,
+                                  o.subCentre,
+                                  o.feedPosition,
+                                  o.beamwidth,
+                                  o.level,
+                                  o.angleStep,
+                                  wavelength(float(frequency), o.unit)};
+    if (!isCosQ(s.feed)) input.feed = s.feed;
+    return input;
+}
+
+design::FirstOrderDesign firstOrderAt(const Options& o, const Setup& s, double frequency) {
+    auto table = std::make_unique<FeedTable>();
+    return design::designFirstOrder(firstOrderInput(o, s, frequency), *table);
+}
+
 Setup setUp(const Options& o) {
     Setup s;
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
     s.feed = feedOf(o);
-    auto table = std::make_unique<FeedTable>();
-    const float lambda = wavelength(float(o.frequencies.front()), o.unit);
-    design::FirstOrderInput input{s.reflector, o.subCentre, o.feedPosition, o.beamwidth,
-                                  o.level,     o.angleStep, lambda};
-    if (!isCosQ(s.feed)) input.feed = s.feed;
-    s.first = design::designFirstOrder(input, *table);
+    const design::FirstOrderInput input = firstOrderInput(o, s, o.frequencies.front());
+    s.first = firstOrderAt(o, s, o.frequencies.front());
     if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
         tabulated && !s.first.feedReachesEdge && design::representable(s.first.verdict)) {
         const FeedPatternTable& t = *tabulated->table;
@@ -184,6 +198,42 @@ std::vector<Row> analyseAll(const Options& o, const Problem& problem, int thread
 }
 
 using Figures = std::vector<std::pair<std::string, std::string>>;
+
+// Whether `name` is one of the files a run writes: summary.csv, index.html,
+// diffraction-loss.svg, and the tables and figures of a frequency, with or without the
+// frequency's tag ("pattern-12.5GHz.svg").
+bool ownFileName(std::string_view name) {
+    if (name == "summary.csv" || name == "index.html" || name == "diffraction-loss.svg")
+        return true;
+    const auto endsWith = [&](std::string_view end) {
+        return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+    };
+    const bool csv = endsWith(".csv"), svg = endsWith(".svg");
+    if (!csv && !svg) return false;
+    std::string_view stem = name.substr(0, name.size() - 4);
+    // the frequency's tag, a number as the frequency is shown
+    const std::size_t dash = stem.rfind('-');
+    if (dash != std::string_view::npos && stem.size() > 3 &&
+        stem.substr(stem.size() - 3) == "GHz") {
+        const std::string_view number = stem.substr(dash + 1, stem.size() - 3 - (dash + 1));
+        if (number.empty() || number.front() < '0' || number.front() > '9' ||
+            number.find_first_not_of("0123456789.e+") != std::string_view::npos)
+            return false;
+        stem = stem.substr(0, dash);
+    }
+    if (csv) return stem == "aperture" || stem == "pattern";
+    return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern";
+}
+
+// Removes the files of an earlier run that this one did not write (frequencies no longer
+// asked for), and says which.
+std::string earlierFilesText(support::OutputFolder& folder) {
+    const std::vector<std::string> removed = folder.removeEarlierFiles(ownFileName);
+    if (removed.empty()) return "";
+    std::string text = "Removed the files of an earlier run that this one did not write:";
+    for (std::size_t i = 0; i < removed.size(); ++i) text += (i == 0 ? " " : ", ") + removed[i];
+    return text + "\n";
+}
 
 // `stem` and `extension`, with the frequency's `tag` between them when there is one.
 std::string named(const std::string& stem, const std::string& tag, const char* extension) {
@@ -300,7 +350,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     if (first == rows.end()) {
         folder.write("index.html", indexHtml(design, summary, {}, {}));
         screen += "No frequency gives results within the method's range; written to " +
-                  folder.path() + ": summary.csv, index.html\n";
+                  folder.path() + ": summary.csv, index.html\n" + earlierFilesText(folder);
         support::Screen(out, err, "biflect-diffraction").write(screen);
         return 1;
     }
@@ -309,7 +359,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
-    screen += design::firstFrequencyText(setup.first, isCosQ(setup.feed), *first);
+    // the first-order numbers at the frequency they are compared at
+    screen += design::firstFrequencyText(firstOrderAt(o, setup, first->frequency),
+                                         isCosQ(setup.feed), *first);
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";
@@ -319,7 +371,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         tableText = std::to_string(tables.size() / 2) + " aperture and " +
                     std::to_string(tables.size() / 2) + " pattern tables, ";
     screen += "Written to " + folder.path() + ": summary.csv, " + tableText +
-              std::to_string(figures.size()) + " figures, index.html\n";
+              std::to_string(figures.size()) + " figures, index.html\n" + earlierFilesText(folder);
     support::Screen(out, err, "biflect-diffraction").write(screen);
     return 0;
 }

@@ -183,6 +183,22 @@ TEST_F(OutputFolderTest, RemovesAFileWhenItIsThere) {
     EXPECT_FALSE(fs::exists(out / "best.ans"));
 }
 
+// Files of the program's naming that this run did not write go; its own, and every other
+// file, stay.
+TEST_F(OutputFolderTest, RemovesOnlyEarlierFilesOfItsOwnNaming) {
+    const fs::path out = scratch / "out";
+    fs::create_directory(out);
+    for (const char* name : {"pattern-20GHz.csv", "pattern-10GHz.csv", "notes.txt"})
+        put(out / name, "earlier");
+    OutputFolder folder(out.string());
+    folder.write("pattern-10GHz.csv", "this run");
+    const auto ours = [](std::string_view name) { return name.rfind("pattern-", 0) == 0; };
+    EXPECT_EQ(std::vector<std::string>{"pattern-20GHz.csv"}, folder.removeEarlierFiles(ours));
+    EXPECT_EQ((std::vector<std::string>{"notes.txt", "pattern-10GHz.csv"}), folder.fileNames());
+    EXPECT_EQ("this run", contents(out / "pattern-10GHz.csv"));
+    EXPECT_TRUE(folder.removeEarlierFiles(ours).empty());
+}
+
 TEST(TemporaryName, IsRecognisedAndNothingElse) {
     EXPECT_EQ(".designs.csv.writing-4242", temporaryName("designs.csv", 4242));
     EXPECT_TRUE(isTemporaryName(temporaryName("index.html", 1)));

@@ -140,6 +140,10 @@ PY
     [ -f "$work/part/aperture-5.01GHz.csv" ] || fail "no aperture table at 5.01 GHz"
     [ -e "$work/part/aperture-0.01GHz.csv" ] && fail "an aperture table outside the method's range"
     grep -qi "nan\|inf" "$work/part/"*.csv && fail "a CSV holds nan or inf"
+    # the first-order numbers at the frequency they are compared at: biflect's 45.94 dB
+    # at 10 GHz less 20 log10(10 / 5.01) = 6.004 dB
+    grep -Eq "^At 5.01 GHz: biflect prints 39.9[34] dB" "$work/stdout" ||
+        fail "the first-order directivity is not at 5.01 GHz: $(grep '^At ' "$work/stdout")"
     # every frequency outside: status 1, the summary says why, no figures
     # shellcheck disable=SC2086
     run $typical --frequency 0.01 --out none
@@ -148,6 +152,22 @@ PY
     [ "$actual" = "index.html summary.csv " ] || fail "files [$actual], expected the summary only"
     grep -q "No frequency gives results within the method's range" "$work/stdout" ||
         fail "screen does not say that nothing is within range"
+    ;;
+earlier_files)
+    # a run removes the files of an earlier run into its folder that it did not write, and
+    # says so; other files stay
+    mkdir -p "$work/d" && echo mine >"$work/d/notes.txt"
+    # shellcheck disable=SC2086
+    run $typical --frequency 5:10:5 --angles 0:1:0.5 --out d
+    expect_status 0
+    # shellcheck disable=SC2086
+    run $typical --frequency 10 --angles 0:1:0.5 --out d
+    expect_status 0
+    actual=$(cd "$work/d" && ls | sort | tr '\n' ' ')
+    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html notes.txt pattern.csv pattern.svg summary.csv "
+    [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
+    grep -q "^Removed the files of an earlier run that this one did not write: aperture-10GHz.csv, aperture-5GHz.csv, aperture-amplitude-10GHz.svg," \
+        "$work/stdout" || fail "the screen does not list the removed files"
     ;;
 feed_models)
     # the typical design with a Gaussian feed, then with cos(theta/2)^33.21 tabulated every
