@@ -53,7 +53,8 @@ std::string summaryCsv(const std::vector<FrequencySummary>& rows, const std::str
         const auto values = summaryValues(r);
         for (std::size_t i = 0; i < values.size(); ++i)
             text += cell(summaryColumns[i].format, values[i]) + ",";
-        text += r.remark + "," + support::csvText(feed) + "\n";
+        text += support::csvText(r.valid() ? r.caution : r.remark) + "," + support::csvText(feed) +
+                "\n";
     }
     return text;
 }
@@ -126,27 +127,35 @@ std::string summaryTable(const std::vector<FrequencySummary>& rows) {
     std::string text =
         "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"
         "  HPBW GO  HPBW PO  SL GO dB  SL PO dB  X-pol dB\n";
+    std::string cautions;
     for (const FrequencySummary& r : rows) {
-        char line[256];
         if (!r.valid()) {
-            std::snprintf(line, sizeof line, "%6g %7.3g  %s\n", r.frequency, r.subWavelengths,
-                          r.remark.c_str());
-            text += line;
+            text += formatted("%6g", r.frequency) + formatted(" %7.3g", r.subWavelengths) + "  " +
+                    r.remark + "\n";
             continue;
         }
+        // a feature the pattern lacks (no sidelobe within ten beamwidths) is a dash
+        const auto field = [](const char* format, int width, double value) {
+            return std::isfinite(value) ? formatted(format, value)
+                                        : std::string(std::size_t(width - 1), ' ') + "-";
+        };
         const Analysis& a = r.analysis;
-        std::snprintf(line, sizeof line,
-                      "%6g %7.2f %9.3f %9.3f %10.3f %12.3f %13.3f %8.4f %8.4f %9.2f %9.2f %9.2f\n",
-                      r.frequency, r.subWavelengths, a.directivityGo, a.directivityPo,
-                      a.diffractionLoss(), lossDb(a.power.pastSubreflector, a.power.feed),
-                      lossDb(a.power.pastMain, a.power.feed), r.go.halfPowerBeamwidth,
-                      0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth),
-                      r.go.firstSidelobeLevel,
-                      std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel),
-                      r.crossPolar);
-        text += line;
+        text +=
+            formatted("%6g", r.frequency) + field(" %7.2f", 8, r.subWavelengths) +
+            field(" %9.3f", 10, a.directivityGo) + field(" %9.3f", 10, a.directivityPo) +
+            field(" %10.3f", 11, a.diffractionLoss()) +
+            field(" %12.3f", 13, lossDb(a.power.pastSubreflector, a.power.feed)) +
+            field(" %13.3f", 14, lossDb(a.power.pastMain, a.power.feed)) +
+            field(" %8.4f", 9, r.go.halfPowerBeamwidth) +
+            field(" %8.4f", 9, 0.5 * (r.ePlane.halfPowerBeamwidth + r.hPlane.halfPowerBeamwidth)) +
+            field(" %9.2f", 10, r.go.firstSidelobeLevel) +
+            field(" %9.2f", 10,
+                  std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
+            field(" %9.2f", 10, r.crossPolar) + "\n";
+        if (!r.caution.empty())
+            cautions += "Caution at " + formatted("%g GHz", r.frequency) + ": " + r.caution + "\n";
     }
-    return text;
+    return text + cautions;
 }
 
 // The first-order numbers, the power balance and the sidelobes of the first frequency.

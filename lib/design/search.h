@@ -11,6 +11,7 @@
 
 #include "design/first_order.h"
 #include "design/parallel.h"
+#include "diffraction/diffraction.h"
 #include "numeric/rows.h"
 
 namespace biflect::design {
@@ -28,7 +29,7 @@ inline constexpr std::size_t mostPoints = 1000000;
 // The smallest subreflector the best may have with a frequency, unless given: below about
 // ten wavelengths neither geometric optics nor physical optics with a far-field feed
 // describes a subreflector.
-inline constexpr float defaultMinSubWavelengths = 10;
+inline constexpr float defaultMinSubWavelengths = float(diffraction::accurateSubWavelengths);
 
 // Everything one exploration needs. Lengths are in the unit of the diameter.
 struct Problem {

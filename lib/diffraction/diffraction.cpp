@@ -481,6 +481,10 @@ FrequencySummary summariseFrequency(Problem problem, double frequency, int unit,
     else if (!(std::fabs(balance - 1) <= balanceTolerance))
         s.remark =
             "power balance " + printed("%.2f", 100 * balance) + " %: outside the method's range";
+    else if (s.subWavelengths < accurateSubWavelengths)
+        s.caution = "subreflector " + printed("%.3g", s.subWavelengths) +
+                    " wavelengths across (under " + printed("%g", accurateSubWavelengths) +
+                    "): physical optics with the feed's far field is less accurate";
     return s;
 }
 

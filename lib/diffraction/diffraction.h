@@ -165,8 +165,11 @@ double peakCrossPolar(const Analysis& analysis);
 double lossDb(double lostPower, double feedPower);
 
 // A subreflector a wavelength across or less is outside the method's range, as is an
-// analysis whose powers do not add up to the feed's within a few percent.
+// analysis whose powers do not add up to the feed's within a few percent. Below about ten
+// wavelengths it is analysed with a caution: the feed's far field and currents that end
+// sharply at the rim describe it less well, and geometric optics not at all.
 inline constexpr double leastSubWavelengths = 1;
+inline constexpr double accurateSubWavelengths = 10;
 inline constexpr double balanceTolerance = 0.03;
 
 // The subreflector's diameter in wavelengths.
@@ -177,6 +180,7 @@ bool tooSmallForTheMethod(double subWavelengths);
 
 // One frequency of a run: the analysis and its beams, or why its results are outside the
 // method's range (`remark`, empty when within; a subreflector too small is not analysed).
+// `caution`: within the range but below accurateSubWavelengths, why to trust it less.
 struct FrequencySummary {
     double frequency = 0;  // GHz
     double subWavelengths = 0;
@@ -184,6 +188,7 @@ struct FrequencySummary {
     BeamFeatures go, ePlane, hPlane;
     double crossPolar = 0;
     std::string remark;
+    std::string caution;
     bool analysed = false;
     bool valid() const { return remark.empty(); }
 };

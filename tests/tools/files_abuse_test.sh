@@ -89,8 +89,9 @@ run() {
 
 # The lines the program writes on stderr whatever happens (the frequencies of
 # biflect-diffraction) are left out of $work/said.
-said() {
-    grep -v '^biflect-diffraction: [0-9.e+]* GHz ([0-9]* of [0-9]*)$' "$work/err" >"$work/said"
+said() { # without the frequency lines and the caution of the small subreflector at 3 GHz
+    grep -v -e '^biflect-diffraction: [0-9.e+]* GHz ([0-9]* of [0-9]*)$' \
+        -e '^biflect-diffraction: warning at [0-9.e+]* GHz: subreflector' "$work/err" >"$work/said"
     cat "$work/said"
 }
 

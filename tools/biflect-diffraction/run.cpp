@@ -191,6 +191,9 @@ std::vector<Row> analyseAll(const Options& o, const Problem& problem, int thread
             problem, frequencies[i], o.unit, threads,
             [&](double fraction) { bar.update(workDone(frequencies, i, 0.9 * fraction)); }));
         if (!rows.back().valid()) bar.line("biflect-diffraction: " + rows.back().remark);
+        if (!rows.back().caution.empty())
+            bar.line("biflect-diffraction: warning at " + formatted("%g GHz", frequencies[i]) +
+                     ": " + rows.back().caution);
         bar.update(workDone(frequencies, i, 1));
     }
     bar.finish();

@@ -153,6 +153,23 @@ PY
     grep -q "No frequency gives results within the method's range" "$work/stdout" ||
         fail "screen does not say that nothing is within range"
     ;;
+caution_below_ten)
+    # 3 GHz: 27.7128 in across is 7.04 wavelengths of 9.8425 in, under the 10 below which
+    # the method is less accurate: analysed, and said on standard error, on the screen and
+    # in summary.csv's remark
+    # shellcheck disable=SC2086
+    run $typical --frequency 3 --angles 0:1:0.5 --out c
+    expect_status 0
+    caution="subreflector 7.04 wavelengths across (under 10): physical optics with the feed's far field is less accurate"
+    grep -qxF "biflect-diffraction: warning at 3 GHz: $caution" "$work/stderr" ||
+        fail "stderr does not warn: $(cat "$work/stderr")"
+    grep -qxF "Caution at 3 GHz: $caution" "$work/stdout" || fail "the screen does not warn"
+    python3 - "$work/c/summary.csv" "$caution" <<'PY' || fail "summary.csv's remark"
+import csv, sys
+row = next(csv.DictReader(open(sys.argv[1])))
+sys.exit(0 if row["remark"] == sys.argv[2] and row["directivity_po_db"] != "" else 1)
+PY
+    ;;
 earlier_files)
     # a run removes the files of an earlier run into its folder that it did not write, and
     # says so; other files stay
