@@ -102,6 +102,7 @@ std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const P
 bool eligible(const Problem& problem, const DesignPoint& point) {
     if (!point.realizable() || !std::isfinite(point.totalLoss)) return false;
     if (problem.maxSubDiameter && !(point.subDiameter <= *problem.maxSubDiameter)) return false;
+    if (problem.minSubDiameter && !(point.subDiameter >= *problem.minSubDiameter)) return false;
     if (!problem.frequency) return true;
     if (!std::isfinite(point.fullDiscDirectivity)) return false;
     return !problem.minSubWavelengths || point.subWavelengths >= *problem.minSubWavelengths;

@@ -49,6 +49,8 @@ struct Problem {
     std::optional<float> frequency;  // GHz; with it, the directivity
     std::optional<int> unit;         // length unit code 1 in, 2 ft, 3 cm, 4 m, when named
     std::optional<float> maxSubDiameter;
+    // Smallest subreflector diameter that may be the best, with a frequency or without.
+    std::optional<float> minSubDiameter;
     // Smallest subreflector, in wavelengths, that may be the best (with a frequency).
     std::optional<float> minSubWavelengths;
 };
@@ -103,8 +105,8 @@ std::vector<DesignPoint> designGrid(const Problem& problem, int threads,
 // problem has a frequency.
 DesignPoint pointOf(const Problem& problem, const FirstOrderDesign& d);
 
-// Whether a design may be the best: realizable, a finite total, within the largest
-// subreflector diameter when one is given; with a frequency also a finite physical
+// Whether a design may be the best: realizable, a finite total, within the largest and
+// the smallest subreflector diameter when given; with a frequency also a finite physical
 // directivity and a subreflector of at least minSubWavelengths.
 bool eligible(const Problem& problem, const DesignPoint& point);
 

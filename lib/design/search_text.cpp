@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
@@ -124,15 +125,16 @@ std::string feedCell(const Problem& problem) {
 
 std::string bestHeader(const Problem& problem) {
     return "design," + csvHeader(problem) +
-           (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB),edge" : "") +
-           ",feed\n";
+           (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB)" : "") +
+           ",edge,feed\n";
 }
 
 std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
                     const DesignPoint& refinedBest) {
     const std::string feed = ',' + feedCell(problem) + '\n';
-    return bestHeader(problem) + "grid best," + csvRow(gridBest) + feed + "refined best," +
-           csvRow(refinedBest) + feed;
+    return bestHeader(problem) + "grid best," + csvRow(gridBest) + ',' +
+           edgeText(problem, gridBest) + feed + "refined best," + csvRow(refinedBest) + ',' +
+           edgeText(problem, refinedBest) + feed;
 }
 
 std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
@@ -250,9 +252,12 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
                     const std::vector<std::string>& files,
                     const std::optional<DiffractionBests>& bests) {
     std::size_t realizable = 0, outside = 0;
+    std::map<std::string_view, std::size_t> outsideBy;  // by verdict, in the verdicts' words
     for (const DesignPoint& point : grid) {
         realizable += point.realizable() ? 1 : 0;
-        outside += representable(point.verdict) ? 0 : 1;
+        if (representable(point.verdict)) continue;
+        ++outside;
+        ++outsideBy[verdictName(point.verdict)];
     }
     char share[32];
     std::snprintf(share, sizeof share, "%.1f%%",
@@ -265,7 +270,13 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
             std::to_string(problem.feedPosition.count) +
             " feed positions = " + std::to_string(grid.size()) + " designs, " +
             std::to_string(realizable) + " realizable (" + share + ")";
-    if (outside > 0) text += ", " + std::to_string(outside) + " outside the model";
+    if (outside > 0) {
+        text += ", " + std::to_string(outside) + " outside the model (";
+        for (auto it = outsideBy.begin(); it != outsideBy.end(); ++it)
+            text += (it == outsideBy.begin() ? "" : ", ") + std::to_string(it->second) + ' ' +
+                    std::string(it->first);
+        text += ')';
+    }
     text += '\n';
     if (!feedIsCosQ(problem)) {
         // a tabulated feed radiates nothing past its last angle: no losses past it
@@ -280,6 +291,8 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
     }
     if (problem.maxSubDiameter)
         text += "Largest subreflector diameter: " + freeForm(*problem.maxSubDiameter) + '\n';
+    if (problem.minSubDiameter)
+        text += "Smallest subreflector diameter: " + freeForm(*problem.minSubDiameter) + '\n';
     const bool floor =
         problem.frequency && problem.minSubWavelengths && *problem.minSubWavelengths > 0;
     if (floor) {
@@ -294,8 +307,12 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
         text += describeAnalysed(problem, "GO refined best:  ", bests->goRefined);
         text += describeAnalysed(problem, "PO refined best:  ", bests->poRefined);
     } else if (gridBest && refinedBest) {
-        text += "Best of the grid: " + describe(problem, grid[*gridBest]) + '\n';
-        text += "Refined best:     " + describe(problem, *refinedBest) + '\n';
+        for (const auto& [name, point] : {std::pair{"Best of the grid: ", &grid[*gridBest]},
+                                          std::pair{"Refined best:     ", &*refinedBest}}) {
+            text += name + describe(problem, *point) + '\n';
+            const std::string edge = edgeText(problem, *point);
+            if (!edge.empty()) text += "    " + edge + '\n';
+        }
     } else {
         // the reason agrees with the count above: a realizable design may still fall
         // outside the largest diameter or the smallest in wavelengths, or have a total
@@ -304,14 +321,16 @@ std::string summary(const Problem& problem, const std::vector<DesignPoint>& grid
                                                  freeForm(*problem.minSubWavelengths) +
                                                  " wavelengths or more"
                                            : "";
-        const std::string limits = problem.maxSubDiameter && floor
-                                       ? "within the largest subreflector diameter with " + smallest
-                                   : problem.maxSubDiameter
-                                       ? "within the largest subreflector diameter"
-                                   : floor ? "with " + smallest
-                                           : "with a finite total loss";
+        std::vector<std::string> limits;
+        if (problem.maxSubDiameter) limits.push_back("within the largest subreflector diameter");
+        if (problem.minSubDiameter) limits.push_back("within the smallest subreflector diameter");
+        if (floor) limits.push_back("with " + smallest);
+        if (limits.empty()) limits.push_back("with a finite total loss");
+        std::string within;
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            within += (i == 0 ? "" : i + 1 == limits.size() ? " and " : ", ") + limits[i];
         text += realizable == 0 ? std::string("No realizable design in the grid")
-                                : "No realizable design " + limits;
+                                : "No realizable design " + within;
         text += ": no best design, no best.ans\n";
     }
     text += "Written to " + folder + ":";

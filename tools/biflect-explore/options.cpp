@@ -15,10 +15,20 @@ namespace {
 
 constexpr const char* required[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
                                     "--feed-position"};
-constexpr const char* optional[] = {
-    "--beamwidth",    "--level", "--gaussian-taper",   "--feed-pattern",        "--angle-step",
-    "--frequency",    "--unit",  "--max-sub-diameter", "--min-sub-wavelengths", "--po-grid",
-    "--phase-centre", "--out",   "--threads"};
+constexpr const char* optional[] = {"--beamwidth",
+                                    "--level",
+                                    "--gaussian-taper",
+                                    "--feed-pattern",
+                                    "--angle-step",
+                                    "--frequency",
+                                    "--unit",
+                                    "--max-sub-diameter",
+                                    "--min-sub-wavelengths",
+                                    "--po-grid",
+                                    "--min-sub-diameter",
+                                    "--phase-centre",
+                                    "--out",
+                                    "--threads"};
 
 // One feed model of the three; a pattern file's name is kept, to be read by the run.
 void readFeed(const CommandLine& line, Options& o) {
@@ -63,6 +73,11 @@ Options parse(const std::vector<std::string>& args) {
     }
     if (line.given("--max-sub-diameter"))
         p.maxSubDiameter = line.number("--max-sub-diameter", diameterBounds());
+    if (line.given("--min-sub-diameter"))
+        p.minSubDiameter = line.number("--min-sub-diameter", diameterBounds());
+    if (p.minSubDiameter && p.maxSubDiameter && *p.minSubDiameter > *p.maxSubDiameter)
+        throw UsageError("--min-sub-diameter: " + line.text("--min-sub-diameter") +
+                         " is above --max-sub-diameter " + line.text("--max-sub-diameter"));
     for (const char* name : {"--min-sub-wavelengths", "--po-grid", "--phase-centre"}) {
         if (line.given(name) && !p.frequency)
             throw UsageError(std::string(name) + " needs --frequency");

@@ -1,4 +1,5 @@
 #include "design/search_text.h"
+#include "design/search.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,16 @@ TEST(Csv, AZeroHasNoSign) {
     EXPECT_EQ("0,", row.substr(at, 2));
 }
 
-TEST(Csv, BestNamesItsTwoRows) {
+// Without a frequency too, each best says the ends of the ranges it lies on.
+TEST(Csv, BestNamesItsTwoRowsAndTheirEdges) {
     const Problem p = typicalProblem();
     DesignPoint grid = realizablePoint(), refined = realizablePoint();
     grid.subCentre = 2;
+    refined.feedPosition = 5;  // the lowest feed position
     const std::string feed = ",cos^Q 60 deg at -10 dB (Q 33.21)\n";
-    EXPECT_EQ("design," + csvHeader(p) + ",feed\ngrid best," + csvRow(grid) + feed +
-                  "refined best," + csvRow(refined) + feed,
+    EXPECT_EQ("design," + csvHeader(p) + ",edge,feed\ngrid best," + csvRow(grid) + "," + feed +
+                  "refined best," + csvRow(refined) +
+                  ",at the lower edge of the feed positions: widen the range" + feed,
               bestCsv(p, grid, refined));
 }
 
@@ -228,9 +232,10 @@ TEST(Csv, DesignsOutsideTheModelNameWhy) {
 // The count of realizable designs and the reason for no best design agree.
 TEST(Summary, NeverContradictsItsCount) {
     DesignPoint realizable = realizablePoint(), noTotal = realizablePoint(),
-                outside = realizablePoint();
+                outside = realizablePoint(), feedBeyond = realizablePoint();
     noTotal.totalLoss = nan;
     outside.verdict = DesignVerdict::SubreflectorTooWide;
+    feedBeyond.verdict = DesignVerdict::FeedBeyondSubreflector;
     const struct {
         std::vector<DesignPoint> grid;
         bool limited;
@@ -239,11 +244,12 @@ TEST(Summary, NeverContradictsItsCount) {
     } cases[] = {
         {{outside},
          false,
-         "1 designs, 0 realizable (0.0%), 1 outside the model\n",
+         "1 designs, 0 realizable (0.0%), 1 outside the model (1 subreflector too wide)\n",
          "No realizable design in the grid: "},
-        {{noTotal, outside},
+        {{noTotal, outside, feedBeyond, feedBeyond},
          false,
-         "2 designs, 1 realizable (50.0%), 1 outside the model\n",
+         "4 designs, 1 realizable (25.0%), 3 outside the model (2 feed beyond subreflector, 1 "
+         "subreflector too wide)\n",
          "No realizable design with a finite total loss: "},
         {{realizable},
          true,
@@ -279,8 +285,37 @@ TEST(Summary, TheSmallestSubreflectorInWavelengths) {
     p.maxSubDiameter = 1;
     EXPECT_NE(std::string::npos,
               summary(p, {d}, std::nullopt, std::nullopt, "out", {})
-                  .find("No realizable design within the largest subreflector diameter with a "
-                        "subreflector of 100 wavelengths or more: "));
+                  .find("No realizable design within the largest subreflector diameter and with "
+                        "a subreflector of 100 wavelengths or more: "));
+}
+
+// The smallest diameter is a floor without a frequency: said, and a reason for no best.
+TEST(Summary, TheSmallestSubreflectorDiameter) {
+    Problem p = typicalProblem();
+    p.minSubDiameter = 30;
+    p.maxSubDiameter = 40;
+    const DesignPoint d = realizablePoint();  // 27.7128 across
+    EXPECT_FALSE(eligible(p, d));
+    const std::string text = summary(p, {d}, std::nullopt, std::nullopt, "out", {});
+    EXPECT_NE(std::string::npos, text.find("Smallest subreflector diameter: 30\n")) << text;
+    EXPECT_NE(std::string::npos,
+              text.find("No realizable design within the largest subreflector diameter and "
+                        "within the smallest subreflector diameter: "))
+        << text;
+    p.minSubDiameter = 27;
+    EXPECT_TRUE(eligible(p, d));
+}
+
+// A best on an end of a range is said under its line, with a frequency or without.
+TEST(Summary, ABestOnAnEdgeIsSaidWithoutAFrequency) {
+    const Problem p = typicalProblem();
+    DesignPoint refined = realizablePoint();
+    refined.subCentre = 20;  // the highest centre
+    const std::string text = summary(p, {realizablePoint()}, 0, refined, "out", {});
+    EXPECT_NE(std::string::npos, text.find("Refined best:     sub-centre 20,")) << text;
+    EXPECT_NE(std::string::npos,
+              text.find("\n    at the upper edge of the subreflector centres: widen the range\n"))
+        << text;
 }
 
 TEST(Summary, ShowsTheBestAtBiflectsPrecision) {

@@ -179,6 +179,28 @@ PY
             fail "$map does not flag the edge"
     done
     [ "$(grep -c '^Smallest subreflector' "$work/stdout")" = 0 ] || fail "a floor of 0 is said"
+
+    # without a frequency the smallest total drives it to the same edge, and it is said;
+    # a smallest diameter in the unit of the lengths holds the best off it
+    # shellcheck disable=SC2086
+    run $typical --sub-centre 0:4:0.5 --feed-position 5:12:1 --angle-step 2 --out geometry
+    expect_status 0
+    grep -qF "    $edge" "$work/stdout" || fail "no edge without a frequency: $(cat "$work/stdout")"
+    # shellcheck disable=SC2086
+    run $typical --sub-centre 0:4:0.5 --feed-position 5:12:1 --angle-step 2 \
+        --min-sub-diameter 10 --out floor
+    expect_status 0
+    grep -q '^Smallest subreflector diameter: 10$' "$work/stdout" || fail "the floor is not said"
+    python3 - "$work/geometry/best.csv" "$work/floor/best.csv" "$edge" <<'PY' ||
+import csv, sys
+free = {r["design"]: r for r in csv.DictReader(open(sys.argv[1]))}
+floor = {r["design"]: r for r in csv.DictReader(open(sys.argv[2]))}
+assert free["refined best"]["edge"] == sys.argv[3]
+assert float(free["refined best"]["sub_diameter (diameter unit)"]) < 10
+for r in floor.values():
+    assert float(r["sub_diameter (diameter unit)"]) >= 10, r
+PY
+        fail "best.csv without a frequency: edges or the floor"
     ;;
 no_realizable_design)
     # a sphere seen to 120 deg: the aperture radius stops growing, no table is fitted
