@@ -1,0 +1,352 @@
+// lib/design: a first-order design, as biflect's task 0 makes it, and the design plane, as
+// biflect-explore sweeps it.
+
+#include <algorithm>
+#include <cstdlib>
+#include <variant>
+
+#include "bindings.h"
+#include "design/diffraction_search.h"
+#include "design/search.h"
+#include "design/search_text.h"
+#include "diffraction/diffraction.h"
+#include "pattern/directivity.h"
+#include "support/format.h"
+
+namespace biflect::python {
+
+Design::Design(const design::FirstOrderInput& in) : input(in) {
+    input.wavelength.reset();
+    result = design::designFirstOrder(input, *table);
+}
+
+void Design::needFitted() const {
+    if (!fitted()) throw UsageError(design::verdictReason(result.verdict));
+}
+
+design::FirstOrderDesign Design::at(double frequency, const std::string& unit) const {
+    design::FirstOrderInput withWavelength = input;
+    withWavelength.wavelength = wavelength(frequencyOf(frequency), unitCode(unit));
+    FeedTable scratch;
+    return design::designFirstOrder(withWavelength, scratch);
+}
+
+std::string Design::repr() const {
+    std::string text = "Design(" + Reflector(input.reflector).repr() +
+                       ", sub_centre=" + shown(input.subCentre) +
+                       ", feed_position=" + shown(input.feedPosition) + ", feed=" + feed().repr() +
+                       ", angle_step=" + shown(input.angleStep) +
+                       "): " + std::string(design::verdictName(result.verdict));
+    if (fitted())
+        text += ", sub_diameter " + support::formatted("%.4f", result.subDiameter) + ", total " +
+                support::formatted("%.3f", result.totalLoss) + " dB";
+    return text;
+}
+
+namespace {
+
+// biflect-explore's largest grid.
+constexpr int mostPoints = int(design::mostPoints);
+
+Design makeDesign(const Reflector& reflector, double subCentre, double feedPosition,
+                  std::optional<double> beamwidth, std::optional<double> level,
+                  const std::optional<Feed>& feed, double angleStep) {
+    design::FirstOrderInput input;
+    input.reflector = reflector.reflector;
+    input.subCentre = support::checkNumber("sub_centre", subCentre);
+    input.feedPosition = support::checkNumber("feed_position", feedPosition);
+    const FeedModel model = feedOf(beamwidth, level, feed);
+    if (const auto* c = std::get_if<CosQFeed>(&model)) {
+        input.beamwidth = c->beamwidth;
+        input.level = c->level;
+    } else {
+        input.feed = model;
+    }
+    input.angleStep = support::checkNumber("angle_step", angleStep, support::angleStepBounds());
+    return Design(input);
+}
+
+// An exploration as biflect-explore makes it: the grid, its best and the refined best.
+struct Exploration {
+    design::Problem problem;
+    std::vector<design::DesignPoint> grid;
+    std::optional<design::DesignPoint> gridBest, refinedBest;
+    std::optional<design::DesignPoint> poRefinedBest;  // with po_grid
+    std::optional<py::dict> designs;                   // made when first asked for
+};
+
+Sweep axisOf(const char* name, const py::object& value) {
+    if (!py::isinstance<py::sequence>(value)) {
+        const double number = value.cast<double>();
+        return support::checkRange(name, number, number, 1, mostPoints);
+    }
+    const auto range = value.cast<std::vector<double>>();
+    if (range.size() != 3) throw UsageError(std::string(name) + ": a range is (start, stop, step)");
+    return support::checkRange(name, range[0], range[1], range[2], mostPoints);
+}
+
+std::shared_ptr<Exploration> explore(
+    const Reflector& reflector, const py::object& subCentre, const py::object& feedPosition,
+    std::optional<double> beamwidth, std::optional<double> level, const std::optional<Feed>& feed,
+    double angleStep, std::optional<double> frequency, std::optional<std::string> unit,
+    std::optional<double> maxSubDiameter, std::optional<double> minSubWavelengths,
+    std::optional<int> poGrid, std::optional<double> phaseCentre, bool noLimits, int threads) {
+    auto e = std::make_shared<Exploration>();
+    design::Problem& p = e->problem;
+    p.diameter = reflector.reflector.diameter;
+    p.rimAngle = reflector.reflector.thetaMax;
+    p.k = reflector.reflector.k;
+    p.subCentre = axisOf("sub_centre", subCentre);
+    p.feedPosition = axisOf("feed_position", feedPosition);
+    const FeedModel model = feedOf(beamwidth, level, feed);
+    if (const auto* c = std::get_if<CosQFeed>(&model)) {
+        p.beamwidth = c->beamwidth;
+        p.level = c->level;
+    } else {
+        p.feed = model;
+    }
+    p.angleStep = support::checkNumber("angle_step", angleStep, support::angleStepBounds());
+    if (unit) p.unit = unitCode(*unit);
+    if (frequency) {
+        p.frequency = frequencyOf(*frequency);
+        if (!p.unit) throw UsageError("frequency_ghz needs unit, the unit of the lengths");
+    }
+    if (maxSubDiameter)
+        p.maxSubDiameter =
+            support::checkNumber("max_sub_diameter", *maxSubDiameter, support::diameterBounds());
+    if (minSubWavelengths && !p.frequency)
+        throw UsageError("min_sub_wavelengths needs frequency_ghz");
+    if (p.frequency)
+        p.minSubWavelengths = minSubWavelengths
+                                  ? support::checkNumber("min_sub_wavelengths", *minSubWavelengths,
+                                                         support::subWavelengthsBounds())
+                                  : design::defaultMinSubWavelengths;
+    const int workers = threadCount(threads);
+    const std::string refusal = design::gridRefusal(p, "angle_step");
+    if (!refusal.empty()) throw UsageError(refusal);
+    if (poGrid && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
+    if (phaseCentre && !p.frequency) throw UsageError("phase_centre needs frequency_ghz");
+    if (phaseCentre) p.phaseCentre = support::checkNumber("phase_centre", *phaseCentre);
+    if (poGrid && (*poGrid < design::fewestMapValues || *poGrid > design::mostMapValues))
+        throw UsageError("po_grid: " + std::to_string(*poGrid) + " is not a whole number from " +
+                         std::to_string(design::fewestMapValues) + " to " +
+                         std::to_string(design::mostMapValues));
+    py::gil_scoped_release free;
+    // biflect-explore's physical optics: the map's cost known before any of it is made
+    std::optional<design::DiffractionMap> map;
+    if (poGrid) {
+        map = design::planMap(p, *poGrid, workers);
+        const double seconds =
+            map->cost().seconds(workers) + design::refinementCost(*map).seconds(workers);
+        const double bytes = map->cost().bytes * workers;
+        if (!noLimits &&
+            !(seconds <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes))
+            throw UsageError("physical optics (the map and the refinement) would take about " +
+                             diffraction::durationText(seconds) + " on " + std::to_string(workers) +
+                             (workers == 1 ? " thread" : " threads") + " and " +
+                             support::formatted("%.1f GiB", bytes / (1 << 30)) +
+                             " of memory, beyond the " + "limits of " +
+                             diffraction::durationText(diffraction::mostRunSeconds) + " and " +
+                             support::formatted("%.0f GiB", diffraction::mostRunBytes / (1 << 30)) +
+                             ": a smaller po_grid, a lower frequency_ghz or no_limits=True");
+    }
+    e->grid = design::designGrid(p, workers);
+    if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
+        e->gridBest = e->grid[*best];
+        e->refinedBest = design::refine(p, *e->gridBest);
+    }
+    if (map && e->refinedBest) {
+        const std::vector<design::DiffractionPoint> poMap = design::analyseMap(*map, workers);
+        e->poRefinedBest = design::refineByDiffraction(p, *e->refinedBest, poMap, workers).point;
+    }
+    return e;
+}
+
+// A column of designs.csv as a Python name: without its unit, blanks as underscores, and
+// the unit after an underscore where the name alone is taken ("sub_diameter (wavelengths)"
+// beside "sub_diameter (in)" is sub_diameter_wavelengths).
+std::string pythonName(const std::string& column, const std::vector<std::string>& taken) {
+    auto identifier = [](std::string text) {
+        for (char& c : text)
+            if (c == ' ') c = '_';
+        return text;
+    };
+    const std::size_t unit = column.find(" (");
+    std::string name = identifier(column.substr(0, unit));
+    if (unit != std::string::npos && std::find(taken.begin(), taken.end(), name) != taken.end())
+        name += "_" + identifier(column.substr(unit + 2, column.size() - unit - 3));
+    return name;
+}
+
+// designs.csv's columns as the program names them, as Python names.
+std::vector<std::string> designColumns(const design::Problem& problem) {
+    std::vector<std::string> names;
+    const std::string header = design::csvHeader(problem);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = header.find(',', start);
+        names.push_back(pythonName(header.substr(start, comma - start), names));
+        if (comma == std::string::npos) return names;
+        start = comma + 1;
+    }
+}
+
+// Every design as designs.csv holds it: each row as the program writes it, read back (a
+// number in shortest round-trip form reads back as the float it was).
+py::dict designsOf(Exploration& e) {
+    if (e.designs) return py::dict(*e.designs);
+    const std::vector<std::string> names = designColumns(e.problem);
+    const std::size_t count = names.size();
+    // The cells of each row, `cell(c)` the c-th, made once per pass: numbers on the first,
+    // the text of the columns that hold any on the second.
+    auto eachRow = [&](const auto& take) {
+        std::vector<std::string> cells(count);
+        for (std::size_t p = 0; p < e.grid.size(); ++p) {
+            const std::string row = design::csvRow(e.problem, e.grid[p]);
+            std::size_t start = 0;
+            for (std::size_t c = 0; c < count; ++c) {
+                const std::size_t comma = row.find(',', start);
+                cells[c] = row.substr(start, comma - start);
+                start = comma == std::string::npos ? row.size() : comma + 1;
+            }
+            take(p, cells);
+        }
+    };
+    std::vector<std::vector<double>> numbers(count, std::vector<double>(e.grid.size(), nan));
+    std::vector<bool> text(count, false);
+    std::vector<std::vector<std::string>> words(count);
+    {
+        py::gil_scoped_release free;
+        eachRow([&](std::size_t p, const std::vector<std::string>& cells) {
+            for (std::size_t c = 0; c < count; ++c) {
+                if (cells[c].empty()) continue;
+                char* end = nullptr;
+                numbers[c][p] = std::strtod(cells[c].c_str(), &end);
+                if (*end != '\0') text[c] = true;
+            }
+        });
+        if (std::find(text.begin(), text.end(), true) != text.end())
+            eachRow([&](std::size_t, const std::vector<std::string>& cells) {
+                for (std::size_t c = 0; c < count; ++c)
+                    if (text[c]) words[c].push_back(cells[c]);
+            });
+    }
+    py::dict out;
+    for (std::size_t c = 0; c < count; ++c)
+        out[py::str(names[c])] = text[c] ? py::array(py::cast(words[c])) : column(numbers[c]);
+    e.designs = out;
+    return out;
+}
+
+// The design of a point of the exploration, made again as biflect makes best.ans's.
+std::optional<Design> designOf(const Exploration& e, const std::optional<design::DesignPoint>& p) {
+    if (!p) return std::nullopt;
+    design::FirstOrderInput input;
+    input.reflector = makeReflector(e.problem.diameter, e.problem.rimAngle, e.problem.k);
+    input.subCentre = p->subCentre;
+    input.feedPosition = p->feedPosition;
+    input.beamwidth = e.problem.beamwidth;
+    input.level = e.problem.level;
+    input.feed = e.problem.feed;
+    input.angleStep = e.problem.angleStep;
+    return Design(input);
+}
+
+}  // namespace
+
+void bindDesign(py::module_& m) {
+    py::class_<Design>(m, "Design",
+                       "One design of biflect's task 0 (made by biflect.design). A design "
+                       "that is not\nrealizable keeps its verdict and the values the formulas "
+                       "give; a value it does\nnot have is NaN.")
+        .def_property_readonly("reflector",
+                               [](const Design& d) { return Reflector(d.input.reflector); })
+        .def_property_readonly("sub_centre",
+                               [](const Design& d) { return double(d.input.subCentre); })
+        .def_property_readonly("feed_position",
+                               [](const Design& d) { return double(d.input.feedPosition); })
+        .def_property_readonly("feed", &Design::feed)
+        .def_property_readonly("beamwidth",
+                               [](const Design& d) { return double(d.input.beamwidth); })
+        .def_property_readonly("level", [](const Design& d) { return double(d.input.level); })
+        .def_property_readonly("angle_step",
+                               [](const Design& d) { return double(d.input.angleStep); })
+        .def_property_readonly(
+            "verdict",
+            [](const Design& d) { return std::string(design::verdictName(d.result.verdict)); },
+            "\"realizable\", \"unrealizable\", \"not fitted\", \"subreflector too wide\", "
+            "\"feed beyond\nsubreflector\" or \"edge behind feed\", as biflect-explore writes it.")
+        .def_property_readonly("realizable", [](const Design& d) { return d.result.realizable(); })
+        .def_property_readonly(
+            "reason", [](const Design& d) { return design::verdictReason(d.result.verdict); },
+            "Why the design is not realizable, as a clause; empty when it is.")
+        .def_property_readonly("sub_diameter",
+                               [](const Design& d) { return double(d.result.subDiameter); })
+        .def_property_readonly(
+            "subtended_angle", [](const Design& d) { return double(d.result.subtendedAngle); },
+            "Angle the subreflector subtends at the feed, degrees.")
+        .def_property_readonly(
+            "inner_feed_angle", [](const Design& d) { return double(d.result.innerFeedAngle); },
+            "Inner feed angle due to blockage, degrees.")
+        .def_property_readonly(
+            "feed_exponent", [](const Design& d) { return double(d.result.feedExponent); },
+            "Q of the feed cos(theta/2)^Q.")
+        .def_property_readonly(
+            "spillover_db",
+            [](const Design& d) { return double(d.result.illumination.spilloverLoss); })
+        .def_property_readonly(
+            "taper_db", [](const Design& d) { return double(d.result.illumination.taperLoss); })
+        .def_property_readonly(
+            "total_db", [](const Design& d) { return double(d.result.totalLoss); },
+            "Spillover plus taper, dB.")
+        .def("__repr__", &Design::repr);
+
+    m.def("design", &makeDesign, py::arg("reflector"), py::kw_only(), py::arg("sub_centre"),
+          py::arg("feed_position"), py::arg("beamwidth") = py::none(),
+          py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
+          "The design of biflect's task 0: subreflector centre and feed position relative to "
+          "the\nfocus (+ inside), a feed of full beamwidth (degrees) at level (dB, below 0) or "
+          "another\nfeed model (feed=biflect.Gaussian(...)), the aperture-to-feed table at "
+          "angle_step\ndegrees. A design that cannot be made returns its verdict.");
+
+    py::class_<Exploration, std::shared_ptr<Exploration>>(
+        m, "Exploration", "The design plane of biflect-explore (made by biflect.explore).")
+        .def_property_readonly("designs", &designsOf,
+                               "Every design, in grid order, as columns named as designs.csv's "
+                               "without their units.")
+        .def_property_readonly(
+            "best", [](const Exploration& e) { return designOf(e, e.refinedBest); },
+            "The refined best, as a design; None when the grid has no eligible design.")
+        .def_property_readonly(
+            "grid_best", [](const Exploration& e) { return designOf(e, e.gridBest); },
+            "The grid's best, as a design; None when there is none.")
+        .def_property_readonly(
+            "po_best", [](const Exploration& e) { return designOf(e, e.poRefinedBest); },
+            "With po_grid, best.csv's \"PO refined best\": the refined best refined again for "
+            "the\nhighest directivity by physical optics, from it and the two highest peaks of "
+            "the\nphysical-optics map; None without po_grid or a best.")
+        .def("__repr__", [](const Exploration& e) {
+            return "Exploration(" + std::to_string(e.grid.size()) + " designs, best " +
+                   (e.refinedBest ? design::describe(e.problem, *e.refinedBest)
+                                  : std::string("none")) +
+                   ")";
+        });
+
+    m.def("explore", &explore, py::arg("reflector"), py::kw_only(), py::arg("sub_centre"),
+          py::arg("feed_position"), py::arg("beamwidth") = py::none(),
+          py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
+          py::arg("frequency_ghz") = py::none(), py::arg("unit") = py::none(),
+          py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_wavelengths") = py::none(),
+          py::arg("po_grid") = py::none(), py::arg("phase_centre") = py::none(),
+          py::arg("no_limits") = false, py::arg("threads") = 0,
+          "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
+          "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
+          "the best\nhas the highest physical directivity and a subreflector at least "
+          "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
+          "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
+          "physical optics (the feed's\nphase centre phase_centre toward the subreflector), "
+          "refused when estimated beyond an\nhour or 4 GiB unless no_limits=True. threads 0: "
+          "one per core.");
+}
+
+}  // namespace biflect::python

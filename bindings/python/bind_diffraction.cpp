@@ -1,0 +1,143 @@
+// lib/diffraction: physical optics on the subreflector, as biflect-diffraction analyses a
+// design.
+
+#include "bindings.h"
+#include "design/search_text.h"
+#include "diffraction/diffraction.h"
+#include "pattern/directivity.h"
+#include "support/format.h"
+
+namespace biflect::python {
+namespace {
+
+// biflect-diffraction's run of one design: a summary row per frequency.
+struct Diffraction {
+    Design design;
+    int unit = 1;
+    float phaseCentre = 0;
+    std::vector<diffraction::FrequencySummary> rows;
+};
+
+std::shared_ptr<Diffraction> analyse(const Design& d, const py::object& frequencies,
+                                     const std::string& unit, double phaseCentre, bool noLimits,
+                                     int threads) {
+    std::vector<double> list;
+    if (py::isinstance<py::sequence>(frequencies) || py::isinstance<py::array>(frequencies))
+        list = frequencies.cast<std::vector<double>>();
+    else
+        list.push_back(frequencies.cast<double>());
+    if (list.empty()) throw UsageError("frequency_ghz: no frequency");
+    auto run = std::make_shared<Diffraction>(
+        Diffraction{d, unitCode(unit), support::checkNumber("phase_centre", phaseCentre), {}});
+    for (double& f : list) f = frequencyOf(f);
+    // the first frequency's first-order design, as the program checks it
+    design::FirstOrderInput input = d.input;
+    input.wavelength = wavelength(float(list.front()), run->unit);
+    const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
+    if (!refusal.empty()) throw UsageError(refusal);
+    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, run->phaseCentre))
+        throw UsageError("phase_centre: " + shown(run->phaseCentre) +
+                         " puts the phase centre at or beyond the subreflector");
+    diffraction::Problem problem;
+    problem.reflector = d.input.reflector;
+    problem.design = d.result.design;
+    problem.feedExponent = d.result.feedExponent;
+    problem.feed = d.input.feed;
+    problem.phaseCentre = run->phaseCentre;
+    const int workers = threadCount(threads);
+    const diffraction::RunCost cost = diffraction::estimateRun(problem, list, run->unit, workers);
+    if (!noLimits && !cost.withinLimits())
+        throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
+    py::gil_scoped_release free;
+    for (double f : list)
+        run->rows.push_back(diffraction::summariseFrequency(problem, f, run->unit, workers));
+    return run;
+}
+
+py::dict summaryOf(const Diffraction& run) {
+    py::dict out;
+    for (std::size_t c = 0; c < diffraction::summaryColumns.size(); ++c) {
+        std::vector<double> values;
+        for (const auto& row : run.rows) values.push_back(diffraction::summaryValues(row)[c]);
+        out[diffraction::summaryColumns[c].name] = column(values);
+    }
+    std::vector<std::string> remarks;
+    for (const auto& row : run.rows) remarks.push_back(row.remark);
+    out[diffraction::remarkColumn] = py::array(py::cast(remarks));
+    // the feed in words, as biflect-diffraction names it
+    std::string feed = feedName(run.design.feed().model);
+    if (run.phaseCentre != 0)
+        feed += ", phase centre " + shown(run.phaseCentre) + " " +
+                std::string(lengthUnit(run.unit).name) + " toward the subreflector";
+    out["feed"] = py::array(py::cast(std::vector<std::string>(run.rows.size(), feed)));
+    return out;
+}
+
+const diffraction::FrequencySummary& rowAt(const Diffraction& run, double frequency) {
+    for (const auto& row : run.rows)
+        if (float(row.frequency) == float(frequency)) {
+            if (!row.analysed) throw UsageError(row.remark);
+            return row;
+        }
+    throw UsageError("frequency_ghz: " + shown(float(frequency)) +
+                     " GHz is not one of the frequencies");
+}
+
+py::dict diffractionPattern(
+    const Diffraction& run, double frequency,
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& angles) {
+    const diffraction::FrequencySummary& row = rowAt(run, frequency);
+    const std::size_t n = std::size_t(angles.size());
+    std::vector<double> go(n), e(n), h(n), diagonal(n), cross(n);
+    const double* given = angles.data();
+    {
+        py::gil_scoped_release free;
+        for (std::size_t i = 0; i < n; ++i) {
+            const diffraction::PatternLevels l = diffraction::patternAt(row.analysis, given[i]);
+            go[i] = l.go, e[i] = l.ePlane, h[i] = l.hPlane, diagonal[i] = l.diagonal,
+            cross[i] = l.cross;
+        }
+    }
+    py::dict out;
+    out["angle"] = column(given, n);
+    out["go"] = column(go);
+    out["e_plane"] = column(e);
+    out["h_plane"] = column(h);
+    out["diagonal"] = column(diagonal);
+    out["cross_polar"] = column(cross);
+    return out;
+}
+
+}  // namespace
+
+void bindDiffraction(py::module_& m) {
+    py::class_<Diffraction, std::shared_ptr<Diffraction>>(
+        m, "Diffraction", "Physical optics on the subreflector (made by biflect.diffraction).")
+        .def_property_readonly("summary", &summaryOf,
+                               "One row per frequency, columns named as summary.csv's.")
+        .def_property_readonly("design", [](const Diffraction& r) { return r.design; })
+        .def("pattern", &diffractionPattern, py::kw_only(), py::arg("frequency_ghz"),
+             py::arg("angles"),
+             "The far field at the angles (degrees) of one frequency, dBi: columns angle, go, "
+             "e_plane,\nh_plane, diagonal, cross_polar.")
+        .def("__repr__", [](const Diffraction& r) {
+            std::string text = "Diffraction(" + r.design.repr() + ", frequencies";
+            for (const auto& row : r.rows) text += " " + support::formatted("%g", row.frequency);
+            return text + " GHz)";
+        });
+
+    m.def(
+        "diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
+        py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
+        py::arg("threads") = 0,
+        "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
+        "at one\nfrequency or each of a list (GHz); the feed's phase centre phase_centre "
+        "from the feed\nposition toward the subreflector. A run estimated beyond an hour or 4 GiB "
+        "is refused\nunless no_limits=True.");
+
+    py::list units;
+    for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));
+    m.attr("units") = py::tuple(units);
+}
+
+}  // namespace biflect::python

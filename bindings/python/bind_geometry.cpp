@@ -1,0 +1,37 @@
+// lib/geometry: the main reflector.
+
+#include "bindings.h"
+
+namespace biflect::python {
+
+Reflector::Reflector(double diameter, double rimAngle, double k)
+    : reflector(
+          makeReflector(support::checkNumber("diameter", diameter, support::diameterBounds()),
+                        support::checkNumber("rim_angle", rimAngle, support::rimAngleBounds()),
+                        support::checkNumber("k", k, support::shapeFactorBounds()))) {}
+
+std::string Reflector::repr() const {
+    return "Reflector(diameter=" + shown(reflector.diameter) +
+           ", rim_angle=" + shown(reflector.thetaMax) + ", k=" + shown(reflector.k) + ")";
+}
+
+void bindGeometry(py::module_& m) {
+    py::class_<Reflector>(m, "Reflector",
+                          "The main reflector: its diameter (any length unit), the rim angle "
+                          "seen from its focus\n(degrees, 0 to 180 not included) and the shape "
+                          "factor k (0 spherical, 1 parabolic,\n2 plane).")
+        .def(py::init<double, double, double>(), py::arg("diameter"), py::arg("rim_angle"),
+             py::arg("k"))
+        .def_property_readonly("diameter",
+                               [](const Reflector& r) { return double(r.reflector.diameter); })
+        .def_property_readonly("rim_angle",
+                               [](const Reflector& r) { return double(r.reflector.thetaMax); })
+        .def_property_readonly("k", [](const Reflector& r) { return double(r.reflector.k); })
+        .def_property_readonly(
+            "origin_to_vertex",
+            [](const Reflector& r) { return double(r.reflector.originToVertex); },
+            "Distance from the focus to the vertex, as biflect prints it.")
+        .def("__repr__", &Reflector::repr);
+}
+
+}  // namespace biflect::python

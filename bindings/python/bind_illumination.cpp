@@ -1,0 +1,57 @@
+// lib/illumination: the feed models, cos^Q, Gaussian and tabulated in a file.
+
+#include <variant>
+
+#include "bindings.h"
+#include "illumination/feed_file.h"
+
+namespace biflect::python {
+
+std::string Feed::repr() const {
+    if (const auto* c = std::get_if<CosQFeed>(&model))
+        return "CosQ(beamwidth=" + shown(c->beamwidth) + ", level=" + shown(c->level) + ")";
+    if (const auto* g = std::get_if<GaussianFeed>(&model))
+        return "Gaussian(taper_db=" + shown(g->taperDb) + ", angle=" + shown(g->angleDeg) + ")";
+    return "feed_pattern(" +
+           py::repr(py::str(std::get<TabulatedFeed>(model).source)).cast<std::string>() + ")";
+}
+
+Feed cosQFeed(double beamwidth, double level) {
+    return {CosQFeed{support::checkNumber("beamwidth", beamwidth, support::beamwidthBounds()),
+                     support::checkNumber("level", level, support::levelBounds())}};
+}
+
+namespace {
+
+Feed gaussianFeed(double taperDb, double angle) {
+    return {GaussianFeed{support::checkNumber("taper_db", taperDb, support::taperBounds()),
+                         support::checkNumber("angle", angle, support::offAxisAngleBounds())}};
+}
+
+Feed tabulatedFeed(const std::string& path) {
+    const FeedFileResult read = readFeedPattern(path);
+    if (!read.ok()) throw UsageError(feedFileMessage(path, read));
+    return {TabulatedFeed{read.table, path}};
+}
+
+}  // namespace
+
+void bindIllumination(py::module_& m) {
+    py::class_<Feed>(m, "Feed",
+                     "A feed model: biflect.CosQ, biflect.Gaussian or biflect.feed_pattern.")
+        .def_property_readonly(
+            "name", [](const Feed& f) { return feedName(f.model); },
+            "The feed in words, as biflect-diffraction's summary names it.")
+        .def("__repr__", &Feed::repr);
+    m.def("CosQ", &cosQFeed, py::arg("beamwidth"), py::arg("level"),
+          "The programs' feed cos(theta/2)^Q: full beamwidth (degrees, 0 to 360 not "
+          "included) at level\n(dB, below 0).");
+    m.def("Gaussian", &gaussianFeed, py::kw_only(), py::arg("taper_db"), py::arg("angle"),
+          "A Gaussian feed: taper_db (below 0) at angle degrees off the axis (0 to 180 not "
+          "included),\nas biflect-diffraction's --gaussian-taper DB:DEG.");
+    m.def("feed_pattern", &tabulatedFeed, py::arg("path"),
+          "A feed tabulated in a file, as biflect-diffraction's --feed-pattern FILE: angle, "
+          "E-plane dB,\nH-plane dB and optionally their phases, one row a line.");
+}
+
+}  // namespace biflect::python
