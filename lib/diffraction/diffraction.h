@@ -114,6 +114,10 @@ Cost estimateCost(const Problem& problem, const Sampling& sampling);
 inline constexpr double mostRunSeconds = 3600;  // said "60 minutes"
 inline constexpr double mostRunBytes = 4.0 * (1 << 30);
 
+// The most frequencies one run analyses, and the most angles of a pattern it gives.
+inline constexpr int mostFrequencies = 100;
+inline constexpr int mostAngles = 20001;
+
 // The analyses of `problem` at each frequency (GHz, lengths in the unit of code `unit`) on
 // `threads` threads, with the default sampling: their seconds in all and the memory of the
 // largest, at `worstFrequency`. A frequency too small for the method costs nothing.

@@ -281,6 +281,10 @@ Bounds taperBounds() {
     return below(0, "a taper below 0 dB");
 }
 
+Bounds patternAngleBounds() {
+    return fromTo(-90, 90, "an angle within 90 degrees of the axis");
+}
+
 Bounds offAxisAngleBounds() {
     return between(0, 180, "an angle between 0 and 180 degrees");
 }

@@ -17,6 +17,9 @@ namespace biflect::support {
 // Exit status of a command line that cannot be used.
 inline constexpr int usageStatus = 2;
 
+// The most threads a program is asked for (--threads).
+inline constexpr int mostThreads = 256;
+
 // A command line that cannot be used. what() is the one line after "PROGRAM: ".
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -78,6 +81,7 @@ Bounds frequencyBounds();
 Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
 Bounds taperBounds();           // a Gaussian feed's taper
 Bounds offAxisAngleBounds();    // the angle of that taper
+Bounds patternAngleBounds();    // an angle of a far-field pattern off the axis
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "diffraction/diffraction.h"
 #include "pattern/directivity.h"
 #include "support/escape.h"
 #include "support/format.h"
 
 namespace biflect::tools::diffraction {
 using namespace biflect::support;
+using ::biflect::diffraction::mostAngles;
+using ::biflect::diffraction::mostFrequencies;
 namespace {
 
 constexpr const char* required[] = {"--diameter",   "--rim-angle",     "--k",
@@ -73,7 +76,7 @@ Options parse(const std::vector<std::string>& args) {
     o.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
     if (line.given("--angle-step")) o.angleStep = line.number("--angle-step", angleStepBounds());
     o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",
-                      mostAngles, fromTo(-90, 90, "an angle within 90 degrees of the axis"));
+                      mostAngles, patternAngleBounds());
     if (line.given("--figures-at")) {
         const float at = line.number("--figures-at", frequencyBounds());
         const bool listed = std::any_of(o.frequencies.begin(), o.frequencies.end(),
@@ -87,7 +90,7 @@ Options parse(const std::vector<std::string>& args) {
         o.out = line.folder("--out");
     else
         checkFolderName("--out", o.out);
-    if (line.given("--threads")) o.threads = line.whole("--threads", 1, 256);
+    if (line.given("--threads")) o.threads = line.whole("--threads", 1, mostThreads);
     o.noLimits = line.given("--no-limits");
     return o;
 }

@@ -86,9 +86,6 @@ inline constexpr const char* help =
     "written, or another run is writing FOLDER; 2 a bad command line or a design that\n"
     "cannot be analysed: the usage and one line saying what is wrong, nothing written.\n";
 
-inline constexpr int mostFrequencies = 100;
-inline constexpr int mostAngles = 20001;
-
 struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line

@@ -94,7 +94,7 @@ Options parse(const std::vector<std::string>& args) {
         options.out = line.folder("--out");
     else
         checkFolderName("--out", options.out);
-    if (line.given("--threads")) options.threads = line.whole("--threads", 1, 256);
+    if (line.given("--threads")) options.threads = line.whole("--threads", 1, mostThreads);
 
     const std::string refusal = gridRefusal(p, "--angle-step");
     if (!refusal.empty()) throw UsageError(refusal);
