@@ -24,7 +24,7 @@ void Design::needFitted() const {
     if (!fitted()) throw UsageError(design::verdictReason(result.verdict));
 }
 
-design::FirstOrderDesign Design::at(double frequency, const std::string& unit) const {
+design::FirstOrderDesign Design::at(const Real& frequency, const Text& unit) const {
     design::FirstOrderInput withWavelength = input;
     withWavelength.wavelength = wavelength(frequencyOf(frequency), unitCode(unit));
     FeedTable scratch;
@@ -48,13 +48,13 @@ namespace {
 // biflect-explore's largest grid.
 constexpr int mostPoints = int(design::mostPoints);
 
-Design makeDesign(const Reflector& reflector, double subCentre, double feedPosition,
-                  std::optional<double> beamwidth, std::optional<double> level,
-                  const std::optional<Feed>& feed, double angleStep) {
+Design makeDesign(const Reflector& reflector, const Real& subCentre, const Real& feedPosition,
+                  const std::optional<Real>& beamwidth, const std::optional<Real>& level,
+                  const std::optional<Feed>& feed, const Real& angleStep) {
     design::FirstOrderInput input;
     input.reflector = reflector.reflector;
-    input.subCentre = support::checkNumber("sub_centre", subCentre);
-    input.feedPosition = support::checkNumber("feed_position", feedPosition);
+    input.subCentre = numberOf("sub_centre", subCentre);
+    input.feedPosition = numberOf("feed_position", feedPosition);
     const FeedModel model = feedOf(beamwidth, level, feed);
     if (const auto* c = std::get_if<CosQFeed>(&model)) {
         input.beamwidth = c->beamwidth;
@@ -62,7 +62,7 @@ Design makeDesign(const Reflector& reflector, double subCentre, double feedPosit
     } else {
         input.feed = model;
     }
-    input.angleStep = support::checkNumber("angle_step", angleStep, support::angleStepBounds());
+    input.angleStep = numberOf("angle_step", angleStep, support::angleStepBounds());
     return Design(input);
 }
 
@@ -75,29 +75,20 @@ struct Exploration {
     std::optional<py::dict> designs;                   // made when first asked for
 };
 
-Sweep axisOf(const char* name, const py::object& value) {
-    if (!py::isinstance<py::sequence>(value)) {
-        const double number = value.cast<double>();
-        return support::checkRange(name, number, number, 1, mostPoints);
-    }
-    const auto range = value.cast<std::vector<double>>();
-    if (range.size() != 3) throw UsageError(std::string(name) + ": a range is (start, stop, step)");
-    return support::checkRange(name, range[0], range[1], range[2], mostPoints);
-}
-
 std::shared_ptr<Exploration> explore(
-    const Reflector& reflector, const py::object& subCentre, const py::object& feedPosition,
-    std::optional<double> beamwidth, std::optional<double> level, const std::optional<Feed>& feed,
-    double angleStep, std::optional<double> frequency, std::optional<std::string> unit,
-    std::optional<double> maxSubDiameter, std::optional<double> minSubWavelengths,
-    std::optional<int> poGrid, std::optional<double> phaseCentre, bool noLimits, int threads) {
+    const Reflector& reflector, const Range& subCentre, const Range& feedPosition,
+    const std::optional<Real>& beamwidth, const std::optional<Real>& level,
+    const std::optional<Feed>& feed, const Real& angleStep, const std::optional<Real>& frequency,
+    const std::optional<Text>& unit, const std::optional<Real>& maxSubDiameter,
+    const std::optional<Real>& minSubWavelengths, const std::optional<Whole>& poGridGiven,
+    const std::optional<Real>& phaseCentre, bool noLimits, const std::optional<Whole>& threads) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
     p.rimAngle = reflector.reflector.thetaMax;
     p.k = reflector.reflector.k;
-    p.subCentre = axisOf("sub_centre", subCentre);
-    p.feedPosition = axisOf("feed_position", feedPosition);
+    p.subCentre = rangeOf("sub_centre", subCentre, mostPoints);
+    p.feedPosition = rangeOf("feed_position", feedPosition, mostPoints);
     const FeedModel model = feedOf(beamwidth, level, feed);
     if (const auto* c = std::get_if<CosQFeed>(&model)) {
         p.beamwidth = c->beamwidth;
@@ -105,32 +96,30 @@ std::shared_ptr<Exploration> explore(
     } else {
         p.feed = model;
     }
-    p.angleStep = support::checkNumber("angle_step", angleStep, support::angleStepBounds());
+    p.angleStep = numberOf("angle_step", angleStep, support::angleStepBounds());
     if (unit) p.unit = unitCode(*unit);
     if (frequency) {
         p.frequency = frequencyOf(*frequency);
         if (!p.unit) throw UsageError("frequency_ghz needs unit, the unit of the lengths");
     }
     if (maxSubDiameter)
-        p.maxSubDiameter =
-            support::checkNumber("max_sub_diameter", *maxSubDiameter, support::diameterBounds());
+        p.maxSubDiameter = numberOf("max_sub_diameter", *maxSubDiameter, support::diameterBounds());
     if (minSubWavelengths && !p.frequency)
         throw UsageError("min_sub_wavelengths needs frequency_ghz");
     if (p.frequency)
         p.minSubWavelengths = minSubWavelengths
-                                  ? support::checkNumber("min_sub_wavelengths", *minSubWavelengths,
-                                                         support::subWavelengthsBounds())
+                                  ? numberOf("min_sub_wavelengths", *minSubWavelengths,
+                                             support::subWavelengthsBounds())
                                   : design::defaultMinSubWavelengths;
     const int workers = threadCount(threads);
     const std::string refusal = design::gridRefusal(p, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (poGrid && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
+    if (poGridGiven && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
     if (phaseCentre && !p.frequency) throw UsageError("phase_centre needs frequency_ghz");
-    if (phaseCentre) p.phaseCentre = support::checkNumber("phase_centre", *phaseCentre);
-    if (poGrid && (*poGrid < design::fewestMapValues || *poGrid > design::mostMapValues))
-        throw UsageError("po_grid: " + std::to_string(*poGrid) + " is not a whole number from " +
-                         std::to_string(design::fewestMapValues) + " to " +
-                         std::to_string(design::mostMapValues));
+    if (phaseCentre) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
+    std::optional<int> poGrid;
+    if (poGridGiven)
+        poGrid = wholeOf("po_grid", *poGridGiven, design::fewestMapValues, design::mostMapValues);
     py::gil_scoped_release free;
     // biflect-explore's physical optics: the map's cost known before any of it is made
     std::optional<design::DiffractionMap> map;
@@ -194,7 +183,8 @@ std::vector<std::string> designColumns(const design::Problem& problem) {
 // Every design as designs.csv holds it: each row as the program writes it, read back (a
 // number in shortest round-trip form reads back as the float it was).
 py::dict designsOf(Exploration& e) {
-    if (e.designs) return py::dict(*e.designs);
+    // a new dict each time: a script's changes to one stay in it
+    if (e.designs) return e.designs->attr("copy")();
     const std::vector<std::string> names = designColumns(e.problem);
     const std::size_t count = names.size();
     // The cells of each row, `cell(c)` the c-th, made once per pass: numbers on the first,
@@ -232,10 +222,13 @@ py::dict designsOf(Exploration& e) {
             });
     }
     py::dict out;
-    for (std::size_t c = 0; c < count; ++c)
-        out[py::str(names[c])] = text[c] ? py::array(py::cast(words[c])) : column(numbers[c]);
+    for (std::size_t c = 0; c < count; ++c) {
+        py::array values = text[c] ? py::array(py::cast(words[c])) : column(numbers[c]);
+        freeze(values);
+        out[py::str(names[c])] = values;
+    }
     e.designs = out;
-    return out;
+    return out.attr("copy")();
 }
 
 // The design of a point of the exploration, made again as biflect makes best.ans's.
@@ -338,15 +331,15 @@ void bindDesign(py::module_& m) {
           py::arg("frequency_ghz") = py::none(), py::arg("unit") = py::none(),
           py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_wavelengths") = py::none(),
           py::arg("po_grid") = py::none(), py::arg("phase_centre") = py::none(),
-          py::arg("no_limits") = false, py::arg("threads") = 0,
+          py::arg("no_limits") = false, py::arg("threads") = py::none(),
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
           "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
           "the best\nhas the highest physical directivity and a subreflector at least "
           "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
           "physical optics (the feed's\nphase centre phase_centre toward the subreflector), "
-          "refused when estimated beyond an\nhour or 4 GiB unless no_limits=True. threads 0: "
-          "one per core.");
+          "refused when estimated beyond an\nhour or 4 GiB unless no_limits=True. threads: 1 to "
+          "256, no more than the machine\nhas; None, one per core.");
 }
 
 }  // namespace biflect::python

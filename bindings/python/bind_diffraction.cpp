@@ -18,17 +18,14 @@ struct Diffraction {
     std::vector<diffraction::FrequencySummary> rows;
 };
 
-std::shared_ptr<Diffraction> analyse(const Design& d, const py::object& frequencies,
-                                     const std::string& unit, double phaseCentre, bool noLimits,
-                                     int threads) {
-    std::vector<double> list;
-    if (py::isinstance<py::sequence>(frequencies) || py::isinstance<py::array>(frequencies))
-        list = frequencies.cast<std::vector<double>>();
-    else
-        list.push_back(frequencies.cast<double>());
+std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, const Text& unit,
+                                     const Real& phaseCentre, bool noLimits,
+                                     const std::optional<Whole>& threads) {
+    std::vector<double> list =
+        numbersOf("frequency_ghz", frequencies, std::size_t(diffraction::mostFrequencies));
     if (list.empty()) throw UsageError("frequency_ghz: no frequency");
     auto run = std::make_shared<Diffraction>(
-        Diffraction{d, unitCode(unit), support::checkNumber("phase_centre", phaseCentre), {}});
+        Diffraction{d, unitCode(unit), numberOf("phase_centre", phaseCentre), {}});
     for (double& f : list) f = frequencyOf(f);
     // the first frequency's first-order design, as the program checks it
     design::FirstOrderInput input = d.input;
@@ -83,11 +80,14 @@ const diffraction::FrequencySummary& rowAt(const Diffraction& run, double freque
                      " GHz is not one of the frequencies");
 }
 
-py::dict diffractionPattern(
-    const Diffraction& run, double frequency,
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& angles) {
-    const diffraction::FrequencySummary& row = rowAt(run, frequency);
+py::dict diffractionPattern(const Diffraction& run, const Real& frequency,
+                            const Angles& anglesGiven) {
+    const double ghz = realOf("frequency_ghz", frequency.given);
+    const py::array_t<double> angles = anglesOf(anglesGiven, std::size_t(diffraction::mostAngles));
     const std::size_t n = std::size_t(angles.size());
+    for (std::size_t i = 0; i < n; ++i)
+        support::checkNumber("angles", angles.data()[i], support::patternAngleBounds());
+    const diffraction::FrequencySummary& row = rowAt(run, ghz);
     std::vector<double> go(n), e(n), h(n), diagonal(n), cross(n);
     const double* given = angles.data();
     {
@@ -118,22 +118,22 @@ void bindDiffraction(py::module_& m) {
         .def_property_readonly("design", [](const Diffraction& r) { return r.design; })
         .def("pattern", &diffractionPattern, py::kw_only(), py::arg("frequency_ghz"),
              py::arg("angles"),
-             "The far field at the angles (degrees) of one frequency, dBi: columns angle, go, "
-             "e_plane,\nh_plane, diagonal, cross_polar.")
+             "The far field at the angles (degrees within 90 of the axis, up to 20001) of one "
+             "frequency,\ndBi: columns angle, go, e_plane, h_plane, diagonal, cross_polar.")
         .def("__repr__", [](const Diffraction& r) {
             std::string text = "Diffraction(" + r.design.repr() + ", frequencies";
             for (const auto& row : r.rows) text += " " + support::formatted("%g", row.frequency);
             return text + " GHz)";
         });
 
-    m.def(
-        "diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
-        py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
-        py::arg("threads") = 0,
-        "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
-        "at one\nfrequency or each of a list (GHz); the feed's phase centre phase_centre "
-        "from the feed\nposition toward the subreflector. A run estimated beyond an hour or 4 GiB "
-        "is refused\nunless no_limits=True.");
+    m.def("diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
+          py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
+          py::arg("threads") = py::none(),
+          "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
+          "at one\nfrequency or each of a list of up to 100 (GHz); the feed's phase centre "
+          "phase_centre from\nthe feed position toward the subreflector. A run estimated beyond "
+          "an hour or 4 GiB is\nrefused unless no_limits=True. threads: 1 to 256, no more than "
+          "the machine has; None,\none per core.");
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

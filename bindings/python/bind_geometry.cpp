@@ -4,12 +4,6 @@
 
 namespace biflect::python {
 
-Reflector::Reflector(double diameter, double rimAngle, double k)
-    : reflector(
-          makeReflector(support::checkNumber("diameter", diameter, support::diameterBounds()),
-                        support::checkNumber("rim_angle", rimAngle, support::rimAngleBounds()),
-                        support::checkNumber("k", k, support::shapeFactorBounds()))) {}
-
 std::string Reflector::repr() const {
     return "Reflector(diameter=" + shown(reflector.diameter) +
            ", rim_angle=" + shown(reflector.thetaMax) + ", k=" + shown(reflector.k) + ")";
@@ -20,8 +14,12 @@ void bindGeometry(py::module_& m) {
                           "The main reflector: its diameter (any length unit), the rim angle "
                           "seen from its focus\n(degrees, 0 to 180 not included) and the shape "
                           "factor k (0 spherical, 1 parabolic,\n2 plane).")
-        .def(py::init<double, double, double>(), py::arg("diameter"), py::arg("rim_angle"),
-             py::arg("k"))
+        .def(py::init([](const Real& diameter, const Real& rimAngle, const Real& k) {
+                 return Reflector(numberOf("diameter", diameter, support::diameterBounds()),
+                                  numberOf("rim_angle", rimAngle, support::rimAngleBounds()),
+                                  numberOf("k", k, support::shapeFactorBounds()));
+             }),
+             py::arg("diameter"), py::arg("rim_angle"), py::arg("k"))
         .def_property_readonly("diameter",
                                [](const Reflector& r) { return double(r.reflector.diameter); })
         .def_property_readonly("rim_angle",

@@ -12,23 +12,27 @@ std::string Feed::repr() const {
         return "CosQ(beamwidth=" + shown(c->beamwidth) + ", level=" + shown(c->level) + ")";
     if (const auto* g = std::get_if<GaussianFeed>(&model))
         return "Gaussian(taper_db=" + shown(g->taperDb) + ", angle=" + shown(g->angleDeg) + ")";
-    return "feed_pattern(" +
-           py::repr(py::str(std::get<TabulatedFeed>(model).source)).cast<std::string>() + ")";
-}
-
-Feed cosQFeed(double beamwidth, double level) {
-    return {CosQFeed{support::checkNumber("beamwidth", beamwidth, support::beamwidthBounds()),
-                     support::checkNumber("level", level, support::levelBounds())}};
+    // the name as os.fsdecode gives it back: a file name need not be UTF-8
+    const std::string& source = std::get<TabulatedFeed>(model).source;
+    const auto name = py::reinterpret_steal<py::object>(
+        PyUnicode_DecodeFSDefaultAndSize(source.data(), py::ssize_t(source.size())));
+    if (!name) throw py::error_already_set();
+    return "feed_pattern(" + py::repr(name).cast<std::string>() + ")";
 }
 
 namespace {
 
-Feed gaussianFeed(double taperDb, double angle) {
-    return {GaussianFeed{support::checkNumber("taper_db", taperDb, support::taperBounds()),
-                         support::checkNumber("angle", angle, support::offAxisAngleBounds())}};
+Feed cosQFeed(const Real& beamwidth, const Real& level) {
+    return {feedOf(beamwidth, level, std::nullopt)};
 }
 
-Feed tabulatedFeed(const std::string& path) {
+Feed gaussianFeed(const Real& taperDb, const Real& angle) {
+    return {GaussianFeed{numberOf("taper_db", taperDb, support::taperBounds()),
+                         numberOf("angle", angle, support::offAxisAngleBounds())}};
+}
+
+Feed tabulatedFeed(const py::object& given) {
+    const std::string path = fileNameOf("path", given);
     const FeedFileResult read = readFeedPattern(path);
     if (!read.ok()) throw UsageError(feedFileMessage(path, read));
     return {TabulatedFeed{read.table, path}};
@@ -50,8 +54,9 @@ void bindIllumination(py::module_& m) {
           "A Gaussian feed: taper_db (below 0) at angle degrees off the axis (0 to 180 not "
           "included),\nas biflect-diffraction's --gaussian-taper DB:DEG.");
     m.def("feed_pattern", &tabulatedFeed, py::arg("path"),
-          "A feed tabulated in a file, as biflect-diffraction's --feed-pattern FILE: angle, "
-          "E-plane dB,\nH-plane dB and optionally their phases, one row a line.");
+          "A feed tabulated in a file (path a str, bytes or os.PathLike), as "
+          "biflect-diffraction's\n--feed-pattern FILE: angle, E-plane dB, H-plane dB and "
+          "optionally their phases, one\nrow a line.");
 }
 
 }  // namespace biflect::python

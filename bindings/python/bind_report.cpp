@@ -39,10 +39,8 @@ py::dict feedTable(const Design& d) {
     return out;
 }
 
-py::dict rayTrace(const Design& d, int rays) {
-    if (rays < 1 || rays > rayCapacity)
-        throw UsageError("rays: " + std::to_string(rays) + " is not a whole number from 1 to " +
-                         std::to_string(rayCapacity));
+py::dict rayTrace(const Design& d, const Whole& given) {
+    const int rays = wholeOf("rays", given, 1, rayCapacity);
     std::vector<double> angle, path;
     for (int j = 1; j <= rays; ++j) {
         const float a = rayAngle(d.input.reflector, rays, j);
@@ -69,12 +67,12 @@ py::dict distribution(const Design& d) {
     return out;
 }
 
-py::dict profile(const Design& d, const std::string& surface) {
+py::dict profile(const Design& d, const Text& given) {
+    const std::string surface = textOf("surface", given);
     d.needFitted();
-    const Surface which =
-        surface == "sub"    ? Surface::Subreflector
-        : surface == "main" ? Surface::Main
-                            : throw UsageError("surface: " + surface + " is not one of sub, main");
+    const Surface which = support::checkChoice("surface", surface, {"sub", "main"}) == 0
+                              ? Surface::Subreflector
+                              : Surface::Main;
     std::vector<double> radial, axial;
     for (int j = 0; j < d.table->rowCount; ++j) {
         const ProfilePoint p = profilePoint(which, *d.table, j);
@@ -88,24 +86,20 @@ py::dict profile(const Design& d, const std::string& surface) {
 }
 
 // A loss sweep as biflect's task 0 makes it: one of beamwidth and level a range.
-py::dict lossSweep(const Design& d, py::object beamwidth, py::object level) {
+py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) {
     d.needFitted();
-    const bool beamwidthSwept = py::isinstance<py::sequence>(beamwidth);
-    const bool levelSwept = py::isinstance<py::sequence>(level);
+    const bool beamwidthSwept = isRange("beamwidth", beamwidth.given);
+    const bool levelSwept = isRange("level", level.given);
     if (beamwidthSwept == levelSwept)
         throw UsageError(
             "give one of beamwidth and level as a range (start, stop, step), the "
             "other as a number");
     const char* swept = beamwidthSwept ? "beamwidth" : "level";
-    const auto range = (beamwidthSwept ? beamwidth : level).cast<std::vector<double>>();
-    if (range.size() != 3)
-        throw UsageError(std::string(swept) + ": a range is (start, stop, step)");
-    const Sweep sweep = support::checkRange(swept, range[0], range[1], range[2], sweepCapacity);
+    const Sweep sweep = rangeOf(swept, beamwidthSwept ? beamwidth : level, sweepCapacity);
     const int mode = int(beamwidthSwept ? SweepMode::Beamwidth : SweepMode::Level);
     const float fixed =
-        beamwidthSwept ? support::checkNumber("level", level.cast<double>(), support::levelBounds())
-                       : support::checkNumber("beamwidth", beamwidth.cast<double>(),
-                                              support::beamwidthBounds());
+        beamwidthSwept ? numberOf("level", Real{level.given}, support::levelBounds())
+                       : numberOf("beamwidth", Real{beamwidth.given}, support::beamwidthBounds());
     auto rows = std::make_unique<LossSweep>();
     rows->rows = sweep.count;
     float previous = d.result.feedExponent;
@@ -123,16 +117,15 @@ py::dict lossSweep(const Design& d, py::object beamwidth, py::object level) {
     return out;
 }
 
-py::array_t<double> pattern(
-    const Design& d, double frequency, const std::string& unit,
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& angles, bool normalized) {
+py::array_t<double> pattern(const Design& d, const Real& frequency, const Text& unit,
+                            const Angles& anglesGiven, bool normalized) {
     d.needFitted();
     const design::FirstOrderDesign at = d.at(frequency, unit);
     const float lambda = wavelength(frequencyOf(frequency), unitCode(unit));
+    const py::array_t<double> angles = anglesOf(anglesGiven, patternCapacity);
     std::vector<float> held(std::size_t(angles.size()));
     const double* given = angles.data();
-    for (std::size_t i = 0; i < held.size(); ++i)
-        held[i] = support::checkNumber("angles", given[i]);
+    for (std::size_t i = 0; i < held.size(); ++i) held[i] = float(given[i]);
     py::array_t<double> out(angles.request().shape);
     double* levels = out.mutable_data();
     {
@@ -176,7 +169,7 @@ void bindReport(py::module_& m) {
              "at one\nlevel, or of levels at one beamwidth, as biflect's loss sweep.")
         .def(
             "directivity_db",
-            [](const Design& d, double frequency, const std::string& unit) {
+            [](const Design& d, const Real& frequency, const Text& unit) {
                 d.needFitted();
                 return double(d.at(frequency, unit).directivity);
             },
@@ -185,7 +178,7 @@ void bindReport(py::module_& m) {
             "charged\ntwice). unit: \"in\", \"ft\", \"cm\" or \"m\", the unit of the diameter.")
         .def(
             "directivity_dbi",
-            [](const Design& d, double frequency, const std::string& unit) {
+            [](const Design& d, const Real& frequency, const Text& unit) {
                 d.needFitted();
                 return double(d.at(frequency, unit).fullDiscDirectivity);
             },
@@ -195,9 +188,9 @@ void bindReport(py::module_& m) {
 
     m.def("pattern", &pattern, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
           py::arg("unit"), py::arg("angles"), py::arg("normalized") = true,
-          "The far-field pattern at the angles (degrees), dB relative to the axis, or with "
-          "the\ndirectivity added (normalized=False), as biflect prints it; an ndarray of the "
-          "angles' shape.");
+          "The far-field pattern at the angles (degrees, up to 2048), dB relative to the axis, "
+          "or with\nthe directivity added (normalized=False), as biflect prints it; an ndarray "
+          "of the angles'\nshape.");
 }
 
 }  // namespace biflect::python

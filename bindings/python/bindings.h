@@ -13,12 +13,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/first_order.h"
 #include "geometry/feed_table.h"
 #include "geometry/reflector.h"
 #include "illumination/feed_pattern.h"
+#include "numeric/rows.h"
 #include "support/options.h"
 
 namespace biflect::python {
@@ -28,17 +30,78 @@ using support::UsageError;
 
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The threads a call asks for; 0 is one per core.
-int threadCount(int threads);
+// What a script gives for a number, a whole number, a range or a list of numbers, held
+// as given until the call converts it knowing its keyword: a value of the wrong kind is
+// then refused as Python's own functions refuse it (a str where a number goes is a
+// TypeError) and named, "sub_centre: must be a real number, not str".
+struct Real {
+    py::object given;
+};
+struct Whole {
+    py::object given;
+};
+struct Range {  // (start, stop, step), or one number
+    py::object given;
+};
+struct Reals {  // one number or a sequence of them
+    py::object given;
+};
+struct Angles {  // degrees, an array of any shape
+    py::object given;
+};
+struct Text {
+    py::object given;
+};
+
+// The number given for `name`: an int, a float or anything else Python takes as a float
+// (a NumPy scalar), never text, which float() would read.
+double realOf(std::string_view name, const py::handle& value);
+
+// The number given for `name`, held as the programs hold one (support::checkNumber).
+float numberOf(std::string_view name, const Real& value);
+float numberOf(std::string_view name, const Real& value, const support::Bounds& bounds);
+
+// A whole number from `low` to `high`, refused in the words of the programs' options.
+int wholeOf(std::string_view name, const Whole& value, int low, int high);
+
+// Whether the value is a range (a sequence) rather than one number; a str is neither.
+bool isRange(std::string_view name, const py::handle& value);
+
+// A range as the programs count one, of at most `most` values; one number is a range of
+// one value.
+Sweep rangeOf(std::string_view name, const Range& value, int most);
+
+// The numbers of a list, at most `most`.
+std::vector<double> numbersOf(std::string_view name, const Reals& value, std::size_t most);
+
+// Angles in degrees, any shape: an array of doubles of that shape, at most `most` of
+// them, each held as the programs hold a number.
+py::array_t<double> anglesOf(const Angles& value, std::size_t most);
+
+// A file name given as a str, bytes or os.PathLike; ValueError for one holding a NUL,
+// which would cut it short.
+std::string fileNameOf(std::string_view name, const py::object& value);
+
+// The threads a call starts: as many as asked, 1 to support::mostThreads, but no more
+// than the machine has; one per core when not asked.
+int threadCount(const std::optional<Whole>& threads);
+
+// The str given for `name`.
+std::string textOf(std::string_view name, const Text& value);
 
 // The code of a length unit by its name ("in", "ft", "cm", "m").
-int unitCode(const std::string& unit);
+int unitCode(const Text& unit);
 
 // A frequency in GHz, checked as the programs check one.
+float frequencyOf(const Real& frequency);
 float frequencyOf(double frequency);
 
 // A number as the programs write it in a message or a repr.
 std::string shown(float value);
+
+// An array a result hands out more than once: read-only, so that what a script writes
+// into it cannot change what the result says next.
+void freeze(const py::array& array);
 
 template <typename T>
 py::array_t<double> column(const T* values, std::size_t count) {
@@ -55,7 +118,8 @@ inline py::array_t<double> column(const std::vector<double>& values) {
 struct Reflector {
     GeneralizedReflector reflector;
 
-    Reflector(double diameter, double rimAngle, double k);
+    Reflector(float diameter, float rimAngle, float k)
+        : reflector(makeReflector(diameter, rimAngle, k)) {}
     explicit Reflector(const GeneralizedReflector& r) : reflector(r) {}
 
     std::string repr() const;
@@ -68,11 +132,9 @@ struct Feed {
     std::string repr() const;
 };
 
-Feed cosQFeed(double beamwidth, double level);
-
 // One feed of the three, as biflect-diffraction takes one: a beamwidth and level, or a
 // feed model.
-FeedModel feedOf(std::optional<double> beamwidth, std::optional<double> level,
+FeedModel feedOf(const std::optional<Real>& beamwidth, const std::optional<Real>& level,
                  const std::optional<Feed>& feed);
 
 // One first-order design: the input and everything designFirstOrder gives, with the
@@ -94,7 +156,7 @@ struct Design {
 
     // The same design with the wavelength of `frequency` GHz in `unit`, as biflect's
     // pattern stage prints its directivity.
-    design::FirstOrderDesign at(double frequency, const std::string& unit) const;
+    design::FirstOrderDesign at(const Real& frequency, const Text& unit) const;
 
     // The feed: cos^Q of the beamwidth and level unless the input holds another model.
     Feed feed() const {
@@ -113,3 +175,27 @@ void bindReport(py::module_& m);        // the tables of biflect's report of a D
 void bindDiffraction(py::module_& m);   // Diffraction, diffraction
 
 }  // namespace biflect::python
+
+// The values of the arguments above reach the call whatever they are; their signatures
+// say what they should be.
+namespace pybind11::detail {
+#define BIFLECT_GIVEN(Type, shown)                                                        \
+    template <>                                                                           \
+    struct type_caster<biflect::python::Type> {                                           \
+        PYBIND11_TYPE_CASTER(biflect::python::Type, const_name(shown));                   \
+        bool load(handle source, bool) {                                                  \
+            value.given = reinterpret_borrow<object>(source);                             \
+            return true;                                                                  \
+        }                                                                                 \
+        static handle cast(const biflect::python::Type& v, return_value_policy, handle) { \
+            return v.given.inc_ref();                                                     \
+        }                                                                                 \
+    };
+BIFLECT_GIVEN(Real, "float")
+BIFLECT_GIVEN(Whole, "int")
+BIFLECT_GIVEN(Range, "Union[float, Tuple[float, float, float]]")
+BIFLECT_GIVEN(Reals, "Union[float, Sequence[float]]")
+BIFLECT_GIVEN(Angles, "numpy.typing.ArrayLike")
+BIFLECT_GIVEN(Text, "str")
+#undef BIFLECT_GIVEN
+}  // namespace pybind11::detail

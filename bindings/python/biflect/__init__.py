@@ -15,8 +15,9 @@ The calls of the programs, with their numbers and their checks::
     g12 = biflect.design(r, sub_centre=10, feed_position=30,
                          feed=biflect.Gaussian(taper_db=-12, angle=35))
 
-A value the programs refuse raises ValueError with their message. docs/python.md in
-the sources has a worked example.
+A value the programs refuse raises ValueError with their message, a value of the wrong
+kind (a str for a number) TypeError, each naming the keyword. docs/python.md in the
+sources has a worked example.
 """
 
 import sys

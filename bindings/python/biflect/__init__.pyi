@@ -1,3 +1,4 @@
+import os
 from typing import Dict, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -16,7 +17,7 @@ class Feed:
 
 def CosQ(beamwidth: float, level: float) -> Feed: ...
 def Gaussian(*, taper_db: float, angle: float) -> Feed: ...
-def feed_pattern(path: str) -> Feed: ...
+def feed_pattern(path: Union[str, bytes, os.PathLike]) -> Feed: ...
 
 class Reflector:
     """The main reflector: diameter, rim angle (degrees) and shape factor k."""
@@ -127,7 +128,7 @@ def explore(
     po_grid: Optional[int] = None,
     phase_centre: Optional[float] = None,
     no_limits: bool = False,
-    threads: int = 0,
+    threads: Optional[int] = None,
 ) -> Exploration: ...
 
 class Diffraction:
@@ -146,5 +147,5 @@ def diffraction(
     unit: str,
     phase_centre: float = 0.0,
     no_limits: bool = False,
-    threads: int = 0,
+    threads: Optional[int] = None,
 ) -> Diffraction: ...

@@ -62,6 +62,11 @@ REFUSALS = [
     ("unit", "mm", "mm", {"frequency_ghz": 10}),
     ("frequency_ghz", 0, "0", {"unit": "m"}),
     ("min_sub_wavelengths", -1, "-1", WITH_FREQUENCY),
+    ("po_grid", 1, "1", WITH_FREQUENCY),
+    ("po_grid", 202, "202", WITH_FREQUENCY),
+    ("threads", 0, "0", {}),
+    ("threads", -1, "-1", {}),
+    ("threads", 257, "257", {}),
 ]
 
 
