@@ -17,25 +17,22 @@ print(f"{d.directivity_db(frequency_ghz=10, unit='in'):.2f} dB as biflect prints
       f"{d.directivity_dbi(frequency_ghz=10, unit='in'):.2f} dBi with the hole charged once")
 
 # The design plane at 10 GHz as biflect-explore sweeps it: its best has the highest
-# physical directivity among subreflectors at least ten wavelengths across.
+# physical directivity among subreflectors at least ten wavelengths across. With po_grid
+# the search goes on by physical optics, as biflect-explore's does: a map of the
+# directivity with diffraction, po_grid values on each axis (5 is enough to start from
+# here: the program's default 21 ends within 0.005 inch of the same design, in three
+# times the time), and a refinement from its peaks and the best.
 g = biflect.explore(r, sub_centre=(-20, 20, 1), feed_position=(5, 60, 1),
-                    beamwidth=60, level=-10, frequency_ghz=10, unit="in")
+                    beamwidth=60, level=-10, frequency_ghz=10, unit="in", po_grid=5)
 designs = g.designs
 realizable = designs["verdict"] == "realizable"
 print(f"{realizable.size} designs, {np.count_nonzero(realizable)} realizable")
 print(f"best: centre {g.best.sub_centre:.3f}, feed {g.best.feed_position:.3f}, "
       f"{g.best.directivity_dbi(frequency_ghz=10, unit='in'):.2f} dBi")
 
-# Diffraction-aware: the eight realizable designs of highest directivity with a
-# subreflector ten wavelengths across or more, and the best, by physical optics at 10 GHz.
-wavelength = 0.299792458 / 10 / 0.0254  # inches
-wide = realizable & (designs["sub_diameter"] >= 10 * wavelength)
-candidates = [biflect.design(r, sub_centre=c, feed_position=f, beamwidth=60, level=-10)
-              for c, f in zip(designs["sub_centre"][wide], designs["feed_position"][wide])]
-candidates.sort(key=lambda c: c.directivity_dbi(frequency_ghz=10, unit="in"), reverse=True)
-analysed = [biflect.diffraction(c, frequency_ghz=10, unit="in")
-            for c in candidates[:8] + [g.best]]
-optimum = max(analysed, key=lambda a: a.summary["directivity_po_db"][0])
+# The optimum once the subreflector's diffraction is counted, best.csv's "PO refined
+# best", by physical optics at 10 GHz.
+optimum = biflect.diffraction(g.po_best, frequency_ghz=10, unit="in")
 row = {name: column[0] for name, column in optimum.summary.items()}
 print(f"optimum: centre {optimum.design.sub_centre:.3f}, feed {optimum.design.feed_position:.3f}, "
       f"{row['directivity_go_db']:.2f} dBi by geometric optics, "

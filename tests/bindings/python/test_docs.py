@@ -1,15 +1,16 @@
-"""docs/python.md's worked example runs as written and prints what the page says it
-prints; the scripts of examples/python run."""
+"""docs/python.md's worked example runs as written, prints what the page says it prints
+and finds biflect-explore's optimum; the scripts of examples/python run."""
 
+import ast
+import csv
 import os
-import pathlib
 import re
 import subprocess
 import sys
 
 import pytest
 
-from conftest import SOURCE
+from conftest import SOURCE, agrees, run
 
 PAGE = (SOURCE / "docs" / "python.md").read_text()
 
@@ -23,14 +24,48 @@ def python(script, cwd):
                           text=True, timeout=120, env=dict(os.environ))
 
 
-def test_the_worked_example_prints_what_the_page_shows(tmp_path):
+@pytest.fixture(scope="module")
+def example(tmp_path_factory):
+    """The page's example, run once: its text and what it printed."""
     [example] = blocks("python")
-    done = python(example, tmp_path)
+    done = python(example, tmp_path_factory.mktemp("example"))
     assert done.returncode == 0, done.stderr
+    return example, done
+
+
+def test_the_worked_example_prints_what_the_page_shows(example):
+    example, done = example
     # the block of output that follows the example
     shown = PAGE.split(example, 1)[1]
     printed = re.search(r"^```text\n(.*?)^```", shown, flags=re.S | re.M).group(1)
     assert done.stdout == printed
+
+
+def calls(source, name):
+    """The keywords of each call of `name` (biflect.NAME(...)) in the source, as values."""
+    return [{k.arg: ast.literal_eval(k.value) for k in node.keywords}
+            for node in ast.walk(ast.parse(source))
+            if isinstance(node, ast.Call) and getattr(node.func, "attr", None) == name]
+
+
+def test_the_examples_optimum_is_biflect_explores_po_refined_best(example, tmp_path):
+    """biflect-explore given the example's reflector and exploration, option for keyword,
+    writes the design the example calls the optimum as its PO refined best."""
+    source, done = example
+    [reflector] = calls(source, "Reflector")
+    [exploration] = calls(source, "explore")
+    args = []
+    for keyword, value in {**reflector, **exploration}.items():
+        option = "--frequency" if keyword == "frequency_ghz" else "--" + keyword.replace("_", "-")
+        args += [option, ":".join(map(str, value)) if isinstance(value, tuple) else value]
+    program = run("biflect-explore", *args, "--out", "out", cwd=tmp_path)
+    assert program.returncode == 0, program.stderr
+    with open(tmp_path / "out" / "best.csv", newline="") as f:
+        [best] = [row for row in csv.DictReader(f) if row["design"] == "PO refined best"]
+    centre, feed = re.search(r"^optimum: centre (\S+), feed (\S+),", done.stdout,
+                             flags=re.M).groups()
+    assert agrees(centre, float(best["sub_centre (in)"])), (centre, best)
+    assert agrees(feed, float(best["feed_position (in)"])), (feed, best)
 
 
 def test_the_example_script_is_the_pages_example():
