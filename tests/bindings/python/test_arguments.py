@@ -106,7 +106,8 @@ def test_the_pattern_of_an_analysis_names_its_angles_too(analysed):
 
 
 def test_numbers_python_takes_as_numbers_are_taken():
-    """NumPy scalars and arrays, ints and bools where Python takes them: the same design."""
+    """NumPy scalars, arrays of no dimension and lists where Python takes numbers and
+    ranges: the same design."""
     d = biflect.design(R, sub_centre=np.float32(10), feed_position=np.int64(30),
                        beamwidth=np.array(60.0), level=-10)
     assert d.sub_diameter == TYPICAL.sub_diameter
