@@ -23,6 +23,7 @@
 #include "support/output_folder.h"
 #include "support/streams.h"
 #include "support/svg_device.h"
+#include "support/text_lines.h"
 
 namespace biflect::tools::plot {
 namespace {
@@ -49,8 +50,10 @@ bool ownFile(const std::string& name) {
 
 // An input that cannot be used; the message is the rest of the one-line diagnostic.
 struct Failure {
-    explicit Failure(std::string text) : message(std::move(text)) {}
+    explicit Failure(std::string text, int exitStatus = 1)
+        : message(std::move(text)), status(exitStatus) {}
     std::string message;
+    int status;
 };
 
 std::ifstream openInput(const std::string& path, const std::string& what) {
@@ -61,11 +64,23 @@ std::ifstream openInput(const std::string& path, const std::string& what) {
     return in;
 }
 
+// The lines of an input; one larger than biflect-plot reads is refused like an argument
+// it does not take, with status 2.
+support::TextLines readInput(const std::string& path, const std::string& what) {
+    std::ifstream in = openInput(path, what);
+    support::TextLines lines;
+    const support::TextRead read =
+        support::readTextLines(in, maxReportBytes, maxReportLines, lines);
+    if (read == support::TextRead::Failed)
+        throw Failure("cannot read " + what + " \"" + path + "\"");
+    if (read != support::TextRead::Whole)
+        throw Failure(what + " \"" + path + "\" " + sizeRefusal(read), 2);
+    return lines;
+}
+
 Report loadReport(const std::string& path) {
-    std::ifstream in = openInput(path, "report");
     std::string refusal;
-    std::optional<Report> report = readReport(in, refusal);
-    if (in.bad()) throw Failure("cannot read report \"" + path + "\"");
+    std::optional<Report> report = readReport(readInput(path, "report"), refusal);
     if (!refusal.empty()) throw Failure("report \"" + path + "\" " + refusal);
     if (!report)
         throw Failure("\"" + path + "\" is not a report of biflect (it has no header block)");
@@ -73,11 +88,11 @@ Report loadReport(const std::string& path) {
 }
 
 Profile loadProfile(const std::string& path) {
-    std::ifstream in = openInput(path, "profile file");
-    std::string error;
-    std::optional<Profile> profile = readProfile(in, error);
-    if (in.bad()) throw Failure("cannot read profile file \"" + path + "\"");
-    if (!profile) throw Failure("profile file \"" + path + "\" " + error);
+    ProfileError error;
+    std::optional<Profile> profile = readProfile(readInput(path, "profile file"), error);
+    if (!profile && error.line > 0)
+        throw Failure(path + ":" + std::to_string(error.line) + ": " + error.what);
+    if (!profile) throw Failure("profile file \"" + path + "\" " + error.what);
     return *profile;
 }
 
@@ -194,7 +209,7 @@ int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return run(options.files, out, err);
     } catch (const Failure& failure) {
         err << "biflect-plot: " << failure.message << '\n';
-        return 1;
+        return failure.status;
     } catch (const std::exception& error) {
         err << "biflect-plot: " << error.what() << '\n';
         return 1;

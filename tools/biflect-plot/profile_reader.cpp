@@ -6,15 +6,17 @@
 #include <istream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string_view>
+
+#include "support/escape.h"
+#include "support/text_lines.h"
 
 namespace biflect::tools::plot {
 namespace {
 
 std::string_view strip(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     return s;
 }
 
@@ -24,63 +26,116 @@ bool readInteger(std::string_view field, int& value) {
     return ec == std::errc() && end == field.data() + field.size() && !field.empty();
 }
 
-// An Ew.d field: no value for asterisks, NaN, Inf or -Inf; false when it is not a field.
-bool readExponentField(std::string_view field, std::optional<double>& value) {
-    field = strip(field);
-    value.reset();
-    if (field.empty()) return false;
-    if (field == "NaN" || field == "Inf" || field == "-Inf") return true;
-    if (field.find_first_not_of('*') == std::string_view::npos) return true;
-    double number = 0;
-    auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), number,
-                                     std::chars_format::general);
-    if (ec != std::errc() || end != field.data() + field.size()) return false;
-    value = number;
-    return true;
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The fields of a line separated by blanks or tabs.
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+        if (at > start) fields.push_back(line.substr(start, at - start));
+    }
+    return fields;
+}
+
+// A field shown in a message: quoted, escaped, cut short when long.
+std::string shown(std::string_view field) {
+    return support::quote(field);
 }
 
 }  // namespace
 
-std::optional<Profile> readProfile(std::istream& in, std::string& error) {
-    constexpr std::size_t fieldWidth = 18;
-    Profile profile;
-    std::string line;
-    if (!std::getline(in, line)) {
-        error = "is empty";
-        return std::nullopt;
+std::optional<double> decimalNumber(std::string_view text) {
+    // [sign] (digits [. digits*] | . digits) [(e|E) [sign] digits]
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
     }
-    std::string_view description = line;
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < text.size() && isDigit(text[i])) ++i, ++exponentDigits;
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    // from_chars takes no plus sign; the syntax is already checked
+    std::string_view number = text;
+    if (number.front() == '+') number.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                           std::chars_format::general);
+    if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Profile> readProfile(const support::TextLines& lines, ProfileError& error) {
+    Profile profile;
+    error = {};
+    auto refuse = [&](std::size_t line, std::string what) {
+        error = {line, std::move(what)};
+        return std::nullopt;
+    };
+    if (lines.empty()) return refuse(0, "is empty");
+    const std::string_view description = lines[0];
     if (description.substr(0, 15) == " Gen. Subr Dia:") {
         profile.subreflector = true;
     } else if (description.substr(0, 15) != " Gen. Main Dia:") {
-        error = "is not a profile file (no \"Gen. Subr Dia:\" or \"Gen. Main Dia:\" line)";
-        return std::nullopt;
+        return refuse(0,
+                      "is not a profile file (no \"Gen. Subr Dia:\" or \"Gen. Main Dia:\" line)");
     }
     profile.description = std::string(strip(description));
 
     int count = 0, one = 0, code = 0;  // the middle integer is always 1
-    if (!std::getline(in, line) || line.size() < 12 || !readInteger(line.substr(0, 4), count) ||
-        !readInteger(line.substr(4, 4), one) || !readInteger(line.substr(8, 4), code) ||
-        count < 0 || code != (profile.subreflector ? 1 : 0)) {
-        error = "has no valid line of point count and codes";
-        return std::nullopt;
-    }
+    const std::string_view counts = lines.size() > 1 ? lines[1] : std::string_view();
+    if (counts.size() < 12 || !readInteger(counts.substr(0, 4), count) ||
+        !readInteger(counts.substr(4, 4), one) || !readInteger(counts.substr(8, 4), code) ||
+        count < 0 || code != (profile.subreflector ? 1 : 0))
+        return refuse(0, "has no valid line of point count and codes");
+    if (lines.size() - 2 < std::size_t(count))
+        return refuse(0, "ends after " + std::to_string(lines.size() - 2) + " of " +
+                             std::to_string(count) + " points");
+    constexpr const char* names[] = {"radial coordinate", "axial coordinate"};
     for (int j = 1; j <= count; ++j) {
-        if (!std::getline(in, line)) {
-            error =
-                "ends after " + std::to_string(j - 1) + " of " + std::to_string(count) + " points";
-            return std::nullopt;
+        const std::size_t line = std::size_t(j) + 2;
+        const std::vector<std::string_view> fields = fieldsOf(lines[line - 1]);
+        if (fields.size() != 2)
+            return refuse(line, "point " + std::to_string(j) +
+                                    ": expected two numbers, the radial and the axial "
+                                    "coordinate, found " +
+                                    std::to_string(fields.size()));
+        std::optional<double> values[2];
+        for (int k = 0; k < 2; ++k) {
+            values[k] = decimalNumber(fields[std::size_t(k)]);
+            if (!values[k])
+                return refuse(line, std::string(names[k]) + " " + shown(fields[std::size_t(k)]) +
+                                        " is not a finite decimal number");
         }
-        ProfilePoint point;
-        if (line.size() < 2 * fieldWidth ||
-            !readExponentField(std::string_view(line).substr(0, fieldWidth), point.radial) ||
-            !readExponentField(std::string_view(line).substr(fieldWidth), point.axial)) {
-            error = "has an unreadable point " + std::to_string(j);
-            return std::nullopt;
-        }
-        profile.points.push_back(point);
+        profile.points.push_back({values[0], values[1]});
     }
     return profile;
+}
+
+std::optional<Profile> readProfile(std::istream& in, ProfileError& error, std::size_t mostBytes) {
+    support::TextLines lines;
+    const support::TextRead read = support::readTextLines(in, mostBytes, maxReportLines, lines);
+    if (read != support::TextRead::Whole) {
+        error = {
+            0, read == support::TextRead::Failed ? "cannot be read" : sizeRefusal(read, mostBytes)};
+        return std::nullopt;
+    }
+    return readProfile(lines, error);
 }
 
 namespace {
@@ -93,13 +148,11 @@ struct Printed {
 
 std::optional<Printed> printed(std::string_view text) {
     text = strip(text);
-    double value = 0;
-    auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const std::optional<double> value = decimalNumber(text);
+    if (!value) return std::nullopt;
     const std::size_t point = text.find('.');
     const int decimals = point == std::string_view::npos ? 0 : int(text.size() - point - 1);
-    return Printed{value, 0.5 * std::pow(10.0, -decimals)};
+    return Printed{*value, 0.5 * std::pow(10.0, -decimals)};
 }
 
 std::optional<Printed> labelled(const std::vector<LabelledValue>& values,

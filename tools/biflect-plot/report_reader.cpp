@@ -11,6 +11,7 @@
 #include "illumination/feed_model.h"
 #include "illumination/loss_sweep.h"
 #include "pattern/far_field.h"
+#include "support/text_lines.h"
 
 namespace biflect::tools::plot {
 namespace {
@@ -168,7 +169,7 @@ std::optional<LabelledValue> labelledValue(std::string_view line, const ValueLab
 
 class Reader {
   public:
-    explicit Reader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    explicit Reader(const support::TextLines& lines) : lines_(lines) {}
 
     Report read() {
         for (std::size_t i = 0; i < lines_.size();) i = readFrom(i);
@@ -364,7 +365,7 @@ class Reader {
         return at;
     }
 
-    std::vector<std::string> lines_;
+    const support::TextLines& lines_;
     Report report_;
     std::vector<LabelledValue> design_;  // positions of the current particular design
     int designFeedTable_ = 0;
@@ -376,6 +377,23 @@ class Reader {
 std::optional<Report> readReport(std::istream& in) {
     std::string refusal;
     return readReport(in, refusal);
+}
+
+std::string sizeRefusal(support::TextRead read, std::size_t mostBytes) {
+    switch (read) {
+        case support::TextRead::TooLarge:
+            return "is larger than " +
+                   (mostBytes >= (1 << 20) ? std::to_string(mostBytes >> 20) + " MiB"
+                                           : std::to_string(mostBytes) + " bytes") +
+                   ", more than biflect-plot reads";
+        case support::TextRead::TooManyLines:
+            return "has more than " + std::to_string(maxReportLines) +
+                   " lines, more than biflect-plot reads";
+        case support::TextRead::Whole:
+        case support::TextRead::Failed:
+            break;
+    }
+    return {};
 }
 
 std::size_t rowCapacity(TableKind kind) {
@@ -396,23 +414,21 @@ std::size_t rowCapacity(TableKind kind) {
 
 std::optional<Report> readReport(std::istream& in, std::string& refusal, std::size_t mostBytes) {
     refusal.clear();
-    std::vector<std::string> lines;
-    std::size_t bytes = 0;
-    for (std::string line; std::getline(in, line);) {
-        bytes += line.size() + 1;
-        if (bytes > mostBytes) {
-            refusal = "is larger than " +
-                      (mostBytes >= (1 << 20) ? std::to_string(mostBytes >> 20) + " MiB"
-                                              : std::to_string(mostBytes) + " bytes") +
-                      ", more than biflect-plot reads";
-            return std::nullopt;
-        }
-        lines.push_back(std::move(line));
+    support::TextLines lines;
+    const support::TextRead read = support::readTextLines(in, mostBytes, maxReportLines, lines);
+    if (read != support::TextRead::Whole) {
+        refusal = sizeRefusal(read, mostBytes);
+        return std::nullopt;
     }
-    auto first = std::find_if(lines.begin(), lines.end(),
-                              [](const std::string& line) { return !isBlank(line); });
-    if (first == lines.end() || stripRight(*first) != headerLine) return std::nullopt;
-    Report report = Reader(std::move(lines)).read();
+    return readReport(lines, refusal);
+}
+
+std::optional<Report> readReport(const support::TextLines& lines, std::string& refusal) {
+    refusal.clear();
+    std::size_t first = 0;
+    while (first < lines.size() && isBlank(lines[first])) ++first;
+    if (first == lines.size() || stripRight(lines[first]) != headerLine) return std::nullopt;
+    Report report = Reader(lines).read();
     if (report.tables.size() > maxTables) {
         refusal = "has " + std::to_string(report.tables.size()) + " tables; biflect-plot draws " +
                   "at most " + std::to_string(maxTables);

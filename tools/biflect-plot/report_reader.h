@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/text_lines.h"
+
 namespace biflect::tools::plot {
 
 enum class TableKind { PositionSweep, FeedTable, LossSweep, Distribution, Pattern };
@@ -64,18 +66,29 @@ struct Report {
 // off inside a table keeps the rows read so far; a partial last line is not a row.
 std::optional<Report> readReport(std::istream& in);
 
-// What is drawn at most: a figure and a CSV file per table, from a report of bounded size.
+// What is drawn at most: a figure and a CSV file per table, from a report of bounded size;
+// profile files are held to the same size. No report biflect writes that has at most
+// maxTables tables comes near maxReportLines.
 inline constexpr std::size_t maxReportBytes = std::size_t(64) << 20;
+inline constexpr std::size_t maxReportLines = std::size_t(4) << 20;
 inline constexpr std::size_t maxTables = 200;
 
 // The most rows biflect writes in a table of this kind.
 std::size_t rowCapacity(TableKind kind);
 
-// As above, but a report larger than `mostBytes`, with more than maxTables tables, or
-// with a table of more rows than biflect writes is refused: no value, and the reason in
-// `refusal` (empty when the text is simply not a report).
+// As above, but a report larger than `mostBytes` or of more than maxReportLines lines,
+// with more than maxTables tables, or with a table of more rows than biflect writes is
+// refused: no value, and the reason in `refusal` (empty when the text is simply not a
+// report). Lines end in LF, CR LF or CR.
 std::optional<Report> readReport(std::istream& in, std::string& refusal,
                                  std::size_t mostBytes = maxReportBytes);
+
+// The same from the report's lines, read already (support::readTextLines).
+std::optional<Report> readReport(const support::TextLines& lines, std::string& refusal);
+
+// Why a text read with the limits above is refused, as readReport says it: "is larger
+// than 64 MiB, more than biflect-plot reads"; empty for a whole text or a failed read.
+std::string sizeRefusal(support::TextRead read, std::size_t mostBytes = maxReportBytes);
 
 // The length unit that the report names for the reflector ("in.", "ft.", "cm", "m."),
 // or empty when it names none or more than one.

@@ -38,7 +38,7 @@ const std::string typicalMain =
 
 Profile profile(const std::string& text) {
     std::istringstream in(text);
-    std::string error;
+    ProfileError error;
     return readProfile(in, error).value();
 }
 

@@ -146,6 +146,15 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
+// Line ends of old Macintosh files: a CR alone.
+std::string withCr(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c == '\n') c = '\r';
+    }
+    return out;
+}
+
 std::optional<Report> read(const std::string& text) {
     return readText(text);
 }
@@ -219,6 +228,11 @@ TEST(ReadReport, TablesOfEachReport) {
          withCrLf(header + design + lossSweep),
          {{K::FeedTable, 3, "Aperture to Feed angle Table", 0},
           {K::LossSweep, 2, "Beamwidth level dB = -10.00", 0}}},
+        {"CR line ends",
+         withCr(header + design + lossSweep + feedSweep),
+         {{K::FeedTable, 3, "Aperture to Feed angle Table", 0},
+          {K::LossSweep, 2, "Beamwidth level dB = -10.00", 0},
+          {K::PositionSweep, 3, "Center of Subreflector relative Origin: 10.000", 0}}},
         {"header blocks only", header + secondHeader, {}},
     };
     for (const ReaderCase& c : cases) {

@@ -148,6 +148,61 @@ profiles_swapped)
     expect_one_error_line
     [ -e "$work/typical.out.figures" ] && fail "figures were written despite the error"
     ;;
+endless_input)
+    # a device that never ends a line, as the report and as a profile file: refused once
+    # past 64 MiB, in bounded memory (checked where the sanitizers do not reserve memory
+    # of their own), status 2, one line naming the file, nothing written
+    cp "$e2e"/typical_design/expected/typical.out "$e2e"/typical_design/expected/typical_*.tic "$work"/
+    limit=:
+    [ "${BIFLECT_SANITIZED:-0}" = 1 ] || limit="ulimit -v 1000000"
+    for args in "/dev/zero|report" "typical.out /dev/zero typical_main.tic|profile file" \
+        "typical.out typical_sub.tic /dev/zero|profile file"; do
+        what=${args#*|}
+        read -r -a files <<<"${args%|*}"
+        (cd "$work" && $limit && timeout 60 "$exe" "${files[@]}" >"$work/stdout" 2>"$work/stderr")
+        status=$?
+        expect_status 2
+        [ "$(cat "$work/stderr")" = "biflect-plot: $what \"/dev/zero\" is larger than 64 MiB, more than biflect-plot reads" ] ||
+            fail "${files[*]}: stderr [$(cat "$work/stderr")]"
+        [ -e "$work/typical.out.figures" ] && fail "${files[*]}: figures were written"
+    done
+    ;;
+profile_files)
+    # line ends of every kind in the report and the profile files draw the same antenna;
+    # a point that is not a finite decimal number is refused naming its file and line
+    expected=$e2e/typical_design/expected
+    run_with() { # TRANSFORM: the report and profile files through sed TRANSFORM
+        for f in typical.out typical_sub.tic typical_main.tic; do
+            LC_ALL=C sed -e "$1" "$expected/$f" >"$work/$f"
+        done
+        rm -rf "$work/typical.out.figures"
+        run typical.out typical_sub.tic typical_main.tic
+    }
+    for ends in 's/$/\r/' ':a;N;$!ba;s/\n/\r/g'; do
+        run_with "$ends"
+        expect_status 0
+        [ -s "$work/stderr" ] && fail "line ends $ends: stderr $(cat "$work/stderr")"
+        lines "$work/typical.out.figures/01-feed-table.csv" 8
+        [ -f "$work/typical.out.figures/05-geometry.svg" ] || fail "line ends $ends: no geometry"
+    done
+    while IFS=$'\t' read -r point message; do
+        cp "$expected"/typical.out "$expected"/typical_main.tic "$work"/
+        # the subreflector's fourth point (line 6) replaced
+        LC_ALL=C sed -e "6s/.*/$point/" "$expected/typical_sub.tic" >"$work/typical_sub.tic"
+        rm -rf "$work/typical.out.figures"
+        run typical.out typical_sub.tic typical_main.tic
+        expect_status 1
+        [ "$(cat "$work/stderr")" = "biflect-plot: typical_sub.tic:6: $message" ] ||
+            fail "$point: stderr [$(cat "$work/stderr")]"
+        [ -e "$work/typical.out.figures" ] && fail "$point: figures were written"
+    done <<'TABLE'
+  0.5196152687E+01               NaN	axial coordinate "NaN" is not a finite decimal number
+  0.5196152687E+01              -inf	axial coordinate "-inf" is not a finite decimal number
+  0x1.4c8dc2e423p+2  0.3364301682E+02	radial coordinate "0x1.4c8dc2e423p+2" is not a finite decimal number
+  0.5196152687E+01  0.3364301682E+400	axial coordinate "0.3364301682E+400" is not a finite decimal number
+  0.5196152687E+01	point 4: expected two numbers, the radial and the axial coordinate, found 1
+TABLE
+    ;;
 earlier_files_replaced)
     cp "$e2e"/typical_design/expected/typical.out "$work"/
     mkdir "$work/typical.out.figures"
