@@ -1,10 +1,16 @@
 #include "support/svg_device.h"
 
 #include "support/escape.h"
+#include "support/figure_text.h"
 
+#include <fcntl.h>
 #include <plplot/plstream.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -20,6 +26,43 @@ struct SvgFigure::Sink {
     // printing it; the abort handler has it too.
     PLINT errorCode = 0;
     char errorText[4096] = {};
+};
+
+// Standard error sent to a file in memory, and given back when released or destroyed.
+// Without such a file (no memfd) standard error is left as it is.
+struct SvgFigure::Capture {
+    int saved = -1;     // standard error as it was
+    int messages = -1;  // where it goes meanwhile
+
+    // Throws the system's reason when standard error cannot be moved.
+    Capture() {
+        std::fflush(stderr);
+        messages = memfd_create("plplot-messages", MFD_CLOEXEC);
+        if (messages < 0) return;
+        saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved < 0 || dup2(messages, STDERR_FILENO) < 0) {
+            const int error = errno;
+            if (saved >= 0) close(saved);
+            close(messages);
+            throw std::runtime_error(std::strerror(error));
+        }
+    }
+    ~Capture() { release(); }
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // Gives standard error back; returns what was written there meanwhile (at most 4 KiB).
+    std::string release() {
+        if (messages < 0) return {};
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        char text[4096];
+        const ssize_t got = pread(messages, text, sizeof text, 0);
+        close(messages);
+        messages = -1;
+        return got > 0 ? std::string(text, std::size_t(got)) : std::string();
+    }
 };
 
 namespace {
@@ -60,6 +103,20 @@ std::string trimmed(std::string_view text) {
                                                      : text.substr(0, end + 1));
 }
 
+// The first line of PLplot's messages that says something: not blank, not its banner
+// ("*** PLPLOT WARNING ***").
+std::string firstMessage(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        if (!line.empty() && line.substr(0, 3) != "***") return escaped(line);
+    }
+    return "a message without words";
+}
+
 }  // namespace
 
 SvgFigure::SvgFigure(std::string name)
@@ -68,6 +125,13 @@ SvgFigure::SvgFigure(std::string name)
     file_ = fopencookie(sink_.get(), "w", io);
     if (file_ == nullptr)
         throw FigureError("cannot draw \"" + escaped(name_) + "\": " + std::strerror(errno));
+    // PLplot's warnings go to a file in memory instead of the terminal
+    try {
+        capture_ = std::make_unique<Capture>();
+    } catch (const std::exception& error) {
+        std::fclose(file_);
+        refuse(error.what());
+    }
     plsexit(onExit);
     plsabort(onAbort);
     current = this;
@@ -98,10 +162,16 @@ std::string SvgFigure::finish() {
     stream_.reset();
     if (!sink_->closed) std::fclose(file_);
     file_ = nullptr;
-    if (!aborted_.empty())
-        throw FigureError("cannot draw \"" + escaped(name_) + "\": PLplot: " + aborted_);
-    if (sink_->failed) throw FigureError("cannot draw \"" + escaped(name_) + "\": out of memory");
+    const std::string messages = capture_->release();
+    if (!aborted_.empty()) refuse("PLplot: " + aborted_);
+    if (!messages.empty()) refuse("PLplot: " + firstMessage(messages));
+    if (sink_->failed) refuse("out of memory");
+    if (!finiteCoordinates(sink_->text)) refuse("a coordinate is not a finite number");
     return std::move(sink_->text);
+}
+
+void SvgFigure::refuse(const std::string& why) const {
+    throw FigureError("cannot draw \"" + escaped(name_) + "\": " + why);
 }
 
 void SvgFigure::exitCalled(const char* message) {
@@ -124,6 +194,32 @@ bool svgDeviceAvailable() {
         if (std::string_view(names[i]) == "svg") return true;
     }
     return false;
+}
+
+bool finiteCoordinates(std::string_view svg) {
+    // the values of attributes; the device writes text as character references, so
+    // letters in a value can only be a number's "nan" or "inf"
+    for (std::size_t at = svg.find("=\""); at != std::string_view::npos; at = svg.find("=\"", at)) {
+        at += 2;
+        const std::size_t end = svg.find('"', at);
+        if (end == std::string_view::npos) return true;
+        std::string value(svg.substr(at, end - at));
+        for (char& c : value) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (value.find("nan") != std::string::npos || value.find("inf") != std::string::npos)
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+double fontSizeMm(plstream& pls) {
+    PLFLT defaultHeight = 0, height = 0;
+    pls.gchr(defaultHeight, height);
+    return 4.0 / 3.0 * height;
+}
+
+double textWidthMm(plstream& pls, std::string_view text) {
+    return textAdvance(text) * fontSizeMm(pls);
 }
 
 std::string plainText(std::string_view text) {
