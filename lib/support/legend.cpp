@@ -6,9 +6,7 @@
 namespace biflect::support {
 namespace {
 
-struct Box {
-    double left, right, bottom, top;
-};
+using Box = AreaBox;
 
 bool inside(const Box& box, AreaPoint p) {
     return p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top;
@@ -41,7 +39,15 @@ bool finite(AreaPoint p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-bool covers(const Box& box, const std::vector<std::vector<AreaPoint>>& lines) {
+// Whether two boxes come closer than the gaps.
+bool near(const Box& a, const Box& b, double gapX, double gapY) {
+    return a.left < b.right + gapX && b.left < a.right + gapX && a.bottom < b.top + gapY &&
+           b.bottom < a.top + gapY;
+}
+
+}  // namespace
+
+bool meetsLines(const AreaBox& box, const AreaLines& lines) {
     for (const std::vector<AreaPoint>& line : lines) {
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (!finite(line[i])) continue;
@@ -53,10 +59,23 @@ bool covers(const Box& box, const std::vector<std::vector<AreaPoint>>& lines) {
     return false;
 }
 
-}  // namespace
+std::optional<std::size_t> placeLabel(const std::vector<AreaBox>& candidates,
+                                      const AreaLines& lines, const std::vector<AreaBox>& taken,
+                                      double gapX, double gapY) {
+    std::optional<std::size_t> fallback;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const AreaBox& box = candidates[i];
+        if (!(box.left >= 0 && box.right <= 1 && box.bottom >= 0 && box.top <= 1)) continue;
+        bool clear = true;
+        for (const AreaBox& other : taken) clear = clear && !near(box, other, gapX, gapY);
+        if (!clear) continue;
+        if (!meetsLines(box, lines)) return i;
+        if (!fallback) fallback = i;
+    }
+    return fallback;
+}
 
-LegendPlace placeLegend(const std::vector<std::vector<AreaPoint>>& lines, double width,
-                        double height) {
+LegendPlace placeLegend(const AreaLines& lines, double width, double height) {
     if (!(width <= 1 && height <= 1)) return LegendPlace::Outside;
     for (LegendPlace place : {LegendPlace::TopRight, LegendPlace::TopLeft, LegendPlace::BottomRight,
                               LegendPlace::BottomLeft}) {
@@ -64,7 +83,7 @@ LegendPlace placeLegend(const std::vector<std::vector<AreaPoint>>& lines, double
         const bool top = place == LegendPlace::TopRight || place == LegendPlace::TopLeft;
         const Box box{right ? 1 - width : 0, right ? 1 : width, top ? 1 - height : 0,
                       top ? 1 : height};
-        if (!covers(box, lines)) return place;
+        if (!meetsLines(box, lines)) return place;
     }
     return LegendPlace::Outside;
 }

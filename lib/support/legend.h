@@ -1,6 +1,8 @@
-// Where a figure's legend goes so that it covers nothing drawn.
+// Where a figure's legend and labels go so that they cover nothing drawn.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace biflect::support {
@@ -12,6 +14,18 @@ struct AreaPoint {
     double y = 0;
 };
 
+using AreaLines = std::vector<std::vector<AreaPoint>>;
+
+// A box in fractions of the plot area.
+struct AreaBox {
+    double left = 0, right = 0, bottom = 0, top = 0;
+};
+
+// Whether one of `lines` enters the box: a point inside it or on its edge, or a segment
+// between consecutive points across it. A line of one point is a marker. Points that are
+// not numbers are skipped, and so are the segments to them.
+bool meetsLines(const AreaBox& box, const AreaLines& lines);
+
 enum class LegendPlace { TopRight, TopLeft, BottomRight, BottomLeft, Outside };
 
 // The first corner, in the order of LegendPlace, where a box of `width` by `height`
@@ -20,7 +34,14 @@ enum class LegendPlace { TopRight, TopLeft, BottomRight, BottomLeft, Outside };
 // of one point is a marker. Outside when every corner meets something, and when the box
 // is wider or taller than the area. Points that are not numbers are skipped, and so are
 // the segments to them.
-LegendPlace placeLegend(const std::vector<std::vector<AreaPoint>>& lines, double width,
-                        double height);
+LegendPlace placeLegend(const AreaLines& lines, double width, double height);
+
+// Where a label goes among `candidates`, in order of preference: the first that lies
+// within the area, keeps `gapX` and `gapY` clear of every box `taken`, and meets none of
+// `lines`; failing that, the first that only lies within the area and keeps clear of
+// `taken`. No value when none does.
+std::optional<std::size_t> placeLabel(const std::vector<AreaBox>& candidates,
+                                      const AreaLines& lines, const std::vector<AreaBox>& taken,
+                                      double gapX, double gapY);
 
 }  // namespace biflect::support

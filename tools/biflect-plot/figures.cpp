@@ -27,8 +27,10 @@ constexpr std::size_t markedRows = 60;  // shorter tables show each row as a sym
 // Markers are drawn as lines about their point: PLplot's symbols are glyphs set on a
 // text baseline, which puts them below the point they mark.
 enum class Marker { None, Circle, Square, Cross, Plus };
-constexpr PLFLT markerSize = 2.8;        // mm across
-constexpr std::size_t titleWidth = 100;  // characters on one line of values
+constexpr PLFLT markerSize = 2.8;    // mm across
+constexpr double pageMargin = 3.0;   // mm kept clear at the page's edges
+constexpr double labelGap = 1.2;     // mm between a label and what it names
+constexpr double titlePitch = 1.15;  // ems between the lines of a side title
 constexpr std::string_view degrees = "\u00b0";
 // The legend: its text scale, its sample's length and its gap to the frame, in mm, and the
 // character heights below the frame that the tick labels and the axis label take.
@@ -82,8 +84,9 @@ std::size_t pointCount(const std::vector<std::vector<XY>>& pieces) {
     return n;
 }
 
-// Breaks "a: 1, b: 2, ..." after commas into lines of at most `width` characters.
-std::vector<std::string> wrapValues(const std::string& values, std::size_t width) {
+// Breaks "a: 1, b: 2, ..." after commas into lines that `fits` takes.
+template <class Fits>
+std::vector<std::string> wrapValues(const std::string& values, Fits fits) {
     std::vector<std::string> lines;
     std::string line;
     std::size_t at = 0;
@@ -91,7 +94,7 @@ std::vector<std::string> wrapValues(const std::string& values, std::size_t width
         std::size_t comma = values.find(", ", at);
         std::size_t end = comma == std::string::npos ? values.size() : comma + 1;
         std::string part = values.substr(at, end - at);
-        if (!line.empty() && line.size() + 1 + part.size() > width) {
+        if (!line.empty() && !fits(line + " " + part)) {
             lines.push_back(line);
             line.clear();
         }
@@ -120,7 +123,19 @@ struct LegendEntry {
     bool swatch = false;  // a box filled with the colour, for a shaded region
 };
 
-using AreaLines = std::vector<std::vector<support::AreaPoint>>;
+using support::AreaLines;
+
+// Where a label may go about the point it names, in order of preference.
+enum class Side { Left, Right, Above, Below, AboveLeft, AboveRight, BelowLeft, BelowRight };
+
+// A name written beside a point of the plot.
+struct Label {
+    std::string text;
+    XY at;  // world coordinates
+    PLINT colour;
+    double clearance;  // mm between the point and the nearest edge of the text
+    std::vector<Side> sides;
+};
 
 // The pieces in fractions of a plot area that shows the ranges x and y.
 AreaLines inArea(const std::vector<std::vector<XY>>& pieces, Range x, Range y) {
@@ -138,6 +153,13 @@ void append(AreaLines& lines, const AreaLines& more) {
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
+// A title beside the plot area: one line, or two with the unit on the second, and the
+// size (a scale of the default) that fits it to the side.
+struct SideTitle {
+    std::vector<std::string> lines;
+    double scale = 1;
+};
+
 class Figure {
   public:
     explicit Figure(const std::string& name) : figure_(name) {
@@ -148,15 +170,28 @@ class Figure {
     plstream& pls() { return pls_; }
     std::string finish() { return figure_.finish(); }
 
-    // The heading above the plot, then its values over as many lines as they need;
-    // centred over the widest plot area, whatever area the plot takes afterwards.
+    // The heading above the plot, then its values over as many lines as the page's width
+    // needs; centred over the widest plot area, whatever area the plot takes afterwards.
+    // A heading wider than the page is set smaller.
     void title(const Title& title) {
-        std::vector<std::string> lines = wrapValues(title.values, titleWidth);
-        viewport(lines.size());
+        valueLines_ = 0;
+        viewport();
+        const double centre = pageMm().x * (view_.left + view_.right) / 2;
+        const double room = 2 * (std::min(centre, pageMm().x - centre) - pageMargin);
+        pls_.schr(0, 0.85);
+        std::vector<std::string> lines = wrapValues(title.values, [&](const std::string& line) {
+            return support::textWidthMm(pls_, line) <= room;
+        });
+        valueLines_ = lines.size();
+        viewport();
         PLFLT disp = 1.2 + 1.6 * static_cast<PLFLT>(lines.size());
         pls_.col0(black);
         pls_.schr(0, 1.1);
-        pls_.mtex("t", disp + 0.4, 0.5, 0.5, plainText(title.heading).c_str());
+        const double heading = support::textWidthMm(pls_, title.heading);
+        const double headingScale = heading > room ? 1.1 * room / heading : 1.1;
+        pls_.schr(0, headingScale);
+        pls_.mtex("t", (disp + 0.4) * 1.1 / headingScale, 0.5, 0.5,
+                  plainText(title.heading).c_str());
         pls_.schr(0, 0.85);
         for (const std::string& line : lines) {
             disp -= 1.6;
@@ -165,10 +200,25 @@ class Figure {
         pls_.schr(0, 1.0);
     }
 
-    // The plot area below a title of the given number of value lines.
-    void viewport(std::size_t valueLines, PLFLT right = 0.95) {
-        view_ = {0.1, right, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines)};
-        pls_.vpor(view_.left, view_.right, view_.bottom, view_.top);
+    // The plot area below the title, from 0.1 of the page to `right`, less the room that
+    // side titles of two lines take; with an `aspect` (height over width) the largest area
+    // of that shape within it. The titles of its left and right axes are fitted to its
+    // height (sideTitle draws them).
+    void viewport(PLFLT right = 0.95, const std::string& leftTitle = "",
+                  const std::string& rightTitle = "", double aspect = 0) {
+        view_ = {0.1, right, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines_)};
+        const double height = (view_.top - view_.bottom) * pageMm().y;
+        left_ = fitted(leftTitle, height);
+        right_ = fitted(rightTitle, height);
+        const double pitch = titlePitch * support::fontSizeMm(pls_) / pageMm().x;
+        view_.left += pitch * double(left_.lines.size() > 1);
+        view_.right -= pitch * double(right_.lines.size() > 1);
+        if (aspect > 0) {
+            pls_.vpas(view_.left, view_.right, view_.bottom, view_.top, aspect);
+            pls_.gvpd(view_.left, view_.right, view_.bottom, view_.top);
+        } else {
+            pls_.vpor(view_.left, view_.right, view_.bottom, view_.top);
+        }
     }
 
     void window(Range x, Range y) {
@@ -177,10 +227,44 @@ class Figure {
         pls_.wind(x.low, x.high, y.low, y.high);
     }
 
-    void frame(const std::string& xLabel, const std::string& yLabel) {
+    // The frame with its ticks and numbers, the x-axis title below it and the left one.
+    void frame(const std::string& xLabel) {
         pls_.col0(black);
         pls_.box("bcnst", 0, 0, "bcnstv", 0, 0);
-        pls_.lab(plainText(xLabel).c_str(), plainText(yLabel).c_str(), "");
+        axisTitle(xLabel, black);
+        sideTitle('l', black);
+    }
+
+    // The title below the plot area where PLplot puts it, set smaller when it is longer
+    // than the area is wide.
+    void axisTitle(const std::string& text, PLINT colour) {
+        const double width = support::textWidthMm(pls_, text);
+        const double scale = std::min(1.0, areaMm().x / width);
+        pls_.schr(0, scale);
+        pls_.col0(colour);
+        // the same distance from the frame in whatever size
+        pls_.mtex("b", 3.2 / scale, 0.5, 0.5, plainText(text).c_str());
+        pls_.schr(0, 1.0);
+    }
+
+    // The title of the left ('l') or right ('r') axis that viewport fitted, where PLplot
+    // puts a title of one line; a second line (the unit) goes nearer the frame, in the
+    // room viewport made. Set smaller if the area is lower than viewport took it to be.
+    void sideTitle(char side, PLINT colour) {
+        const SideTitle& title = side == 'l' ? left_ : right_;
+        double scale = title.scale;
+        for (const std::string& line : title.lines)
+            scale = std::min(scale, areaMm().y / support::textWidthMm(pls_, line));
+        pls_.schr(0, scale);
+        pls_.col0(colour);
+        const char where[] = {side, 0};
+        const std::size_t n = title.lines.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // in default character heights from the frame, then in this size's
+            const double disp = 5.0 + titlePitch * 4.0 / 3.0 * double(n - 1 - i);
+            pls_.mtex(where, disp / scale, 0.5, 0.5, plainText(title.lines[i]).c_str());
+        }
+        pls_.schr(0, 1.0);
     }
 
     // Lines through the pieces; short tables and lone points also get a marker per row.
@@ -328,12 +412,79 @@ class Figure {
         pls_.wind(x_.low, x_.high, y_.low, y_.high);
     }
 
+    // Each label beside its point, on the first side where it stays within the plot area,
+    // covers no label placed before it and meets none of `lines` (fractions of the area),
+    // trying each side again farther out; else where it meets none of the `solid` ones (it
+    // may cross a ray, not a surface or a marker); else on the first side within the area
+    // clear of the other labels; a label with no such place is left out.
+    void labels(const std::vector<Label>& labels, const AreaLines& lines, const AreaLines& solid) {
+        const XY area = areaMm();
+        const double em = support::fontSizeMm(pls_);
+        // the box a renderer sets about PLplot's reference point, which lies on the
+        // middle of the character height: 0.38 em above it to 0.62 below, with a margin
+        const double half = 0.65 * em, below = 0.12 * em;
+        std::vector<support::AreaBox> taken;
+        for (const Label& label : labels) {
+            const double w = support::textWidthMm(pls_, label.text), h = 2 * half;
+            const double px = (label.at.x - x_.low) / (x_.high - x_.low) * area.x;
+            const double py = (label.at.y - y_.low) / (y_.high - y_.low) * area.y;
+            auto around = [&](std::initializer_list<double> distances) {
+                std::vector<support::AreaBox> boxes;
+                for (double farther : distances) {
+                    const double r = label.clearance * farther;
+                    for (Side side : label.sides) {
+                        const bool left = side == Side::Left || side == Side::AboveLeft ||
+                                          side == Side::BelowLeft;
+                        const bool right = side == Side::Right || side == Side::AboveRight ||
+                                           side == Side::BelowRight;
+                        const bool above = side == Side::Above || side == Side::AboveLeft ||
+                                           side == Side::AboveRight;
+                        const bool under = side == Side::Below || side == Side::BelowLeft ||
+                                           side == Side::BelowRight;
+                        const double x0 = left ? px - r - w : right ? px + r : px - w / 2;
+                        const double y0 = above ? py + r : under ? py - r - h : py - h / 2;
+                        boxes.push_back(
+                            {x0 / area.x, (x0 + w) / area.x, y0 / area.y, (y0 + h) / area.y});
+                    }
+                }
+                return boxes;
+            };
+            const double gapX = labelGap / area.x, gapY = labelGap / area.y;
+            std::optional<support::AreaBox> box;
+            for (const auto& [boxes, avoided] :
+                 {std::pair{around({1.0, 2.0}), &lines}, {around({1.0, 2.0, 3.5}), &solid}}) {
+                const std::optional<std::size_t> chosen =
+                    support::placeLabel(boxes, *avoided, taken, gapX, gapY);
+                if (chosen && !support::meetsLines(boxes[*chosen], *avoided)) {
+                    box = boxes[*chosen];
+                    break;
+                }
+                if (chosen && !box) box = boxes[*chosen];
+            }
+            if (!box) continue;
+            taken.push_back(*box);
+            const double x = x_.low + box->left * (x_.high - x_.low);
+            const double y =
+                y_.low + ((box->bottom + box->top) / 2 + below / area.y) * (y_.high - y_.low);
+            pls_.col0(label.colour);
+            pls_.ptex(x, y, 1, 0, 0, plainText(label.text).c_str());
+        }
+    }
+
     // A page with its title and a note in place of the plot.
     void empty(const std::string& note) {
         pls_.vpor(0.1, 0.95, 0.12, 0.8);
         pls_.wind(0, 1, 0, 1);
         pls_.col0(black);
         pls_.ptex(0.5, 0.5, 1, 0, 0.5, plainText(note).c_str());
+    }
+
+    // World units per mm along each axis of the current window.
+    XY worldPerMm() {
+        PLFLT wx0, wx1, wy0, wy1;
+        pls_.gvpw(wx0, wx1, wy0, wy1);
+        const XY area = areaMm();
+        return {(wx1 - wx0) / area.x, (wy1 - wy0) / area.y};
     }
 
   private:
@@ -345,12 +496,18 @@ class Figure {
         return {(px1 - px0) * (vx1 - vx0), (py1 - py0) * (vy1 - vy0)};
     }
 
-    // World units per mm along each axis of the current window.
-    XY worldPerMm() {
-        PLFLT wx0, wx1, wy0, wy1;
-        pls_.gvpw(wx0, wx1, wy0, wy1);
-        const XY area = areaMm();
-        return {(wx1 - wx0) / area.x, (wy1 - wy0) / area.y};
+    // The title as one line when it fits `room` mm, else as two lines, the unit (from the
+    // last " (") on the second, in a size that fits both.
+    SideTitle fitted(const std::string& text, double room) {
+        if (text.empty()) return {};
+        const double width = support::textWidthMm(pls_, text);
+        if (width <= room) return {{text}, 1.0};
+        const std::size_t unit = text.rfind(" (");
+        if (unit == std::string::npos || unit == 0) return {{text}, room / width};
+        SideTitle two{{text.substr(0, unit), text.substr(unit + 1)}, 1.0};
+        for (const std::string& line : two.lines)
+            two.scale = std::min(two.scale, room / support::textWidthMm(pls_, line));
+        return two;
     }
 
     // The legend's size in mm, its box around its rows.
@@ -383,6 +540,8 @@ class Figure {
     Range x_, y_;
     View view_;
     support::LegendPlace place_ = support::LegendPlace::TopRight;
+    std::size_t valueLines_ = 0;
+    SideTitle left_, right_;
 };
 
 // Whether some row has a number for the horizontal axis and for one of the curves.
@@ -411,11 +570,7 @@ bool anythingToDraw(const Table& table) {
     return false;
 }
 
-std::size_t valueLines(const Title& title) {
-    return wrapValues(title.values, titleWidth).size();
-}
-
-void drawPositionSweep(Figure& f, const Table& table, const Title& title, const std::string& unit,
+void drawPositionSweep(Figure& f, const Table& table, const std::string& unit,
                        std::optional<double> mainDiameter) {
     const std::vector<bool> outside =
         mainDiameter ? rowsOutsideModel(table, *mainDiameter) : std::vector<bool>();
@@ -452,7 +607,8 @@ void drawPositionSweep(Figure& f, const Table& table, const Title& title, const 
     const std::string position = table.columns[0] == "Feed Position"
                                      ? "Feed position relative to the origin"
                                      : "Subreflector centre relative to the origin";
-    f.viewport(valueLines(title), 0.88);
+    f.viewport(0.88, angleLabel("Feed subtended angle"),
+               lengthLabel("Subreflector diameter", unit));
     f.placeLegend(legend, lines, 0.5 * markerSize);
     f.window(x, yAngle);
     f.pls().col0(shade);
@@ -463,9 +619,8 @@ void drawPositionSweep(Figure& f, const Table& table, const Title& title, const 
     }
     f.pls().col0(black);
     f.pls().box("bnst", 0, 0, "bnstv", 0, 0);
-    f.pls().lab(lengthLabel(position, unit).c_str(), "", "");
-    f.pls().col0(blue);
-    f.pls().mtex("l", 5.0, 0.5, 0.5, angleLabel("Feed subtended angle").c_str());
+    f.axisTitle(lengthLabel(position, unit), black);
+    f.sideTitle('l', blue);
     f.curve(angle, blue, 1, Marker::Circle);
     f.outsidePoints(angleOutside, Marker::Circle);
 
@@ -473,14 +628,13 @@ void drawPositionSweep(Figure& f, const Table& table, const Title& title, const 
     f.window(x, yDiameter);
     f.pls().col0(black);
     f.pls().box("c", 0, 0, "cmstv", 0, 0);
-    f.pls().col0(red);
-    f.pls().mtex("r", 5.0, 0.5, 0.5, lengthLabel("Subreflector diameter", unit).c_str());
+    f.sideTitle('r', red);
     f.curve(diameter, red, 2, Marker::Square);
     f.outsidePoints(diameterOutside, Marker::Square);
     f.legend(legend);
 }
 
-void drawLossSweep(Figure& f, const Table& table, const Title& title) {
+void drawLossSweep(Figure& f, const Table& table) {
     const std::vector<std::vector<XY>> curves[] = {
         curvePieces(table, 0, 1), curvePieces(table, 0, 2), curvePieces(table, 0, 3)};
     std::vector<double> xs, ys;
@@ -528,14 +682,14 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
             legend.push_back({"at the end of the sweep: the best may lie beyond it", red, 0});
     }
 
-    f.viewport(valueLines(title), rim.empty() ? 0.95 : 0.88);
+    f.viewport(rim.empty() ? 0.95 : 0.88, "Loss (dB)",
+               rim.empty() ? "" : "Feed level at the rim (dB)");
     f.placeLegend(legend, lines, 0.5 * markerSize * bestScale);
     if (!rim.empty()) {
         f.window(x, yRim);
         f.pls().col0(black);
         f.pls().box("", 0, 0, "cmstv", 0, 0);
-        f.pls().col0(orange);
-        f.pls().mtex("r", 5.0, 0.5, 0.5, "Feed level at the rim (dB)");
+        f.sideTitle('r', orange);
         f.curve(rim, orange, 3, Marker::Plus);
     }
     f.window(x, y);
@@ -544,11 +698,12 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     const std::string xLabel = beamwidth ? angleLabel("Feed beamwidth")
                                          : "Feed level at which its beamwidth is measured (dB)";
     if (rim.empty()) {
-        f.frame(xLabel, "Loss (dB)");
+        f.frame(xLabel);
     } else {
         f.pls().col0(black);
         f.pls().box("bcnst", 0, 0, "bnstv", 0, 0);
-        f.pls().lab(plainText(xLabel).c_str(), "Loss (dB)", "");
+        f.axisTitle(xLabel, black);
+        f.sideTitle('l', black);
     }
     f.curve(curves[0], blue, 1, Marker::Circle);
     f.curve(curves[1], green, 2, Marker::Square);
@@ -563,7 +718,7 @@ void drawLossSweep(Figure& f, const Table& table, const Title& title) {
     f.legend(legend);
 }
 
-void drawPattern(Figure& f, const Table& table, const Title& title) {
+void drawPattern(Figure& f, const Table& table) {
     auto level = curvePieces(table, 0, 1);
     const Range x = rangeOf(xsOf(level), 0.02), y = rangeOf(ysOf(level));
     AreaLines lines = inArea(level, x, y);
@@ -598,11 +753,10 @@ void drawPattern(Figure& f, const Table& table, const Title& title) {
                           red, 0, Marker::Circle, lobeScale});
     }
 
-    f.viewport(valueLines(title));
+    f.viewport(0.95, table.absolute ? "Level (dBi)" : "Level relative to the axis (dB)");
     f.placeLegend(legend, lines, 0.5 * markerSize * lobeScale);
     f.window(x, y);
-    f.frame(angleLabel("Angle from the axis"),
-            table.absolute ? "Level (dBi)" : "Level relative to the axis (dB)");
+    f.frame(angleLabel("Angle from the axis"));
     f.curve(level, blue, 1, Marker::Circle);
     if (features.halfPowerBeamwidth) {
         const double half = *features.halfPowerBeamwidth / 2;
@@ -634,28 +788,28 @@ std::string drawTableFigure(const Table& table, const Title& title, const std::s
     std::vector<std::vector<XY>> first = curvePieces(table, 0, 1);
     switch (table.kind) {
         case TableKind::PositionSweep:
-            drawPositionSweep(f, table, title, unit, mainDiameter);
+            drawPositionSweep(f, table, unit, mainDiameter);
             break;
         case TableKind::FeedTable: {
-            f.viewport(valueLines(title));
+            f.viewport(0.95, angleLabel("Feed angle"));
             f.window(rangeOf(xsOf(first)), rangeOf(ysOf(first)));
-            f.frame(lengthLabel("Aperture radius", unit), angleLabel("Feed angle"));
+            f.frame(lengthLabel("Aperture radius", unit));
             f.curve(first, blue, 1, Marker::Circle);
             break;
         }
         case TableKind::LossSweep:
-            drawLossSweep(f, table, title);
+            drawLossSweep(f, table);
             break;
         case TableKind::Distribution: {
             auto level = curvePieces(table, 0, 2);
-            f.viewport(valueLines(title));
+            f.viewport(0.95, "Aperture level (dB)");
             f.window(rangeOf(xsOf(level), 0.02), rangeOf(ysOf(level)));
-            f.frame(lengthLabel("Aperture radius", unit), "Aperture level (dB)");
+            f.frame(lengthLabel("Aperture radius", unit));
             f.curve(level, blue, 1, Marker::Circle);
             break;
         }
         case TableKind::Pattern:
-            drawPattern(f, table, title);
+            drawPattern(f, table);
             break;
     }
     return f.finish();
@@ -688,11 +842,10 @@ std::string drawCrossSectionFigure(const CrossSection& section, const Title& tit
     Figure f(name);
     f.title(title);
     // equal scales on both axes: the drawing is to scale
-    f.pls().vpas(0.1, 0.95, 0.12, 0.86 - 0.04 * static_cast<PLFLT>(valueLines(title)),
-                 (y.high - y.low) / (x.high - x.low));
+    f.viewport(0.95, lengthLabel("Axial distance from the main vertex", unit), "",
+               (y.high - y.low) / (x.high - x.low));
     f.window(x, y);
-    f.frame(lengthLabel("Distance from the axis", unit),
-            lengthLabel("Axial distance from the main vertex", unit));
+    f.frame(lengthLabel("Distance from the axis", unit));
     f.pls().col0(grey);
     f.pls().lsty(3);
     f.pls().join(0, y.low, 0, y.high);
@@ -710,12 +863,10 @@ std::string drawCrossSectionFigure(const CrossSection& section, const Title& tit
         for (const XY& p : *points) f.mark(p.x, p.y, Marker::Circle, pointScale);
     }
     const PLFLT fx = 0, fy = section.feed.x;
-    const PLFLT gap = 0.015 * (x.high - x.low);
     f.pls().col0(black);
     f.pls().width(2);
     f.mark(fx, fy, Marker::Cross, 1.8);
     f.pls().width(1);
-    f.pls().ptex(fx - gap, fy, 1, 0, 1.0, "Feed");
     if (section.focus) {
         const PLFLT ox = 0, oy = section.focus->x;
         f.pls().col0(black);
@@ -723,17 +874,48 @@ std::string drawCrossSectionFigure(const CrossSection& section, const Title& tit
         f.mark(ox, oy, Marker::Plus, 1.8);
         f.mark(ox, oy, Marker::Circle, 1.2);
         f.pls().width(1);
-        f.pls().ptex(ox - gap, oy, 1, 0, 1.0, "Prime focus");
     }
-    // each reflector named beside its left-hand rim, where no ray is drawn
-    if (!main.empty()) {
-        f.pls().col0(blue);
-        f.pls().ptex(main.front().x + gap, main.front().y + gap, 1, 0, 0.0, "Main reflector");
+    // the names, kept off the drawing where there is room: the surfaces, the axis and the
+    // markers, and the rays
+    AreaLines solid = inArea({main, sub, {{0, y.low}, {0, y.high}}}, x, y);
+    const double markerRoom = 0.5 * markerSize * 1.8 + labelGap;
+    std::vector<XY> markers{{fx, fy}};
+    if (section.focus) markers.push_back({0, section.focus->x});
+    const XY perMm = f.worldPerMm();
+    for (const XY& m : markers) {
+        const double rx = markerRoom * perMm.x, ry = markerRoom * perMm.y;
+        append(solid, inArea({{{m.x - rx, m.y - ry},
+                               {m.x + rx, m.y - ry},
+                               {m.x + rx, m.y + ry},
+                               {m.x - rx, m.y + ry},
+                               {m.x - rx, m.y - ry}}},
+                             x, y));
     }
-    if (!sub.empty()) {
-        f.pls().col0(red);
-        f.pls().ptex(sub.front().x - gap, sub.front().y, 1, 0, 1.0, "Subreflector");
-    }
+    AreaLines lines = solid;
+    for (const auto& ray : section.rays) append(lines, inArea({upright(ray)}, x, y));
+    // the reflectors named beside their left-hand rims, where no ray is drawn, before the
+    // points on the axis, whose names have more places to go
+    std::vector<Label> labels;
+    if (!sub.empty())
+        labels.push_back({"Subreflector",
+                          sub.front(),
+                          red,
+                          labelGap,
+                          {Side::Left, Side::AboveLeft, Side::BelowLeft, Side::Above, Side::Below,
+                           Side::AboveRight, Side::BelowRight, Side::Right}});
+    if (!main.empty())
+        labels.push_back({"Main reflector",
+                          main.front(),
+                          blue,
+                          labelGap,
+                          {Side::AboveRight, Side::Above, Side::Right, Side::BelowRight,
+                           Side::AboveLeft, Side::Below}});
+    const std::vector<Side> beside = {Side::Left,      Side::Right,      Side::BelowLeft,
+                                      Side::AboveLeft, Side::BelowRight, Side::AboveRight};
+    labels.push_back({"Feed", {fx, fy}, black, markerRoom, beside});
+    if (section.focus)
+        labels.push_back({"Prime focus", {0, section.focus->x}, black, markerRoom, beside});
+    f.labels(labels, lines, solid);
     return f.finish();
 }
 

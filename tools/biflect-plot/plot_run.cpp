@@ -127,19 +127,6 @@ std::optional<Design> loadDesign(const std::vector<std::string>& args, const Rep
     return design;
 }
 
-Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location) {
-    std::string values;
-    for (const LabelledValue& value : reflector.values) {
-        if (value.first != "Origin to Vertex")
-            values += value.first + ": " + support::withoutNegativeZero(value.second) + ", ";
-    }
-    for (const LabelledValue& value : location.design)
-        values += value.first + ": " + support::withoutNegativeZero(value.second) + ", ";
-    values +=
-        "Feed location in the profile files' frame: " + support::withoutNegativeZero(location.text);
-    return {"Antenna cross-section, to scale", values};
-}
-
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string& reportPath = args[0];
     Report report = loadReport(reportPath);

@@ -155,6 +155,19 @@ Title figureTitle(const Report& report, const Table& table) {
     return {};
 }
 
+Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location) {
+    std::string values;
+    for (const LabelledValue& value : reflector.values) {
+        if (value.first != "Origin to Vertex")
+            values += value.first + ": " + support::withoutNegativeZero(value.second) + ", ";
+    }
+    for (const LabelledValue& value : location.design)
+        values += value.first + ": " + support::withoutNegativeZero(value.second) + ", ";
+    values +=
+        "Feed location in the profile files' frame: " + support::withoutNegativeZero(location.text);
+    return {"Antenna cross-section, to scale", values};
+}
+
 std::string caption(const Title& title) {
     return title.values.empty() ? title.heading : title.heading + " \u2014 " + title.values;
 }

@@ -42,6 +42,9 @@ struct Title {
 
 Title figureTitle(const Report& report, const Table& table);
 
+// The title of the cross-section of the design that wrote the feed-location line.
+Title crossSectionTitle(const Reflector& reflector, const FeedLocation& location);
+
 // The heading and, when there are values, the values after a dash.
 std::string caption(const Title& title);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace biflect::support {
@@ -65,6 +66,42 @@ TEST(LegendPlacement, ASegmentThroughACornerCoversIt) {
 TEST(LegendPlacement, PointsThatAreNotNumbersAreSkipped) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(LegendPlace::TopRight, placeLegend({{{0.1, 0.1}, {nan, 0.9}, {0.2, 0.1}}}, 0.3, 0.3));
+}
+
+// Three candidates for a label: left of a point, right of it, above it.
+TEST(LabelPlacement, FirstCandidateClearOfLabelsAndLines) {
+    const AreaBox left{0.2, 0.4, 0.45, 0.55}, right{0.6, 0.8, 0.45, 0.55},
+        above{0.4, 0.6, 0.6, 0.7}, outside{-0.1, 0.1, 0.45, 0.55};
+    const std::vector<AreaBox> candidates{outside, left, right, above};
+    const AreaLines none;
+    const AreaLines throughLeft{{{0.3, 0}, {0.3, 1}}};  // a line across the left box
+    const AreaLines throughBoth{{{0, 0.5}, {1, 0.5}}};  // across left and right
+    const AreaLines everywhere{{{0, 0.5}, {1, 0.5}}, {{0.5, 0}, {0.5, 1}}};
+    const std::vector<AreaBox> noLabels;
+    const std::vector<AreaBox> labelAtLeft{{0.25, 0.35, 0.5, 0.6}};    // overlaps the left box
+    const std::vector<AreaBox> labelNearRight{{0.81, 0.9, 0.4, 0.5}};  // 0.01 from the right box
+    const struct {
+        const char* name;
+        const AreaLines& lines;
+        const std::vector<AreaBox>& taken;
+        double gap;
+        std::optional<std::size_t> expected;
+    } cases[] = {
+        {"nothing in the way: the first within the area", none, noLabels, 0, 1},
+        {"a line across the first", throughLeft, noLabels, 0, 2},
+        {"lines across the first two", throughBoth, noLabels, 0, 3},
+        {"lines across all: the first within the area", everywhere, noLabels, 0, 1},
+        {"a label over the first", none, labelAtLeft, 0, 2},
+        {"a label over the first, one near the second", none,
+         std::vector<AreaBox>{labelAtLeft[0], labelNearRight[0]}, 0.02, 3},
+        {"the same within the gap", none, std::vector<AreaBox>{labelAtLeft[0], labelNearRight[0]},
+         0.005, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, placeLabel(candidates, c.lines, c.taken, c.gap, c.gap)) << c.name;
+    }
+    // no room at all
+    EXPECT_EQ(std::nullopt, placeLabel({outside}, none, noLabels, 0, 0));
 }
 
 }  // namespace
