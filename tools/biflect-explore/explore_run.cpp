@@ -145,6 +145,8 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
 int explore(const Options& options, std::ostream& out, std::ostream& err, bool progressBar) {
     const Problem problem = withFeedFile(options);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
+    // refused before anything is computed or written: the maps could not show the plane
+    if (const std::string refusal = mapRefusal(problem); !refusal.empty()) throw Usage{refusal};
     const int threads = options.threads > 0
                             ? options.threads
                             : int(std::max(1u, std::thread::hardware_concurrency()));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 #include "design/search_text.h"
 #include "numeric/angles.h"
@@ -19,18 +20,24 @@ namespace {
 
 // Colour map 0, set in Map: index 0 is the background.
 constexpr PLINT black = 1, white = 2, grey = 3, darkGrey = 4, red = 5, magenta = 6, orange = 7;
-constexpr PLINT pageWidth = 1000, pageHeight = 720;
-constexpr PLINT circle = 4, cross = 5, diamond = 6;
+constexpr PLINT pageWidth = 1000, pageHeight = 800;
+// Marks, drawn as lines (mark): the bests, and the points of a grid too thin to map.
+constexpr PLINT circle = 4, cross = 5, diamond = 6, dot = 7, smallCross = 8;
 constexpr PLINT hatch = 3;  // fill pattern: lines at 45 degrees
 constexpr std::string_view degreeSign = "\u00b0";
 // The total-loss map shows this many dB below the best; anything lower takes the lowest
 // colour, so that the region around the optimum is not one shade.
 constexpr double lossDepth = 6;
 constexpr int fillPasses = 2;
-// The plot area, in fractions of the page: room for the title above, the colour bar on
-// the right and the legend below.
-constexpr PLFLT plotLeft = 0.11, plotRight = 0.78, plotBottom = 0.36,
-                plotTop = 0.88;  // grid steps the values are carried into missing points
+// The plot area's sides, in fractions of the page: room for the y-axis title on the left
+// and the colour bar on the right. Its top and bottom leave the room the titles above and
+// the legend below take (mapLayout).
+constexpr PLFLT plotLeft = 0.11, plotRight = 0.78;
+// In mm: the blank kept at the page's edges and between blocks of text, the room below
+// the frame that the x-axis numbers and title take, the length of a legend's sample.
+constexpr double pageMargin = 3, blockGap = 2, belowFrame = 23, sampleLength = 12;
+// Text sizes, as scales of PLplot's default character height: titles, legend, numbers.
+constexpr PLFLT headingScale = 1.15, subtitleScale = 0.85, legendScale = 0.8;
 
 std::string lengthLabel(const std::string& quantity, const Problem& problem) {
     return quantity + " (" + lengthUnitName(problem) + ")";
@@ -174,37 +181,12 @@ class Map {
     }
     plstream& pls() { return pls_; }
     std::string finish() { return figure_.finish(); }
+    [[noreturn]] void refuse(const std::string& why) const { figure_.refuse(why); }
 
   private:
     support::SvgFigure figure_;
     plstream& pls_ = figure_.stream();
 };
-
-void legend(plstream& pls, const std::vector<std::string>& texts, const std::vector<PLINT>& kinds,
-            const std::vector<PLINT>& colours, const std::vector<PLINT>& patterns,
-            const std::vector<PLINT>& lineStyles, const std::vector<PLINT>& symbols) {
-    const std::size_t n = texts.size();
-    std::vector<const char*> text(n), symbol(n);
-    std::vector<std::string> symbolText(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        text[i] = texts[i].c_str();
-        symbolText[i] = symbols[i] == circle    ? "\u25cb"
-                        : symbols[i] == diamond ? "\u25c7"
-                                                : "\u00d7";
-        symbol[i] = symbolText[i].c_str();
-    }
-    std::vector<PLFLT> scales(n, 0.6), widths(n, 2.0), symbolScales(n, 1.4);
-    std::vector<PLINT> textColours(n, black), symbolNumbers(n, 1);
-    PLFLT width = 0, height = 0;
-    pls.schr(0, 0.7);
-    pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-               PL_POSITION_SUBPAGE | PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE,
-               0.02, 0.02, 0.05, white, black, 1, 0, 0, PLINT(n), kinds.data(), 1.0, 1.0, 2.0, 0.0,
-               textColours.data(), text.data(), colours.data(), patterns.data(), scales.data(),
-               widths.data(), colours.data(), lineStyles.data(), widths.data(), colours.data(),
-               symbolScales.data(), symbolNumbers.data(), symbol.data());
-    pls.schr(0, 1.0);
-}
 
 // Millimetres of the page per unit of the plane, for markers drawn to a size.
 struct PageScale {
@@ -213,11 +195,29 @@ struct PageScale {
 
 // A circle or a cross drawn as lines about the point, so that it is centred on it
 // exactly (PLplot's Hershey circle sits a little low).
-void mark(plstream& pls, const DesignPoint& point, PLINT symbol, PLINT colour, PageScale scale) {
-    constexpr double radius = 2.4;  // mm
+void mark(plstream& pls, double x, double y, PLINT symbol, PLINT colour, PageScale scale) {
     constexpr int sides = 48;
-    const double x = point.subCentre, y = point.feedPosition;
     std::vector<std::vector<PLFLT>> xs, ys;
+    if (symbol == dot || symbol == smallCross) {
+        // a grid's point: a filled disc, or a thin cross where it is unrealizable
+        constexpr double small = 1.0;  // mm
+        pls.col0(colour);
+        if (symbol == dot) {
+            PLFLT cx[sides], cy[sides];
+            for (int k = 0; k < sides; ++k) {
+                const double t = 2 * piDouble * k / sides;
+                cx[k] = x + small * std::cos(t) * scale.xPerMm;
+                cy[k] = y + small * std::sin(t) * scale.yPerMm;
+            }
+            pls.fill(sides, cx, cy);
+        } else {
+            const double dx = 1.3 * small * scale.xPerMm, dy = 1.3 * small * scale.yPerMm;
+            pls.join(x - dx, y - dy, x + dx, y + dy);
+            pls.join(x - dx, y + dy, x + dx, y - dy);
+        }
+        return;
+    }
+    constexpr double radius = 2.4;  // mm
     if (symbol == circle) {
         std::vector<PLFLT> cx, cy;
         for (int k = 0; k <= sides; ++k) {
@@ -259,21 +259,169 @@ Extent extentOf(const Problem& problem) {
     return {xAxis.low() - xPad, xAxis.high() + xPad, yAxis.low() - yPad, yAxis.high() + yPad};
 }
 
-void titles(plstream& pls, const Problem& problem, const Style& style) {
-    pls.col0(black);
-    pls.schr(0, 1.15);
-    pls.mtex("t", 3.2, 0.5, 0.5, style.title.c_str());
-    pls.schr(0, 0.85);
+// The line under the heading: the main reflector, the feed and the angle step.
+std::string subtitleOf(const Problem& problem) {
     const std::string feed = feedIsCosQ(problem)
                                  ? freeForm(problem.beamwidth) + std::string(degreeSign) + " at " +
                                        freeForm(problem.level) + " dB"
                                  : feedText(problem);
-    const std::string values = "Main reflector: diameter " + freeForm(problem.diameter) +
-                               ", rim angle " + freeForm(problem.rimAngle) +
-                               std::string(degreeSign) + ", k " + freeForm(problem.k) +
-                               ".  Feed: " + feed + ".  Angle step " + freeForm(problem.angleStep) +
-                               std::string(degreeSign) + ".";
-    pls.mtex("t", 1.5, 0.5, 0.5, values.c_str());
+    return "Main reflector: diameter " + freeForm(problem.diameter) + ", rim angle " +
+           freeForm(problem.rimAngle) + std::string(degreeSign) + ", k " + freeForm(problem.k) +
+           ".  Feed: " + feed + ".  Angle step " + freeForm(problem.angleStep) +
+           std::string(degreeSign) + ".";
+}
+
+// Text broken after the sentence ends (".  ") into lines of at most `room` mm in the
+// stream's current size.
+std::vector<std::string> sentenceLines(plstream& pls, const std::string& text, double room) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find(".  ", at);
+        const std::string part = text.substr(at, end == std::string::npos ? end : end + 1 - at);
+        at = end == std::string::npos ? text.size() : end + 3;
+        if (!line.empty() && textWidthMm(pls, line + "  " + part) > room) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : "  ") + part;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A legend's row: its sample (a mark, a line, a swatch or none) and its text.
+enum class Sample { None, Mark, Line, Swatch };
+struct Entry {
+    std::string text;
+    Sample sample = Sample::None;
+    PLINT colour = black;
+    PLINT symbol = circle;  // of a mark
+    PLINT style = 1;        // of a line
+    PLINT pattern = 0;      // of a swatch: 0 solid, or hatch
+};
+
+// Where everything goes, in mm of the page and in fractions of it.
+struct Layout {
+    double width = 0, height = 0;  // the page, mm
+    double headingScale = 0;
+    std::vector<std::string> subtitle;
+    double headingY = 0, subtitleY = 0;  // mm from the bottom, the first line's middle
+    double legendScale = 0;
+    double legendLeft = 0, legendBottom = 0, legendWidth = 0, legendHeight = 0;
+    PLFLT left = plotLeft, right = plotRight, bottom = 0, top = 0;  // the plot area
+};
+
+// The heading and the subtitle set to fit the page's width, the legend below the frame
+// (smaller if it is wider than the page), and the plot area between them.
+Layout mapLayout(plstream& pls, const Style& style, const std::string& subtitle,
+                 const std::vector<Entry>& entries) {
+    Layout l;
+    PLFLT x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    pls.gspa(x0, x1, y0, y1);
+    l.width = x1 - x0;
+    l.height = y1 - y0;
+    const double room = l.width - 2 * pageMargin;
+    pls.schr(0, headingScale);
+    l.headingScale = headingScale * std::min(1.0, room / textWidthMm(pls, style.title));
+    pls.schr(0, l.headingScale);
+    const double headingEm = fontSizeMm(pls);
+    pls.schr(0, subtitleScale);
+    const double subtitleEm = fontSizeMm(pls);
+    l.subtitle = sentenceLines(pls, subtitle, room);
+    l.headingY = l.height - pageMargin - 0.6 * headingEm;
+    l.subtitleY = l.headingY - 0.6 * headingEm - 0.3 * subtitleEm - 0.6 * subtitleEm;
+    const double subtitleBottom =
+        l.subtitleY - 1.2 * subtitleEm * double(l.subtitle.size() - 1) - 0.6 * subtitleEm;
+    // the top number of the y axis stands half a line above the frame
+    pls.schr(0, 1.0);
+    l.top = (subtitleBottom - blockGap - 0.6 * fontSizeMm(pls)) / l.height;
+
+    pls.schr(0, legendScale);
+    double widest = 0;
+    for (const Entry& e : entries) widest = std::max(widest, textWidthMm(pls, e.text));
+    const double pad = 0.6 * fontSizeMm(pls);
+    const double sampleRoom = sampleLength + pad;
+    l.legendScale =
+        legendScale * std::min(1.0, (room - 2 * pad - sampleRoom) / std::max(widest, 1e-9));
+    pls.schr(0, l.legendScale);
+    const double em = fontSizeMm(pls);
+    widest = 0;
+    for (const Entry& e : entries) widest = std::max(widest, textWidthMm(pls, e.text));
+    l.legendWidth = 2 * pad + sampleRoom + widest;
+    l.legendHeight = entries.empty() ? 0 : 2 * pad + 1.45 * em * double(entries.size());
+    l.legendBottom = pageMargin;
+    l.legendLeft = std::min(plotLeft * l.width, l.width - pageMargin - l.legendWidth);
+    pls.schr(0, 1.0);
+    l.bottom = (l.legendBottom + l.legendHeight + blockGap + belowFrame) / l.height;
+    return l;
+}
+
+void titles(plstream& pls, const Layout& l, const Style& style) {
+    pls.vpor(0, 1, 0, 1);
+    pls.wind(0, l.width, 0, l.height);
+    pls.col0(black);
+    pls.schr(0, l.headingScale);
+    // PLplot's reference point is the middle of the character height, 0.12 em above the
+    // middle of the box a renderer sets the text in
+    pls.ptex(l.width / 2, l.headingY + 0.12 * fontSizeMm(pls), 1, 0, 0.5, style.title.c_str());
+    pls.schr(0, subtitleScale);
+    double y = l.subtitleY;
+    for (const std::string& line : l.subtitle) {
+        pls.ptex(l.width / 2, y + 0.12 * fontSizeMm(pls), 1, 0, 0.5, line.c_str());
+        y -= 1.2 * fontSizeMm(pls);
+    }
+    pls.schr(0, 1.0);
+}
+
+// The legend in its box below the plot: a row per entry, its sample then its text.
+void drawLegend(plstream& pls, const Layout& l, const std::vector<Entry>& entries) {
+    if (entries.empty()) return;
+    pls.vpor(0, 1, 0, 1);
+    pls.wind(0, l.width, 0, l.height);
+    const double x0 = l.legendLeft, y0 = l.legendBottom;
+    const double x1 = x0 + l.legendWidth, y1 = y0 + l.legendHeight;
+    PLFLT bx[] = {x0, x1, x1, x0, x0};
+    PLFLT by[] = {y0, y0, y1, y1, y0};
+    pls.col0(white);
+    pls.fill(4, bx, by);
+    pls.col0(black);
+    pls.line(5, bx, by);
+    pls.schr(0, l.legendScale);
+    const double em = fontSizeMm(pls), pad = 0.6 * em / l.legendScale * legendScale;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const double y = y1 - pad - 1.45 * em * (double(i) + 0.5);
+        const double s0 = x0 + pad, s1 = s0 + sampleLength;
+        switch (e.sample) {
+            case Sample::None:
+                break;
+            case Sample::Mark:
+                mark(pls, (s0 + s1) / 2, y, e.symbol, e.colour, {1, 1});
+                break;
+            case Sample::Line:
+                pls.col0(e.colour);
+                pls.width(3);
+                pls.lsty(e.style);
+                pls.join(s0, y, s1, y);
+                pls.lsty(1);
+                pls.width(1);
+                break;
+            case Sample::Swatch: {
+                const double h = 0.4 * em;
+                PLFLT sx[] = {s0, s1, s1, s0};
+                PLFLT sy[] = {y - h, y - h, y + h, y + h};
+                pls.col0(e.colour);
+                pls.psty(e.pattern);
+                pls.fill(4, sx, sy);
+                pls.psty(0);
+                break;
+            }
+        }
+        pls.col0(black);
+        pls.ptex(s1 + pad, y + 0.12 * em, 1, 0, 0, e.text.c_str());
+    }
     pls.schr(0, 1.0);
 }
 
@@ -408,33 +556,33 @@ void shadeRegions(plstream& pls, const Problem& problem, MapFields& f, const Ext
     if (smallestShown(problem)) boundary(f.wavelengths, *problem.minSubWavelengths, orange, 3);
 }
 
-// A grid too thin to map: its points marked one by one.
-void markPoints(plstream& pls, const std::vector<DesignPoint>& grid, const Extent& e) {
-    pls.col0(black);
-    pls.ptex((e.xLow + e.xHigh) / 2, e.yLow + 0.9 * (e.yHigh - e.yLow), 1, 0, 0.5,
-             "A map needs two values or more on each axis; the points are marked.");
+// A grid too thin to map: its points marked one by one (the legend says so).
+void markPoints(plstream& pls, const std::vector<DesignPoint>& grid, const Extent& e,
+                const Layout& l) {
+    const PageScale scale{(e.xHigh - e.xLow) / ((l.right - l.left) * l.width),
+                          (e.yHigh - e.yLow) / ((l.top - l.bottom) * l.height)};
     for (const DesignPoint& point : grid) {
-        PLFLT x = point.subCentre, y = point.feedPosition;
-        pls.col0(point.realizable() ? black : darkGrey);
-        pls.poin(1, &x, &y, point.realizable() ? 17 : cross);
+        mark(pls, point.subCentre, point.feedPosition, point.realizable() ? dot : smallCross,
+             point.realizable() ? black : darkGrey, scale);
     }
 }
 
 // The markers on a viewport of the whole page with the same scale, so that a best on the
 // edge of the plane shows whole.
-void markBests(plstream& pls, const Extent& e, const MapMarks& marks) {
-    const double xScale = (e.xHigh - e.xLow) / (plotRight - plotLeft);
-    const double yScale = (e.yHigh - e.yLow) / (plotTop - plotBottom);
+void markBests(plstream& pls, const Extent& e, const MapMarks& marks, const Layout& l) {
+    const double xScale = (e.xHigh - e.xLow) / (l.right - l.left);
+    const double yScale = (e.yHigh - e.yLow) / (l.top - l.bottom);
     pls.vpor(0, 1, 0, 1);
-    pls.wind(e.xLow - plotLeft * xScale, e.xHigh + (1 - plotRight) * xScale,
-             e.yLow - plotBottom * yScale, e.yHigh + (1 - plotTop) * yScale);
-    PLFLT mmLeft = 0, mmRight = 0, mmBottom = 0, mmTop = 0;
-    pls.gspa(mmLeft, mmRight, mmBottom, mmTop);
-    const PageScale page{xScale / (mmRight - mmLeft), yScale / (mmTop - mmBottom)};
-    if (marks.gridBest) mark(pls, *marks.gridBest, circle, black, page);
-    if (marks.refinedBest) mark(pls, *marks.refinedBest, cross, red, page);
-    if (marks.poRefinedBest) mark(pls, *marks.poRefinedBest, diamond, magenta, page);
-    pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
+    pls.wind(e.xLow - l.left * xScale, e.xHigh + (1 - l.right) * xScale, e.yLow - l.bottom * yScale,
+             e.yHigh + (1 - l.top) * yScale);
+    const PageScale page{xScale / l.width, yScale / l.height};
+    auto at = [&](const DesignPoint& point, PLINT symbol, PLINT colour) {
+        mark(pls, point.subCentre, point.feedPosition, symbol, colour, page);
+    };
+    if (marks.gridBest) at(*marks.gridBest, circle, black);
+    if (marks.refinedBest) at(*marks.refinedBest, cross, red);
+    if (marks.poRefinedBest) at(*marks.poRefinedBest, diamond, magenta);
+    pls.vpor(l.left, l.right, l.bottom, l.top);
     pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
 }
 
@@ -455,78 +603,112 @@ void colourBar(plstream& pls, std::vector<PLFLT>& levels, const Style& style) {
     pls.schr(0, 1.0);
 }
 
-void mapLegend(plstream& pls, const Problem& problem, Quantity quantity, const MapFields& f,
-               const Scale& scale, const MapMarks& marks) {
+// Whether the grid has two values or more on each axis, which a map needs.
+bool mappable(const Problem& problem) {
+    return problem.subCentre.count > 1 && problem.feedPosition.count > 1;
+}
+
+std::vector<Entry> mapLegend(const Problem& problem, Quantity quantity, const MapFields& f,
+                             const Scale& scale, const MapMarks& marks) {
     const std::optional<DesignPoint>& gridBest = marks.gridBest;
     const std::optional<DesignPoint>& refinedBest = marks.refinedBest;
-    std::vector<std::string> texts;
-    std::vector<PLINT> kinds, colours, patterns, styles, symbols;
-    auto entry = [&](const std::string& text, PLINT kind, PLINT colour, PLINT pattern,
-                     PLINT lineStyle, PLINT symbol) {
-        texts.push_back(text);
-        kinds.push_back(kind);
-        colours.push_back(colour);
-        patterns.push_back(pattern);
-        styles.push_back(lineStyle);
-        symbols.push_back(symbol);
+    std::vector<Entry> entries;
+    auto markEntry = [&](const std::string& text, PLINT colour, PLINT symbol) {
+        entries.push_back({text, Sample::Mark, colour, symbol});
     };
+    auto note = [&](const std::string& text) { entries.push_back({text}); };
+    if (!mappable(problem)) {
+        note("A map needs two values or more on each axis; the points are marked.");
+        markEntry("A realizable design of the grid", black, dot);
+        markEntry("An unrealizable design of the grid", darkGrey, smallCross);
+    }
     if (gridBest && problem.frequency) {
-        entry("Best of the grid " + pointText(*gridBest) + ": " +
-                  formatted("%.2f", gridBest->fullDiscDirectivity) + " dBi by geometric optics",
-              PL_LEGEND_SYMBOL, black, 0, 1, circle);
+        markEntry("Best of the grid " + pointText(*gridBest) + ": " +
+                      formatted("%.2f", gridBest->fullDiscDirectivity) + " dBi by geometric optics",
+                  black, circle);
     } else if (gridBest) {
-        entry("Best of the grid " + pointText(*gridBest) + ": total " +
-                  formatted("%.3f", gridBest->totalLoss) + " dB",
-              PL_LEGEND_SYMBOL, black, 0, 1, circle);
+        markEntry("Best of the grid " + pointText(*gridBest) + ": total " +
+                      formatted("%.3f", gridBest->totalLoss) + " dB",
+                  black, circle);
     }
     if (refinedBest && problem.frequency) {
-        entry("Refined best by geometric optics " + pointText(*refinedBest) + ": " +
-                  formatted("%.2f", refinedBest->fullDiscDirectivity) + " dBi",
-              PL_LEGEND_SYMBOL, red, 0, 1, cross);
+        markEntry("Refined best by geometric optics " + pointText(*refinedBest) + ": " +
+                      formatted("%.2f", refinedBest->fullDiscDirectivity) + " dBi",
+                  red, cross);
     } else if (refinedBest) {
-        entry("Refined best " + pointText(*refinedBest) + ": total " +
-                  formatted("%.3f", refinedBest->totalLoss) + " dB",
-              PL_LEGEND_SYMBOL, red, 0, 1, cross);
+        markEntry("Refined best " + pointText(*refinedBest) + ": total " +
+                      formatted("%.3f", refinedBest->totalLoss) + " dB",
+                  red, cross);
     }
     if (marks.poRefinedBest)
-        entry("Refined best by physical optics " + pointText(*marks.poRefinedBest) + ": " +
-                  formatted("%.2f", marks.poRefinedDirectivity) + " dBi",
-              PL_LEGEND_SYMBOL, magenta, 0, 1, diamond);
-    for (const std::string& note : marks.edgeNotes)
-        entry(note, PL_LEGEND_NONE, black, 0, 1, circle);
-    if (!gridBest) entry("No best design", PL_LEGEND_NONE, black, 0, 1, circle);
+        markEntry("Refined best by physical optics " + pointText(*marks.poRefinedBest) + ": " +
+                      formatted("%.2f", marks.poRefinedDirectivity) + " dBi",
+                  magenta, diamond);
+    for (const std::string& edge : marks.edgeNotes) note(edge);
+    if (!gridBest) note("No best design");
+    // the regions and limits a map draws
+    if (!mappable(problem)) return entries;
     if (f.anyUnrealizable)
-        entry("Unrealizable (double-valued, no table, or outside the model)", PL_LEGEND_COLOR_BOX,
-              darkGrey, hatch, 1, circle);
+        entries.push_back({"Unrealizable (double-valued, no table, or outside the model)",
+                           Sample::Swatch, darkGrey, circle, 1, hatch});
     if (f.anyNoValue)
-        entry(quantity == Quantity::TotalLoss ? "No total loss (unrealizable, or not a number)"
-              : quantity == Quantity::GoDirectivity
-                  ? "No directivity (unrealizable, or not a number)"
-              : quantity == Quantity::PoDirectivity
-                  ? "Not analysed (unrealizable, or outside the method's range)"
-                  : "Not a number",
-              PL_LEGEND_COLOR_BOX, grey, 0, 1, circle);
+        entries.push_back({quantity == Quantity::TotalLoss
+                               ? "No total loss (unrealizable, or not a number)"
+                           : quantity == Quantity::GoDirectivity
+                               ? "No directivity (unrealizable, or not a number)"
+                           : quantity == Quantity::PoDirectivity
+                               ? "Not analysed (unrealizable, or outside the method's range)"
+                               : "Not a number",
+                           Sample::Swatch, grey});
     if (problem.maxSubDiameter)
-        entry("Subreflector diameter " + freeForm(*problem.maxSubDiameter) + " (largest allowed)",
-              PL_LEGEND_LINE, magenta, 0, 2, circle);
+        entries.push_back(
+            {"Subreflector diameter " + freeForm(*problem.maxSubDiameter) + " (largest allowed)",
+             Sample::Line, magenta, circle, 2});
     if (smallestShown(problem))
-        entry("Subreflector " + freeForm(*problem.minSubWavelengths) +
-                  " wavelengths across (smallest allowed as best)",
-              PL_LEGEND_LINE, orange, 0, 3, circle);
+        entries.push_back({"Subreflector " + freeForm(*problem.minSubWavelengths) +
+                               " wavelengths across (smallest allowed as best)",
+                           Sample::Line, orange, circle, 3});
     const bool directivity =
         quantity == Quantity::GoDirectivity || quantity == Quantity::PoDirectivity;
     if (scale.clipped)
-        entry(quantity == Quantity::TotalLoss
-                  ? "Totals below " + formatted("%.1f", scale.floor) + " dB take the lowest colour"
-              : directivity ? "Directivities below " + formatted("%.1f", scale.floor) +
-                                  " dBi take the lowest colour"
-                            : "Colours span the designs within " + formatted("%g", lossDepth) +
-                                  " dB of the best total",
-              PL_LEGEND_NONE, black, 0, 1, circle);
-    legend(pls, texts, kinds, colours, patterns, styles, symbols);
+        note(quantity == Quantity::TotalLoss
+                 ? "Totals below " + formatted("%.1f", scale.floor) + " dB take the lowest colour"
+             : directivity ? "Directivities below " + formatted("%.1f", scale.floor) +
+                                 " dBi take the lowest colour"
+                           : "Colours span the designs within " + formatted("%g", lossDepth) +
+                                 " dB of the best total");
+    return entries;
+}
+
+// An axis title where PLplot puts it ("b" below the frame, "l" left of it), set smaller
+// when it is longer than its side of the plot area.
+void axisTitle(plstream& pls, const char* side, const std::string& text, const Layout& l) {
+    const double room =
+        side[0] == 'b' ? (l.right - l.left) * l.width : (l.top - l.bottom) * l.height;
+    const double scale = std::min(1.0, room / textWidthMm(pls, text));
+    pls.schr(0, scale);
+    pls.col0(black);
+    // the same distance from the frame in whatever size
+    pls.mtex(side, (side[0] == 'b' ? 3.2 : 5.0) / scale, 0.5, 0.5, text.c_str());
+    pls.schr(0, 1.0);
 }
 
 }  // namespace
+
+std::string mapRefusal(const Problem& problem) {
+    const Extent e = extentOf(problem);
+    for (const auto& [low, high, axis, name] :
+         {std::tuple{e.xLow, e.xHigh, &problem.subCentre, "subreflector centres"},
+          std::tuple{e.yLow, e.yHigh, &problem.feedPosition, "feed positions"}}) {
+        if (!std::isfinite(low) || !std::isfinite(high))
+            return std::string(name) + " that are not finite numbers";
+        if (!(high - low > 1e-9 * std::max(std::fabs(low), std::fabs(high))))
+            return std::string(name) + " near " + freeForm(axis->low()) +
+                   " are too large for a step of " + freeForm(std::fabs(axis->step)) +
+                   " to show in a map";
+    }
+    return {};
+}
 
 std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid, Quantity quantity,
                     const MapMarks& marks, const std::string& name,
@@ -536,14 +718,18 @@ std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid
     const Extent e = extentOf(problem);
 
     Map map(name);
+    const std::string refusal = mapRefusal(problem);
+    if (!refusal.empty()) map.refuse(refusal);
     plstream& pls = map.pls();
-    pls.vpor(plotLeft, plotRight, plotBottom, plotTop);
-    pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
-    titles(pls, problem, style);
-
     MapFields f = fieldsOf(problem, grid, quantity, values);
     const Scale scale = scaleOf(f, quantity);
-    const bool drawable = nx > 1 && ny > 1;
+    const std::vector<Entry> entries = mapLegend(problem, quantity, f, scale, marks);
+    const Layout l = mapLayout(pls, style, subtitleOf(problem), entries);
+    titles(pls, l, style);
+    pls.vpor(l.left, l.right, l.bottom, l.top);
+    pls.wind(e.xLow, e.xHigh, e.yLow, e.yHigh);
+
+    const bool drawable = mappable(problem);
     Plane plane{
         nx > 1 ? e.xLow : problem.subCentre.low(), nx > 1 ? (e.xHigh - e.xLow) / (nx - 1) : 0,
         ny > 1 ? e.yLow : problem.feedPosition.low(), ny > 1 ? (e.yHigh - e.yLow) / (ny - 1) : 0};
@@ -552,16 +738,16 @@ std::string drawMap(const Problem& problem, const std::vector<DesignPoint>& grid
         if (std::isfinite(f.low)) levels = shadeLevels(pls, f, scale, e, plane);
         shadeRegions(pls, problem, f, e, plane);
     } else {
-        markPoints(pls, grid, e);
+        markPoints(pls, grid, e, l);
     }
-    markBests(pls, e, marks);
+    markBests(pls, e, marks, l);
 
     pls.col0(black);
     pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
-    pls.lab(lengthLabel("Subreflector centre relative to the origin", problem).c_str(),
-            lengthLabel("Feed position relative to the origin", problem).c_str(), "");
+    axisTitle(pls, "b", lengthLabel("Subreflector centre relative to the origin", problem), l);
+    axisTitle(pls, "l", lengthLabel("Feed position relative to the origin", problem), l);
     if (levels.size() >= 2) colourBar(pls, levels, style);
-    mapLegend(pls, problem, quantity, f, scale, marks);
+    drawLegend(pls, l, entries);
     return map.finish();
 }
 
