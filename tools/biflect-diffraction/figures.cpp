@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "support/format.h"
 #include "support/legend.h"
 #include "support/svg_device.h"
 
@@ -20,6 +21,9 @@ constexpr std::size_t markedPoints = 40;  // shorter curves show each point as a
 // labels and the axis label take.
 constexpr PLFLT legendScale = 0.85;
 constexpr double legendSample = 9.0, legendGap = 2.0, symbolRoom = 3.0, belowAxis = 4.2;
+// The mm kept clear at the page's edges, and a point's circle's radius in mm.
+constexpr double pageMargin = 3.0, pointRadius = 1.2;
+constexpr PLFLT headingScale = 1.1, subtitleScale = 0.85;
 
 using support::plainText;
 
@@ -63,6 +67,62 @@ Mm legendSize(plstream& pls, const Chart& chart) {
 struct View {
     PLFLT left, right, bottom, top;  // fractions of the page
 };
+
+// The subtitle in lines that fit `room` mm at the stream's current size: whole, or broken
+// after its semicolons and commas, at the break that leaves the longer line shortest.
+std::vector<std::string> subtitleLines(plstream& pls, const std::string& text, double room) {
+    if (support::textWidthMm(pls, text) <= room) return {text};
+    std::vector<std::string> best = {text};
+    double bestWidth = support::textWidthMm(pls, text);
+    for (std::size_t at = text.find_first_of(";,"); at != std::string::npos;
+         at = text.find_first_of(";,", at + 1)) {
+        const std::size_t next = text.find_first_not_of(' ', at + 1);
+        if (next == std::string::npos) break;
+        std::vector<std::string> two = {text.substr(0, at + 1), text.substr(next)};
+        const double width =
+            std::max(support::textWidthMm(pls, two[0]), support::textWidthMm(pls, two[1]));
+        if (width < bestWidth) best = two, bestWidth = width;
+    }
+    return best;
+}
+
+// An axis title where PLplot puts it ("b" below the frame, "l" left of it), set smaller
+// when it is longer than its side of the plot area.
+void axisTitle(plstream& pls, const char* side, const std::string& text) {
+    PLFLT x0, x1, y0, y1;
+    pls.gvpd(x0, x1, y0, y1);
+    const Mm page = pageMm(pls);
+    const double room = side[0] == 'b' ? (x1 - x0) * page.x : (y1 - y0) * page.y;
+    const double scale = std::min(1.0, room / support::textWidthMm(pls, text));
+    pls.schr(0, scale);
+    pls.col0(black);
+    // the same distance from the frame in whatever size
+    pls.mtex(side, (side[0] == 'b' ? 3.2 : 5.0) / scale, 0.5, 0.5, plainText(text).c_str());
+    pls.schr(0, 1.0);
+}
+
+// A small circle about each point, drawn as a line: PLplot's symbols are glyphs set on a
+// text baseline, below the point they mark.
+void markPoints(plstream& pls, const std::vector<PLFLT>& xs, const std::vector<PLFLT>& ys) {
+    PLFLT wx0, wx1, wy0, wy1, x0, x1, y0, y1;
+    pls.gvpw(wx0, wx1, wy0, wy1);
+    pls.gvpd(x0, x1, y0, y1);
+    const Mm page = pageMm(pls);
+    const double rx = pointRadius * (wx1 - wx0) / ((x1 - x0) * page.x);
+    const double ry = pointRadius * (wy1 - wy0) / ((y1 - y0) * page.y);
+    constexpr int sides = 16;
+    pls.lsty(1);
+    pls.width(1);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        PLFLT cx[sides + 1], cy[sides + 1];
+        for (int k = 0; k <= sides; ++k) {
+            const double t = 2 * 3.14159265358979 * k / sides;
+            cx[k] = xs[i] + rx * std::cos(t);
+            cy[k] = ys[i] + ry * std::sin(t);
+        }
+        pls.line(sides + 1, cx, cy);
+    }
+}
 
 void drawLegend(plstream& pls, const Chart& chart, const View& view, support::LegendPlace place) {
     const Mm size = legendSize(pls, chart);
@@ -111,13 +171,28 @@ std::string drawChart(const Chart& chart, const std::string& name) {
     support::SvgFigure figure(name);
     figure.open(pageWidth, pageHeight);
     plstream& pls = figure.stream();
+    // the titles centred over the plot area and fitted to the page's width, the subtitle
+    // on two lines where one is too long
     View view{0.1, 0.95, 0.12, 0.84};
+    const double centre = pageMm(pls).x * (view.left + view.right) / 2;
+    const double room = 2 * (std::min(centre, pageMm(pls).x - centre) - pageMargin);
+    pls.schr(0, headingScale);
+    const double heading =
+        headingScale * std::min(1.0, room / std::max(1e-9, support::textWidthMm(pls, chart.title)));
+    pls.schr(0, subtitleScale);
+    std::vector<std::string> subtitle = subtitleLines(pls, chart.subtitle, room);
+    double subtitleSize = subtitleScale;
+    for (const std::string& line : subtitle)
+        subtitleSize = std::min(
+            subtitleSize, subtitleScale * room / std::max(1e-9, support::textWidthMm(pls, line)));
+    pls.schr(0, 1.0);
+    view.top -= 0.04 * double(subtitle.size() - 1);
     pls.vpor(view.left, view.right, view.bottom, view.top);
 
     double xLow = 1e300, xHigh = -1e300, yLow = 1e300, yHigh = -1e300;
     for (const Curve& c : chart.curves) {
         for (std::size_t i = 0; i < c.x.size(); ++i) {
-            if (!std::isfinite(c.y[i])) continue;
+            if (!std::isfinite(c.x[i]) || !std::isfinite(c.y[i])) continue;
             xLow = std::min(xLow, c.x[i]);
             xHigh = std::max(xHigh, c.x[i]);
             double y = std::max(c.y[i], chart.yFloor);
@@ -137,7 +212,7 @@ std::string drawChart(const Chart& chart, const std::string& name) {
     for (const Curve& c : chart.curves) {
         lines.emplace_back();
         for (std::size_t i = 0; i < c.x.size(); ++i) {
-            if (!std::isfinite(c.y[i])) continue;
+            if (!std::isfinite(c.x[i]) || !std::isfinite(c.y[i])) continue;
             lines.back().push_back({(c.x[i] - xLow) / (xHigh - xLow),
                                     (std::max(c.y[i], chart.yFloor) - yLow) / (yHigh - yLow)});
         }
@@ -160,17 +235,24 @@ std::string drawChart(const Chart& chart, const std::string& name) {
     pls.wind(xLow, xHigh, yLow, yHigh);
     pls.col0(black);
     pls.box("bcnstg", 0, 0, "bcnstvg", 0, 0);
-    pls.lab(plainText(chart.xLabel).c_str(), plainText(chart.yLabel).c_str(), "");
-    pls.schr(0, 1.1);
-    pls.mtex("t", 3.2, 0.5, 0.5, plainText(chart.title).c_str());
-    pls.schr(0, 0.85);
-    pls.mtex("t", 1.4, 0.5, 0.5, plainText(chart.subtitle).c_str());
+    axisTitle(pls, "b", chart.xLabel);
+    axisTitle(pls, "l", chart.yLabel);
+    // mtex's distances are in the current character height; these are in the default one
+    pls.schr(0, subtitleSize);
+    double disp = 1.4 * subtitleScale;
+    for (auto line = subtitle.rbegin(); line != subtitle.rend(); ++line) {
+        pls.mtex("t", disp / subtitleSize, 0.5, 0.5, plainText(*line).c_str());
+        disp += 1.6 * subtitleScale;
+    }
+    disp += 3.2 * headingScale - 1.4 * subtitleScale - 1.6 * subtitleScale;
+    pls.schr(0, heading);
+    pls.mtex("t", disp / heading, 0.5, 0.5, plainText(chart.title).c_str());
     pls.schr(0, 1.0);
 
     for (const Curve& c : chart.curves) {
         std::vector<PLFLT> xs, ys;
         for (std::size_t i = 0; i < c.x.size(); ++i) {
-            if (!std::isfinite(c.y[i])) continue;
+            if (!std::isfinite(c.x[i]) || !std::isfinite(c.y[i])) continue;
             xs.push_back(c.x[i]);
             ys.push_back(std::max(c.y[i], chart.yFloor));
         }
@@ -178,12 +260,58 @@ std::string drawChart(const Chart& chart, const std::string& name) {
         pls.lsty(c.style);
         pls.width(1.5);
         if (xs.size() >= 2) pls.line(PLINT(xs.size()), xs.data(), ys.data());
-        if (xs.size() <= markedPoints) pls.poin(PLINT(xs.size()), xs.data(), ys.data(), 4);
+        if (xs.size() <= markedPoints) markPoints(pls, xs, ys);
     }
     pls.lsty(1);
     pls.width(1);
     if (!chart.curves.empty()) drawLegend(pls, chart, view, place);
     return figure.finish();
+}
+
+Chart apertureAmplitudeChart(const PlaneCurves& amplitude, const std::string& unit,
+                             double frequency) {
+    return {"Aperture amplitude at " + support::formatted("%g GHz", frequency),
+            "relative to the largest geometric-optics amplitude",
+            "Aperture radius (" + unit + ")",
+            "Amplitude (dB)",
+            {{"Geometric optics", amplitude.x, amplitude.go, 1, 2},
+             {"Physical optics, E-plane", amplitude.x, amplitude.ePlane, 2, 1},
+             {"Physical optics, H-plane", amplitude.x, amplitude.hPlane, 3, 1}}};
+}
+
+Chart aperturePhaseChart(const PlaneCurves& phase, const std::string& unit, double frequency) {
+    return {"Aperture phase at " + support::formatted("%g GHz", frequency),
+            "unwrapped along the radius; relative to the design's path from the feed to the "
+            "plane of the focus",
+            "Aperture radius (" + unit + ")",
+            "Phase (deg)",
+            {{"Geometric optics", phase.x, phase.go, 1, 2},
+             {"Physical optics, E-plane", phase.x, phase.ePlane, 2, 1},
+             {"Physical optics, H-plane", phase.x, phase.hPlane, 3, 1}}};
+}
+
+Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPolar,
+                   double frequency, double directivityGo, double directivityPo) {
+    const double peak = std::max(levels.go.empty() ? 0 : directivityGo, 0.0);
+    return {"Far-field pattern at " + support::formatted("%g GHz", frequency),
+            "GO " + support::formatted("%.2f", directivityGo) + " dBi, PO " +
+                support::formatted("%.2f", directivityPo) + " dBi: diffraction loss " +
+                support::formatted("%.3f", directivityPo - directivityGo) + " dB",
+            "Angle from the axis (deg)",
+            "Level (dBi)",
+            {{"Geometric optics", levels.x, levels.go, 1, 2},
+             {"Physical optics, E-plane", levels.x, levels.ePlane, 2, 1},
+             {"Physical optics, H-plane", levels.x, levels.hPlane, 3, 1},
+             {"Physical optics, cross-polar (45 deg)", levels.x, crossPolar, 4, 1}},
+            peak - 70};
+}
+
+Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss) {
+    return {"Diffraction loss against frequency",
+            "PO directivity less GO directivity",
+            "Frequency (GHz)",
+            "Diffraction loss (dB)",
+            {{"Diffraction loss", frequency, loss, 2, 1}}};
 }
 
 }  // namespace biflect::tools::diffraction

@@ -23,7 +23,25 @@ struct Chart {
 
 // The curves over each other in one frame, with a legend in a corner that no curve
 // enters, else below the frame: the SVG text of the file `name`, which diagnostics name
-// when PLplot fails (support::FigureError).
+// when PLplot fails (support::FigureError). Points that are not finite are left out.
 std::string drawChart(const Chart& chart, const std::string& name);
+
+// One quantity along the aperture's radius or the pattern's angle: by geometric optics,
+// and by physical optics in the E-plane and the H-plane.
+struct PlaneCurves {
+    std::vector<double> x, go, ePlane, hPlane;
+};
+
+// The charts of one frequency (GHz) as the run writes them: the aperture's amplitude
+// (dB) and unwrapped phase (degrees) along the radius in `unit`, and the far-field
+// pattern (dBi) with the cross-polar level, drawn down to 70 dB below the GO peak.
+Chart apertureAmplitudeChart(const PlaneCurves& amplitude, const std::string& unit,
+                             double frequency);
+Chart aperturePhaseChart(const PlaneCurves& phase, const std::string& unit, double frequency);
+Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPolar,
+                   double frequency, double directivityGo, double directivityPo);
+
+// The diffraction loss (dB) against frequency (GHz).
+Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss);
 
 }  // namespace biflect::tools::diffraction

@@ -256,42 +256,19 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
     tables.push_back(apertureFile);
     tables.push_back(patternFile);
 
-    const std::string at = formatted("%g GHz", row.frequency);
     auto draw = [&](const Chart& chart, const std::string& file) {
         folder.write(file, drawChart(chart, folder.pathOf(file)));
         figures.push_back({file, chart.title});
     };
-    Chart amplitude{"Aperture amplitude at " + at,
-                    "relative to the largest geometric-optics amplitude",
-                    "Aperture radius (" + unit + ")",
-                    "Amplitude (dB)",
-                    {{"Geometric optics", aperture.radius, aperture.goDb, 1, 2},
-                     {"Physical optics, E-plane", aperture.radius, aperture.eDb, 2, 1},
-                     {"Physical optics, H-plane", aperture.radius, aperture.hDb, 3, 1}}};
-    draw(amplitude, named("aperture-amplitude", tag, ".svg"));
-    Chart phase{"Aperture phase at " + at,
-                "unwrapped along the radius; relative to the design's path from the feed to the "
-                "plane of the focus",
-                "Aperture radius (" + unit + ")",
-                "Phase (deg)",
-                {{"Geometric optics", aperture.radius, aperture.goPhase, 1, 2},
-                 {"Physical optics, E-plane", aperture.radius, aperture.ePhase, 2, 1},
-                 {"Physical optics, H-plane", aperture.radius, aperture.hPhase, 3, 1}}};
-    draw(phase, named("aperture-phase", tag, ".svg"));
-    const double peak = std::max(pattern.go.empty() ? 0 : row.analysis.directivityGo, 0.0);
-    Chart patternChart{
-        "Far-field pattern at " + at,
-        "GO " + formatted("%.2f", row.analysis.directivityGo) + " dBi, PO " +
-            formatted("%.2f", row.analysis.directivityPo) + " dBi: diffraction loss " +
-            formatted("%.3f", row.analysis.diffractionLoss()) + " dB",
-        "Angle from the axis (deg)",
-        "Level (dBi)",
-        {{"Geometric optics", pattern.angle, pattern.go, 1, 2},
-         {"Physical optics, E-plane", pattern.angle, pattern.ePlane, 2, 1},
-         {"Physical optics, H-plane", pattern.angle, pattern.hPlane, 3, 1},
-         {"Physical optics, cross-polar (45 deg)", pattern.angle, pattern.cross, 4, 1}},
-        peak - 70};
-    draw(patternChart, named("pattern", tag, ".svg"));
+    draw(apertureAmplitudeChart({aperture.radius, aperture.goDb, aperture.eDb, aperture.hDb}, unit,
+                                row.frequency),
+         named("aperture-amplitude", tag, ".svg"));
+    draw(aperturePhaseChart({aperture.radius, aperture.goPhase, aperture.ePhase, aperture.hPhase},
+                            unit, row.frequency),
+         named("aperture-phase", tag, ".svg"));
+    draw(patternChart({pattern.angle, pattern.go, pattern.ePlane, pattern.hPlane}, pattern.cross,
+                      row.frequency, row.analysis.directivityGo, row.analysis.directivityPo),
+         named("pattern", tag, ".svg"));
 }
 
 // The loss against frequency, first, then the tables and figures of every frequency
@@ -300,18 +277,14 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
 Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
                      const std::string& unit, std::vector<std::string>& tables) {
     Figures figures;
-    Curve loss{"Diffraction loss", {}, {}, 2, 1};
+    std::vector<double> frequency, loss;
     for (const Row& r : rows) {
         if (!r.valid()) continue;
-        loss.x.push_back(r.frequency);
-        loss.y.push_back(r.analysis.diffractionLoss());
+        frequency.push_back(r.frequency);
+        loss.push_back(r.analysis.diffractionLoss());
     }
-    if (loss.x.size() > 1) {
-        Chart lossChart{"Diffraction loss against frequency",
-                        "PO directivity less GO directivity",
-                        "Frequency (GHz)",
-                        "Diffraction loss (dB)",
-                        {loss}};
+    if (frequency.size() > 1) {
+        const Chart lossChart = diffractionLossChart(frequency, loss);
         folder.write("diffraction-loss.svg",
                      drawChart(lossChart, folder.pathOf("diffraction-loss.svg")));
         figures.push_back({"diffraction-loss.svg", lossChart.title});
