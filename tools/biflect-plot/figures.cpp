@@ -169,6 +169,7 @@ class Figure {
 
     plstream& pls() { return pls_; }
     std::string finish() { return figure_.finish(); }
+    [[noreturn]] void refuse(const std::string& why) const { figure_.refuse(why); }
 
     // The heading above the plot, then its values over as many lines as the page's width
     // needs; centred over the widest plot area, whatever area the plot takes afterwards.
@@ -840,6 +841,13 @@ std::string drawCrossSectionFigure(const CrossSection& section, const Title& tit
     Range y = rangeOf(ys, 0.04);
 
     Figure f(name);
+    // a drawing to scale needs both spans finite and not too unlike
+    const double across = x.high - x.low, along = y.high - y.low;
+    if (!std::isfinite(across) || !std::isfinite(along))
+        f.refuse("the profile files' points lie too far out to draw");
+    if (!(across > 0 && along > 0 && along / across < 1e4 && across / along < 1e4))
+        f.refuse("the profile files' points span " + formatted("%g", across) + " across and " +
+                 formatted("%g", along) + " along the axis, too unlike to draw to scale");
     f.title(title);
     // equal scales on both axes: the drawing is to scale
     f.viewport(0.95, lengthLabel("Axial distance from the main vertex", unit), "",

@@ -144,6 +144,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         folder.write(name, text);
         written.push_back(name);
     };
+    // the cross-section, which its profile files may make impossible to draw, is drawn
+    // before anything is written
+    std::string geometryStem, geometrySvg;
+    Title geometryTitle;
+    if (design) {
+        geometryStem = fileStem(static_cast<int>(report.tables.size()) + 1, "geometry");
+        const Reflector& reflector = report.reflectors.at(design->location.reflector);
+        CrossSection section = buildCrossSection(
+            design->sub, design->main, *design->location.value,
+            subreflectorSides(report, design->location, design->sub.points.size()),
+            mainReflectorShape(reflector));
+        geometryTitle = crossSectionTitle(reflector, design->location);
+        geometrySvg =
+            drawCrossSectionFigure(section, geometryTitle, lengthName(lengthUnit(reflector)),
+                                   folder.pathOf(geometryStem + ".svg"));
+    }
     std::vector<IndexEntry> entries;
     for (const Table& table : report.tables) {
         std::string stem = fileStem(table.number, kindName(table.kind));
@@ -160,17 +176,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         entries.push_back({stem + ".svg", stem + ".csv", stem + ": " + caption(title)});
     }
     if (design) {
-        std::string stem = fileStem(static_cast<int>(report.tables.size()) + 1, "geometry");
-        const Reflector& reflector = report.reflectors.at(design->location.reflector);
-        CrossSection section = buildCrossSection(
-            design->sub, design->main, *design->location.value,
-            subreflectorSides(report, design->location, design->sub.points.size()),
-            mainReflectorShape(reflector));
-        Title title = crossSectionTitle(reflector, design->location);
-        std::string unit = lengthName(lengthUnit(reflector));
-        write(stem + ".svg",
-              drawCrossSectionFigure(section, title, unit, folder.pathOf(stem + ".svg")));
-        entries.push_back({stem + ".svg", "", stem + ": " + caption(title)});
+        write(geometryStem + ".svg", geometrySvg);
+        entries.push_back(
+            {geometryStem + ".svg", "", geometryStem + ": " + caption(geometryTitle)});
     }
     write("index.html", indexHtml(fs::path(reportPath).filename().string(), entries));
     // An earlier run's figures go only once this run's are whole.

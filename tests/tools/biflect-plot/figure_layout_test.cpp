@@ -63,7 +63,8 @@ TEST(PlotFigureLayout, EveryTableOfTheReports) {
             const std::string svg =
                 drawTableFigure(table, figureTitle(report, table),
                                 lengthName(lengthUnit(report, table)), mainDiameter, "t.svg");
-            EXPECT_EQ("", faultsOf(svg)) << file << ", table " << table.number;
+            const std::string faults = faultsOf(svg);
+            EXPECT_TRUE(faults.empty()) << file << ", table " << table.number << faults;
             drawn.push_back(table.kind);
         }
     }
@@ -137,7 +138,8 @@ TEST(PlotFigureLayout, CrossSections) {
         const std::string design = "k " + std::to_string(d.k) + ", subreflector centre " +
                                    std::to_string(d.subCentre) + ", feed " +
                                    std::to_string(d.feedPosition);
-        EXPECT_EQ("", faultsOf(svg)) << design;
+        const std::string faults = faultsOf(svg);
+        EXPECT_TRUE(faults.empty()) << design << faults;
         const support::FigureTexts texts = support::figureTexts(svg);
         for (const char* name : {"Feed", "Prime focus", "Subreflector", "Main reflector"}) {
             EXPECT_EQ(1, std::count_if(texts.boxes.begin(), texts.boxes.end(),

@@ -202,6 +202,17 @@ profile_files)
   0.5196152687E+01  0.3364301682E+400	axial coordinate "0.3364301682E+400" is not a finite decimal number
   0.5196152687E+01	point 4: expected two numbers, the radial and the axial coordinate, found 1
 TABLE
+    # finite numbers that no drawing to scale can hold: refused in words before anything is
+    # written, PLplot saying nothing
+    cp "$expected"/typical.out "$expected"/typical_main.tic "$work"/
+    LC_ALL=C sed -e "6s/.*/  0.5196152687E+300  0.3364301682E+02/" "$expected/typical_sub.tic" >"$work/typical_sub.tic"
+    rm -rf "$work/typical.out.figures"
+    run typical.out typical_sub.tic typical_main.tic
+    expect_status 1
+    expect_one_error_line
+    grep -q "^biflect-plot: cannot draw \"typical.out.figures/05-geometry.svg\": the profile files' points span .* too unlike to draw to scale$" "$work/stderr" ||
+        fail "a drawing too wide for its depth: $(cat "$work/stderr")"
+    [ -e "$work/typical.out.figures" ] && fail "files were written for a drawing that cannot be made"
     ;;
 earlier_files_replaced)
     cp "$e2e"/typical_design/expected/typical.out "$work"/
