@@ -886,12 +886,12 @@ std::string drawCrossSectionFigure(const CrossSection& section, const Title& tit
     // the names, kept off the drawing where there is room: the surfaces, the axis and the
     // markers, and the rays
     AreaLines solid = inArea({main, sub, {{0, y.low}, {0, y.high}}}, x, y);
-    const double markerRoom = 0.5 * markerSize * 1.8 + labelGap;
+    const double markerHalf = 0.5 * markerSize * 1.8, markerRoom = markerHalf + labelGap;
     std::vector<XY> markers{{fx, fy}};
     if (section.focus) markers.push_back({0, section.focus->x});
     const XY perMm = f.worldPerMm();
     for (const XY& m : markers) {
-        const double rx = markerRoom * perMm.x, ry = markerRoom * perMm.y;
+        const double rx = markerHalf * perMm.x, ry = markerHalf * perMm.y;
         append(solid, inArea({{{m.x - rx, m.y - ry},
                                {m.x + rx, m.y - ry},
                                {m.x + rx, m.y + ry},
