@@ -28,6 +28,10 @@ inline constexpr const char* help =
     "the files an earlier run wrote there are replaced, other files are left alone. A name\n"
     "holding a control character is refused.\n"
     "\n"
+    "Reports and profile files may end their lines in LF, CR LF or CR. A profile point is\n"
+    "two decimal numbers (an exponent allowed); hexadecimal numbers, inf and nan are\n"
+    "refused, naming the file and the line.\n"
+    "\n"
     "Each file is written under a temporary name and renamed into place once whole: a run\n"
     "that fails or is killed leaves every file as it was or complete, and a link under one\n"
     "of these names is replaced, not written through. One run writes into a folder at a\n"
@@ -37,9 +41,10 @@ inline constexpr const char* help =
     "\n"
     "Exit status: 0 when the figures are written, when the report has no table (nothing\n"
     "is written), and for --help and --version; 1 when an input cannot be read or is not\n"
-    "what it should be, a file or the help cannot be written, or another run is writing\n"
-    "the folder; 2 when the arguments are not one of the forms above: the usage and one\n"
-    "line saying what is wrong.\n";
+    "what it should be, a figure cannot be drawn, a file or the help cannot be written, or\n"
+    "another run is writing the folder; 2 when the arguments are not one of the forms\n"
+    "above (the usage and one line saying what is wrong), or when an input is larger than\n"
+    "biflect-plot reads, 64 MiB or 4194304 lines (one line naming it); nothing is written.\n";
 
 struct Options {
     support::Request request = support::Request::Run;
