@@ -197,8 +197,9 @@ bool svgDeviceAvailable() {
 }
 
 bool finiteCoordinates(std::string_view svg) {
-    // the values of attributes; the device writes text as character references, so
-    // letters in a value can only be a number's "nan" or "inf"
+    // the values of attributes: the device writes text as character references, and the
+    // words it writes as values ("no-change", "middle", "sans-serif") hold neither
+    // "nan" nor "inf"
     for (std::size_t at = svg.find("=\""); at != std::string_view::npos; at = svg.find("=\"", at)) {
         at += 2;
         const std::size_t end = svg.find('"', at);

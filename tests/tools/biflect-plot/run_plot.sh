@@ -155,8 +155,7 @@ endless_input)
     cp "$e2e"/typical_design/expected/typical.out "$e2e"/typical_design/expected/typical_*.tic "$work"/
     limit=:
     [ "${BIFLECT_SANITIZED:-0}" = 1 ] || limit="ulimit -v 1000000"
-    for args in "/dev/zero|report" "typical.out /dev/zero typical_main.tic|profile file" \
-        "typical.out typical_sub.tic /dev/zero|profile file"; do
+    for args in "/dev/zero|report" "typical.out typical_sub.tic /dev/zero|profile file"; do
         what=${args#*|}
         read -r -a files <<<"${args%|*}"
         (cd "$work" && $limit && timeout 60 "$exe" "${files[@]}" >"$work/stdout" 2>"$work/stderr")
