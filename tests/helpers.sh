@@ -17,6 +17,17 @@ run() {
     status=$?
 }
 
+# svg_text FILE TEXT: one text element of the figure reads TEXT, whole
+svg_text() {
+    python3 - "$1" "$2" <<'PY'
+import sys
+import xml.etree.ElementTree as ElementTree
+texts = ["".join(e.itertext()) for e in ElementTree.parse(sys.argv[1]).iter()
+         if e.tag.endswith("text")]
+sys.exit(0 if sys.argv[2] in texts else 1)
+PY
+}
+
 expect_status() {
     [ "$status" = "$1" ] || fail "status $status, expected $1 (stderr: $(cat "$work/stderr"))"
 }

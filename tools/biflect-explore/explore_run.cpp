@@ -213,6 +213,12 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
             const std::string edge = edgeText(problem, analysed->point);
             if (!edge.empty()) marks.edgeNotes.push_back(std::string(name) + ' ' + edge);
         }
+    } else if (gridBest && refinedBest) {
+        for (const auto& [name, point] : {std::pair{"Best of the grid", &*gridBest},
+                                          std::pair{"Refined best", &*refinedBest}}) {
+            const std::string edge = edgeText(problem, *point);
+            if (!edge.empty()) marks.edgeNotes.push_back(std::string(name) + ' ' + edge);
+        }
     }
 
     std::vector<std::string> files;

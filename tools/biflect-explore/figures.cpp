@@ -553,6 +553,7 @@ void shadeRegions(plstream& pls, const Problem& problem, MapFields& f, const Ext
         pls.width(1);
     };
     if (problem.maxSubDiameter) boundary(f.diameter, *problem.maxSubDiameter, magenta, 2);
+    if (problem.minSubDiameter) boundary(f.diameter, *problem.minSubDiameter, magenta, 4);
     if (smallestShown(problem)) boundary(f.wavelengths, *problem.minSubWavelengths, orange, 3);
 }
 
@@ -664,6 +665,10 @@ std::vector<Entry> mapLegend(const Problem& problem, Quantity quantity, const Ma
         entries.push_back(
             {"Subreflector diameter " + freeForm(*problem.maxSubDiameter) + " (largest allowed)",
              Sample::Line, magenta, circle, 2});
+    if (problem.minSubDiameter)
+        entries.push_back(
+            {"Subreflector diameter " + freeForm(*problem.minSubDiameter) + " (smallest allowed)",
+             Sample::Line, magenta, circle, 4});
     if (smallestShown(problem))
         entries.push_back({"Subreflector " + freeForm(*problem.minSubWavelengths) +
                                " wavelengths across (smallest allowed as best)",

@@ -169,13 +169,7 @@ assert float(po["po_directivity (dBi)"]) >= float(go["po_directivity (dBi)"])
 PY
     grep -qF "    $edge" "$work/stdout" || fail "the screen does not flag the edge: $(cat "$work/stdout")"
     for map in total-loss.svg po-directivity.svg; do
-        python3 - "$work/explore/$map" "Refined best by geometric optics $edge" <<'PY' ||
-import sys
-import xml.etree.ElementTree as ElementTree
-texts = ["".join(e.itertext()) for e in ElementTree.parse(sys.argv[1]).iter()
-         if e.tag.endswith("text")]
-sys.exit(0 if sys.argv[2] in texts else 1)
-PY
+        svg_text "$work/explore/$map" "Refined best by geometric optics $edge" ||
             fail "$map does not flag the edge"
     done
     [ "$(grep -c '^Smallest subreflector' "$work/stdout")" = 0 ] || fail "a floor of 0 is said"
@@ -186,11 +180,15 @@ PY
     run $typical --sub-centre 0:4:0.5 --feed-position 5:12:1 --angle-step 2 --out geometry
     expect_status 0
     grep -qF "    $edge" "$work/stdout" || fail "no edge without a frequency: $(cat "$work/stdout")"
+    svg_text "$work/geometry/total-loss.svg" "Refined best $edge" ||
+        fail "the map does not flag the edge without a frequency"
     # shellcheck disable=SC2086
     run $typical --sub-centre 0:4:0.5 --feed-position 5:12:1 --angle-step 2 \
         --min-sub-diameter 10 --out floor
     expect_status 0
     grep -q '^Smallest subreflector diameter: 10$' "$work/stdout" || fail "the floor is not said"
+    svg_text "$work/floor/total-loss.svg" "Subreflector diameter 10 (smallest allowed)" ||
+        fail "the map does not draw the floor"
     python3 - "$work/geometry/best.csv" "$work/floor/best.csv" "$edge" <<'PY' ||
 import csv, sys
 free = {r["design"]: r for r in csv.DictReader(open(sys.argv[1]))}
