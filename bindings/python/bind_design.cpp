@@ -80,8 +80,9 @@ std::shared_ptr<Exploration> explore(
     const std::optional<Real>& beamwidth, const std::optional<Real>& level,
     const std::optional<Feed>& feed, const Real& angleStep, const std::optional<Real>& frequency,
     const std::optional<Text>& unit, const std::optional<Real>& maxSubDiameter,
-    const std::optional<Real>& minSubWavelengths, const std::optional<Whole>& poGridGiven,
-    const std::optional<Real>& phaseCentre, bool noLimits, const std::optional<Whole>& threads) {
+    const std::optional<Real>& minSubDiameter, const std::optional<Real>& minSubWavelengths,
+    const std::optional<Whole>& poGridGiven, const std::optional<Real>& phaseCentre, bool noLimits,
+    const std::optional<Whole>& threads) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
@@ -104,6 +105,11 @@ std::shared_ptr<Exploration> explore(
     }
     if (maxSubDiameter)
         p.maxSubDiameter = numberOf("max_sub_diameter", *maxSubDiameter, support::diameterBounds());
+    if (minSubDiameter)
+        p.minSubDiameter = numberOf("min_sub_diameter", *minSubDiameter, support::diameterBounds());
+    if (p.minSubDiameter && p.maxSubDiameter && *p.minSubDiameter > *p.maxSubDiameter)
+        throw UsageError("min_sub_diameter: " + support::freeForm(*p.minSubDiameter) +
+                         " is above max_sub_diameter " + support::freeForm(*p.maxSubDiameter));
     if (minSubWavelengths && !p.frequency)
         throw UsageError("min_sub_wavelengths needs frequency_ghz");
     if (p.frequency)
@@ -329,11 +335,14 @@ void bindDesign(py::module_& m) {
           py::arg("feed_position"), py::arg("beamwidth") = py::none(),
           py::arg("level") = py::none(), py::arg("feed") = py::none(), py::arg("angle_step") = 1.0,
           py::arg("frequency_ghz") = py::none(), py::arg("unit") = py::none(),
-          py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_wavelengths") = py::none(),
-          py::arg("po_grid") = py::none(), py::arg("phase_centre") = py::none(),
-          py::arg("no_limits") = false, py::arg("threads") = py::none(),
+          py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_diameter") = py::none(),
+          py::arg("min_sub_wavelengths") = py::none(), py::arg("po_grid") = py::none(),
+          py::arg("phase_centre") = py::none(), py::arg("no_limits") = false,
+          py::arg("threads") = py::none(),
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
-          "it; each\nrange (start, stop, step), stop included, or one number. With a frequency "
+          "it; each\nrange (start, stop, step), stop included, or one number; the best's "
+          "subreflector\nwithin max_sub_diameter and min_sub_diameter when given. With a "
+          "frequency "
           "the best\nhas the highest physical directivity and a subreflector at least "
           "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "

@@ -124,6 +124,7 @@ def explore(
     frequency_ghz: Optional[float] = None,
     unit: Optional[str] = None,
     max_sub_diameter: Optional[float] = None,
+    min_sub_diameter: Optional[float] = None,
     min_sub_wavelengths: Optional[float] = None,
     po_grid: Optional[int] = None,
     phase_centre: Optional[float] = None,

@@ -20,10 +20,10 @@ CASES = {
              frequency_ghz=10, unit="in", max_sub_diameter=30, po_grid=2, phase_centre=0.5),
         (),
     ),
-    "decimal steps, a shallow reflector": (
+    "decimal steps, a shallow reflector, a smallest diameter": (
         (80, 45, 0.8),
         dict(sub_centre=(-1, 1, 0.25), feed_position=(2, 12, 0.5), beamwidth=50, level=-12,
-             angle_step=2),
+             angle_step=2, min_sub_diameter=3),
         (),
     ),
     "a Gaussian feed": (
@@ -48,7 +48,7 @@ CASES = {
 OPTIONS = {"sub_centre": "--sub-centre", "feed_position": "--feed-position",
            "beamwidth": "--beamwidth", "level": "--level", "angle_step": "--angle-step",
            "frequency_ghz": "--frequency", "unit": "--unit",
-           "max_sub_diameter": "--max-sub-diameter",
+           "max_sub_diameter": "--max-sub-diameter", "min_sub_diameter": "--min-sub-diameter",
            "min_sub_wavelengths": "--min-sub-wavelengths", "po_grid": "--po-grid",
            "phase_centre": "--phase-centre"}
 

@@ -62,6 +62,7 @@ REFUSALS = [
     ("unit", "mm", "mm", {"frequency_ghz": 10}),
     ("frequency_ghz", 0, "0", {"unit": "m"}),
     ("min_sub_wavelengths", -1, "-1", WITH_FREQUENCY),
+    ("min_sub_diameter", 40, "40", {"max_sub_diameter": 30}),
     ("po_grid", 1, "1", WITH_FREQUENCY),
     ("po_grid", 202, "202", WITH_FREQUENCY),
     ("threads", 0, "0", {}),
@@ -80,7 +81,8 @@ def test_a_bad_argument_is_refused_with_biflect_explores_message(tmp_path, name,
     # the program's line, with its option named as the keyword
     args = [typed if a == "TYPED" else a for a in done.args[1:]]
     message = refusal(run("biflect-explore", *args, cwd=tmp_path), "biflect-explore")
-    message = message.replace(option(name), name)
+    for keyword in {**values, name: value}:
+        message = message.replace(option(keyword), keyword)
     with pytest.raises(ValueError) as refused:
         explore({**values, name: value})
     assert str(refused.value) == message
