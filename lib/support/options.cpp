@@ -7,10 +7,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "numeric/decimal.h"
 #include "numeric/rows.h"
 #include "support/escape.h"
 #include "support/format.h"
@@ -18,55 +18,8 @@
 namespace biflect::support {
 namespace {
 
-enum class Read { Number, NotNumber, NotFinite, TooLarge, TooSmall };
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Sign, digits with an optional point, optional exponent: the forms a user types. The
-// rest (hexadecimal, blanks, "inf") from_chars or strtod would take or half take.
-bool decimalForm(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && isDigit(text[i])) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return i == text.size();
-}
-
-bool namesNonFinite(std::string_view text) {
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-    std::string lower;
-    for (char c : text) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "inf" || lower == "infinity" || lower == "nan";
-}
-
-Read read(std::string_view text, float& value) {
-    if (namesNonFinite(text)) return Read::NotFinite;
-    if (!decimalForm(text)) return Read::NotNumber;
-    const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
-    const char* last = digits.data() + digits.size();
-    const auto result = std::from_chars(digits.data(), last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // from_chars says only "out of range"; the double value says which end
-        const double wide = std::strtod(std::string(digits).c_str(), nullptr);
-        return std::fabs(wide) >= 1 ? Read::TooLarge : Read::TooSmall;
-    }
-    if (result.ec != std::errc() || result.ptr != last) return Read::NotNumber;
-    return Read::Number;
-}
+// The one number syntax of every input (numeric/decimal.h), read as a float.
+using Read = DecimalRead;
 
 std::string prefix(std::string_view option) {
     return std::string(option) + ": ";
@@ -124,7 +77,7 @@ Bounds fromTo(double low, double high, std::string what) {
 
 float parseNumber(std::string_view option, std::string_view text) {
     float value = 0;
-    const Read why = read(text, value);
+    const Read why = readDecimal(text, value);
     if (why != Read::Number) refuseNumber(option, text, why);
     return value;
 }
@@ -174,14 +127,17 @@ Sweep parseRange(std::string_view option, std::string_view text, int most) {
         throw UsageError(prefix(option) + quote(text) + " is not START:STOP:STEP");
     range.start = parseNumber(option, parts[0]);
     range.stop = parseNumber(option, parts[1]);
-    const Read why = read(parts[2], range.step);
+    const Read why = readDecimal(parts[2], range.step);
     if (why == Read::TooSmall)
         throw UsageError(prefix(option) + "the step " + std::string(parts[2]) + " is too small");
     if (why != Read::Number) refuseNumber(option, parts[2], why);
     if (range.step == 0) throw UsageError(prefix(option) + "the step is zero");
     // the decimals as typed, already read as numbers above
-    range.typedStart = std::strtod(std::string(parts[0]).c_str(), nullptr);
-    range.typedStep = std::strtod(std::string(parts[2]).c_str(), nullptr);
+    double typedStart = 0, typedStep = 0;
+    readDecimal(parts[0], typedStart);
+    readDecimal(parts[2], typedStep);
+    range.typedStart = typedStart;
+    range.typedStep = typedStep;
     return countRange(option, std::string(text), range, most);
 }
 
