@@ -1,13 +1,14 @@
 #include "illumination/feed_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "numeric/angles.h"
+#include "numeric/decimal.h"
 
 namespace biflect {
 namespace {
@@ -32,10 +33,16 @@ std::string shown(std::string_view field) {
     return out;
 }
 
+// The shortest text that reads back as `value`: a number of the file as it was written, so
+// that two that differ never print alike ("angle 1.0000000001 within 1e-06 degree of 1").
+// Fixed point from 1e-4 to 1e16 in size, as Python's repr: 400000, not 4e+05.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    const double size = std::fabs(value);
+    const auto format = value == 0 || (size >= 1e-4 && size < 1e16) ? std::chars_format::fixed
+                                                                    : std::chars_format::scientific;
+    const auto result = std::to_chars(text, text + sizeof text, value, format);
+    return std::string(text, result.ptr);
 }
 
 std::string size(std::size_t bytes) {
@@ -95,13 +102,10 @@ FeedFileResult parseFeedPattern(std::string_view text) {
     int lineNumber = 0;
     double previous = 0;  // the last row's angle, degrees
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::string_view line = takeLine(text);
         ++lineNumber;
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!splitFields(line, fields)) return refuse(lineNumber, "an empty field between commas");
         if (fields.empty()) continue;
         if (columns == 0) columns = fields.size();
@@ -119,35 +123,49 @@ FeedFileResult parseFeedPattern(std::string_view text) {
                                           std::to_string(columns));
         double value[5] = {0, 0, 0, 0, 0};
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string field(fields[i]);
-            char* stop = nullptr;
-            value[i] = std::strtod(field.c_str(), &stop);
-            if (stop != field.c_str() + field.size())
-                return refuse(lineNumber, std::string(columnNames[i]) + " '" + shown(field) +
-                                              "' is not a number");
-            if (!std::isfinite(value[i]))
-                return refuse(lineNumber, std::string(columnNames[i]) + " '" + shown(field) +
-                                              "' is not a finite number");
+            const std::string_view field = fields[i];
+            const std::string name = columnNames[i];
+            switch (readDecimal(field, value[i])) {
+                case DecimalRead::Number:
+                    break;
+                case DecimalRead::NotNumber:
+                    return refuse(lineNumber, name + " '" + shown(field) + "' is not a number");
+                case DecimalRead::NotFinite:
+                    return refuse(lineNumber,
+                                  name + " '" + shown(field) + "' is not a finite number");
+                case DecimalRead::TooLarge:
+                    // an angle past any double is out of order or beyond 180, said below
+                    if (i == 0) {
+                        value[i] = field[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+                        break;
+                    }
+                    return refuse(lineNumber, name + " " + shown(field) + " is beyond " +
+                                                  number(largestValue[i]) + " in size");
+                case DecimalRead::TooSmall:
+                    return refuse(lineNumber,
+                                  name + " " + shown(field) + " is too close to 0 to be held");
+            }
             if (i > 0 && std::fabs(value[i]) > largestValue[i])
-                return refuse(lineNumber, std::string(columnNames[i]) + " " + number(value[i]) +
-                                              " is beyond " + number(largestValue[i]) + " in size");
+                return refuse(lineNumber, name + " " + number(value[i]) + " is beyond " +
+                                              number(largestValue[i]) + " in size");
         }
         const int row = table->rows;
         if (row == feedPatternCapacity)
             return refuse(lineNumber, "more than " + std::to_string(feedPatternCapacity) + " rows");
         const double angle = value[0];
+        const std::string angleText = std::isfinite(angle) ? number(angle) : shown(fields[0]);
         if (row == 0 && angle != 0)
-            return refuse(lineNumber, "the first angle is " + number(angle) + ", not 0");
+            return refuse(lineNumber, "the first angle is " + angleText + ", not 0");
         if (row > 0 && angle == previous)
-            return refuse(lineNumber, "angle " + number(angle) + " repeated");
+            return refuse(lineNumber, "angle " + angleText + " repeated");
         if (row > 0 && angle < previous)
             return refuse(lineNumber,
-                          "angle " + number(angle) + " out of order: after " + number(previous));
+                          "angle " + angleText + " out of order: after " + number(previous));
         if (row > 0 && angle - previous < closestAngles)
-            return refuse(lineNumber, "angle " + number(angle) + " within " +
-                                          number(closestAngles) + " degree of " + number(previous));
+            return refuse(lineNumber, "angle " + angleText + " within " + number(closestAngles) +
+                                          " degree of " + number(previous));
         previous = angle;
-        if (angle > 180) return refuse(lineNumber, "angle " + number(angle) + " beyond 180");
+        if (angle > 180) return refuse(lineNumber, "angle " + angleText + " beyond 180");
         table->angle[row] = angle * radiansPerDegree;
         table->eDb[row] = value[1];
         table->hDb[row] = value[2];

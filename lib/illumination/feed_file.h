@@ -3,9 +3,11 @@
 //
 // One row a line: angle (degrees from the axis), E-plane dB, H-plane dB, and optionally
 // E-plane phase and H-plane phase (degrees), separated by blanks, tabs or a comma; the
-// same number of columns (3 or 5) on every row. '#' starts a comment to the end of the
-// line; blank lines, CR LF line ends and a UTF-8 byte-order mark are taken. The first
-// angle is 0, each next one larger, the last at most 180.
+// same number of columns (3 or 5) on every row. Each value is a decimal number as the
+// options take one (numeric/decimal.h: no hexadecimal, inf or nan). '#' starts a comment
+// to the end of the line; blank lines, LF, CR LF and CR-only line ends and a UTF-8
+// byte-order mark are taken. The first angle is 0, each next one larger, the last at most
+// 180.
 #pragma once
 
 #include <cstddef>
