@@ -48,7 +48,20 @@ bool analysable(const Problem& problem, const DesignPoint& point) {
     return problem.frequency && point.realizable() &&
            !diffraction::tooSmallForTheMethod(point.subWavelengths) &&
            std::isfinite(double(point.fullDiscDirectivity)) &&
-           phaseCentreFits(point.subCentre, point.feedPosition, problem.phaseCentre);
+           phaseCentreRange(makeReflector(problem.diameter, problem.rimAngle, problem.k),
+                            point.subCentre, point.feedPosition)
+               .holds(problem.phaseCentre);
+}
+
+PhaseCentreRange phaseCentreRange(const Problem& problem) {
+    const GeneralizedReflector reflector =
+        makeReflector(problem.diameter, problem.rimAngle, problem.k);
+    const Axis& feed = problem.feedPosition;
+    const Axis& sub = problem.subCentre;
+    PhaseCentreRange range = phaseCentreRange(reflector, sub.high(), feed.low());
+    range.beyond = std::max(phaseCentreRange(reflector, sub.low(), feed.high()).beyond,
+                            phaseCentreRange(reflector, sub.high(), feed.low()).beyond);
+    return range;
 }
 
 namespace {

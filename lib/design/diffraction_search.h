@@ -27,9 +27,15 @@ struct DiffractionPoint {
 diffraction::Problem diffractionProblem(const Problem& problem, const FirstOrderDesign& d);
 
 // Whether physical optics may analyse the design: realizable, a frequency, a
-// subreflector not too small for the method (diffraction::tooSmallForTheMethod). An
-// analysis whose powers do not add up within diffraction::balanceTolerance is not taken.
+// subreflector not too small for the method (diffraction::tooSmallForTheMethod), the
+// phase centre within the design's PhaseCentreRange. An analysis whose powers do not add
+// up within diffraction::balanceTolerance is not taken.
 bool analysable(const Problem& problem, const DesignPoint& point);
+
+// The widest PhaseCentreRange of the grid's designs, from the lowest feed position's
+// lowest offset to the largest distance between a feed position and a subreflector
+// centre: an offset outside fits no design (phaseCentreRefusal with `grid`).
+PhaseCentreRange phaseCentreRange(const Problem& problem);
 
 // The design analysed with lib/diffraction's default Sampling on `threads` threads.
 DiffractionPoint analyseDesign(const Problem& problem, const FirstOrderDesign& d, int threads);

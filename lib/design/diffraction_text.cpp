@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "numeric/decimal.h"
 #include "support/format.h"
 #include "support/page.h"
 
@@ -53,8 +54,7 @@ std::string summaryCsv(const std::vector<FrequencySummary>& rows, const std::str
         const auto values = summaryValues(r);
         for (std::size_t i = 0; i < values.size(); ++i)
             text += cell(summaryColumns[i].format, values[i]) + ",";
-        text += support::csvText(r.valid() ? r.caution : r.remark) + "," + support::csvText(feed) +
-                "\n";
+        text += support::csvText(summaryRemark(r)) + "," + support::csvText(feed) + "\n";
     }
     return text;
 }
@@ -130,7 +130,12 @@ std::string summaryTable(const std::vector<FrequencySummary>& rows) {
     std::string cautions;
     for (const FrequencySummary& r : rows) {
         if (!r.valid()) {
-            text += formatted("%6g", r.frequency) + formatted(" %7.3g", r.subWavelengths) + "  " +
+            // the size with the digits that keep it on its side of the method's least
+            const std::string size = std::isfinite(r.subWavelengths)
+                                         ? decimalBeside(r.subWavelengths, leastSubWavelengths, 3)
+                                         : "-";
+            text += formatted("%6g", r.frequency) + " " +
+                    std::string(std::size_t(std::max(0, 7 - int(size.size()))), ' ') + size + "  " +
                     r.remark + "\n";
             continue;
         }
@@ -151,7 +156,9 @@ std::string summaryTable(const std::vector<FrequencySummary>& rows) {
             field(" %9.2f", 10, r.go.firstSidelobeLevel) +
             field(" %9.2f", 10,
                   std::max(r.ePlane.firstSidelobeLevel, r.hPlane.firstSidelobeLevel)) +
-            field(" %9.2f", 10, r.crossPolar) + "\n";
+            field(" %9.2f", 10, r.crossPolar);
+        const std::string missing = missingValues(r);
+        text += (missing.empty() ? "" : "  " + missing) + "\n";
         if (!r.caution.empty())
             cautions += "Caution at " + formatted("%g GHz", r.frequency) + ": " + r.caution + "\n";
     }
@@ -184,12 +191,21 @@ std::string firstFrequencyText(const FirstOrderDesign& printed, bool cosQ,
            << formatted("%.2f", 100 * p.rimShortfall / p.feed)
            << " %: " << formatted("%.2f", 100 * p.accountedFor() / p.feed)
            << " % of the feed's power.\n";
-    screen << "First null, PO E-/H-plane: " << formatted("%.1f", first.ePlane.firstNullLevel)
-           << " / " << formatted("%.1f", first.hPlane.firstNullLevel) << " dB; first sidelobe "
-           << formatted("%+.2f",
-                        std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
-                            first.go.firstSidelobeLevel)
-           << " dB against GO.\n";
+    // a pattern without a null or a sidelobe within ten beamwidths has no level to print
+    const double nulls[] = {first.ePlane.firstNullLevel, first.hPlane.firstNullLevel};
+    const double sidelobe =
+        std::max(first.ePlane.firstSidelobeLevel, first.hPlane.firstSidelobeLevel) -
+        first.go.firstSidelobeLevel;
+    auto null = [](double level) {
+        return std::isfinite(level) ? formatted("%.1f", level) : std::string("-");
+    };
+    screen << "First null, PO E-/H-plane: " << null(nulls[0]) << " / " << null(nulls[1])
+           << (std::isfinite(nulls[0]) && std::isfinite(nulls[1])
+                   ? " dB; "
+                   : " dB (-: none within ten beamwidths); ");
+    screen << (std::isfinite(sidelobe)
+                   ? "first sidelobe " + formatted("%+.2f", sidelobe) + " dB against GO.\n"
+                   : std::string("first sidelobe against GO: none within ten beamwidths.\n"));
     return screen.str();
 }
 

@@ -1,10 +1,12 @@
 #include "design/first_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "pattern/directivity.h"
+#include "support/format.h"
 
 namespace biflect::design {
 namespace {
@@ -172,6 +174,31 @@ std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign
 
 bool phaseCentreFits(float subCentre, float feedPosition, float phaseCentre) {
     return double(phaseCentre) < std::fabs(double(feedPosition) - double(subCentre));
+}
+
+PhaseCentreRange phaseCentreRange(const GeneralizedReflector& reflector, float subCentre,
+                                  float feedPosition) {
+    // the feed looks toward decreasing z, the main vertex at z = originToVertex behind it
+    const float toVertex = float(double(feedPosition) - double(reflector.originToVertex));
+    const bool mainReflector = std::isfinite(toVertex) && reflector.originToVertex > 0;
+    return {mainReflector ? std::min(0.0f, toVertex) : missing,
+            float(std::fabs(double(feedPosition) - double(subCentre)))};
+}
+
+std::string phaseCentreRefusal(std::string_view name, float offset, const PhaseCentreRange& range,
+                               bool grid) {
+    if (range.holds(offset)) return "";
+    const std::string shown = std::string(name) + ": " + support::freeForm(offset);
+    const std::string give = ": give one from " + support::freeForm(range.lowest) + " to " +
+                             support::freeForm(range.beyond) + ", " +
+                             support::freeForm(range.beyond) + " not included";
+    if (!(range.lowest < range.beyond))
+        return std::string(name) + ": no phase centre fits this design";
+    if (offset >= range.beyond)
+        return shown + " puts the phase centre at or beyond the subreflector" +
+               (grid ? " of every design" + give : "");
+    return shown + " puts the phase centre behind the main reflector's vertex" +
+           (grid ? " for every feed position" : "") + give;
 }
 
 }  // namespace biflect::design

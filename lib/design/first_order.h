@@ -88,7 +88,29 @@ std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign
                             std::string_view angleStepName);
 
 // Whether a phase centre `phaseCentre` from the feed toward the subreflector stays on the
-// feed's side of the subreflector's vertex, where physical optics can place it.
+// feed's side of the subreflector's vertex. PhaseCentreRange also keeps it off the far side
+// of the main reflector's vertex.
 bool phaseCentreFits(float subCentre, float feedPosition, float phaseCentre);
+
+// Where physical optics can place the feed's phase centre, as offsets from the feed
+// position toward the subreflector: from `lowest`, at the main reflector's vertex (0 for a
+// feed already behind it), up to `beyond`, at the subreflector's vertex, not included.
+// Beyond either end the feed would shine from behind the main reflector or from the
+// subreflector's far side, and the numbers (-547.7 dBi for -1e30) would be no antenna's.
+struct PhaseCentreRange {
+    float lowest = 0;
+    float beyond = 0;
+
+    // A NaN end (a rim angle and k that give no main reflector) holds nothing.
+    bool holds(float offset) const { return offset >= lowest && offset < beyond; }
+};
+PhaseCentreRange phaseCentreRange(const GeneralizedReflector& reflector, float subCentre,
+                                  float feedPosition);
+
+// The refusal of an offset outside `range` ("NAME: -1e30 puts the phase centre behind the
+// main reflector's vertex: give one from -13.30127 to 20, 20 not included"), or empty
+// within it; `grid` for the widest range of a grid of designs, which no design holds.
+std::string phaseCentreRefusal(std::string_view name, float offset, const PhaseCentreRange& range,
+                               bool grid = false);
 
 }  // namespace biflect::design

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "diffraction/quadrature.h"
+#include "numeric/decimal.h"
 #include "pattern/directivity.h"
 #include "pattern/far_field.h"
 
@@ -425,6 +427,14 @@ std::string printed(const char* format, double value) {
     return text;
 }
 
+// A power balance off by more than the tolerance, in percent, with the digits that show it
+// off: "103.004", not the "103.00" that reads as within.
+std::string balanceText(double percent) {
+    const double limit = 100 * (percent > 100 ? 1 + balanceTolerance : 1 - balanceTolerance);
+    const std::string text = printed("%.2f", percent);
+    return text == printed("%.2f", limit) ? decimalBeside(percent, limit, 5) : text;
+}
+
 }  // namespace
 
 RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit,
@@ -464,7 +474,7 @@ FrequencySummary summariseFrequency(Problem problem, double frequency, int unit,
     problem.wavelength = wavelengthInDouble(frequency, unit);
     s.subWavelengths = wavelengthsAcross(problem);
     if (tooSmallForTheMethod(s.subWavelengths)) {
-        s.remark = "subreflector " + printed("%.3g", s.subWavelengths) +
+        s.remark = "subreflector " + decimalBeside(s.subWavelengths, leastSubWavelengths, 3) +
                    " wavelengths across: outside the method's range";
         return s;
     }
@@ -478,11 +488,12 @@ FrequencySummary summariseFrequency(Problem problem, double frequency, int unit,
     const double balance = p.accountedFor() / p.feed;
     if (!(std::isfinite(s.analysis.directivityGo) && std::isfinite(s.analysis.directivityPo)))
         s.remark = "directivity not a number: outside the method's range";
+    else if (!std::isfinite(balance))
+        s.remark = "power balance not a number: outside the method's range";
     else if (!(std::fabs(balance - 1) <= balanceTolerance))
-        s.remark =
-            "power balance " + printed("%.2f", 100 * balance) + " %: outside the method's range";
+        s.remark = "power balance " + balanceText(100 * balance) + " %: outside the method's range";
     else if (s.subWavelengths < accurateSubWavelengths)
-        s.caution = "subreflector " + printed("%.3g", s.subWavelengths) +
+        s.caution = "subreflector " + decimalBeside(s.subWavelengths, accurateSubWavelengths, 3) +
                     " wavelengths across (under " + printed("%g", accurateSubWavelengths) +
                     "): physical optics with the feed's far field is less accurate";
     return s;
@@ -507,6 +518,37 @@ std::array<double, summaryColumns.size()> summaryValues(const FrequencySummary& 
     values[10] = std::max(s.ePlane.firstSidelobeLevel, s.hPlane.firstSidelobeLevel);
     values[11] = s.crossPolar;
     return values;
+}
+
+std::string summaryRemark(const FrequencySummary& s) {
+    if (!s.valid()) return s.remark;
+    const std::string missing = missingValues(s);
+    return s.caution + (s.caution.empty() || missing.empty() ? "" : "; ") + missing;
+}
+
+std::string missingValues(const FrequencySummary& s) {
+    if (!s.valid() || !s.analysed) return "";
+    // the columns a pattern may lack (NaN from beamFeatures) or a power may leave without
+    // a level, and why
+    static constexpr std::pair<std::size_t, const char*> reasons[] = {
+        {5, "spill past the subreflector not a level"},
+        {6, "spill past the main reflector not a level"},
+        {7, "no half-power point (GO) within ten beamwidths"},
+        {8, "no half-power point (PO) within ten beamwidths"},
+        {9, "no first sidelobe (GO) within ten beamwidths"},
+        {10, "no first sidelobe (PO) within ten beamwidths"},
+        {11, "no cross-polar level"},
+    };
+    const auto values = summaryValues(s);
+    std::string remark;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isfinite(values[i])) continue;
+        std::string reason = std::string(summaryColumns[i].name) + " not a number";
+        for (const auto& [column, text] : reasons)
+            if (column == i) reason = text;
+        remark += (remark.empty() ? "" : "; ") + reason;
+    }
+    return remark;
 }
 
 }  // namespace biflect::diffraction

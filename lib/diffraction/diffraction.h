@@ -227,4 +227,13 @@ inline constexpr const char* remarkColumn = "remark";
 // The values of summaryColumns for one frequency; NaN where it has none (not analysed).
 std::array<double, summaryColumns.size()> summaryValues(const FrequencySummary& summary);
 
+// Each value a row within the method's range lacks, and why ("no first sidelobe (PO)
+// within ten beamwidths"), "; " between them: an empty cell or a dash is never left
+// unexplained. Empty for a row that has them all, or one outside the range.
+std::string missingValues(const FrequencySummary& summary);
+
+// The remark summary.csv prints: why a row is outside the method's range, or its caution
+// and its missingValues.
+std::string summaryRemark(const FrequencySummary& summary);
+
 }  // namespace biflect::diffraction

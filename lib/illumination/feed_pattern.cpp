@@ -28,10 +28,11 @@ double gaussLegendre8(double a, double b, F f) {
     return sum * half;
 }
 
-// ln of the voltage of the Gaussian: -c theta^2 with c from its taper at its angle.
+// ln of the voltage of the Gaussian: -c theta^2 with c from its taper at its angle; the
+// taper's size alone, as a level's (12 dB is -12 dB).
 double gaussianRate(const GaussianFeed& g) {
     const double angle = double(g.angleDeg) * halfTurn / 180;
-    return -double(g.taperDb) * nepersPerDb / (angle * angle);
+    return std::fabs(double(g.taperDb)) * nepersPerDb / (angle * angle);
 }
 
 double gaussianPowerWithin(const GaussianFeed& g, double theta) {
@@ -154,11 +155,11 @@ std::string feedName(const FeedModel& feed) {
     char text[160];
     if (const auto* c = std::get_if<CosQFeed>(&feed)) {
         std::snprintf(text, sizeof text, "cos^Q %g deg at %g dB (Q %.2f)", double(c->beamwidth),
-                      double(c->level), double(feedExponent(c->beamwidth, c->level)));
+                      -std::fabs(double(c->level)), double(feedExponent(c->beamwidth, c->level)));
         return text;
     }
     if (const auto* g = std::get_if<GaussianFeed>(&feed)) {
-        std::snprintf(text, sizeof text, "Gaussian %g dB at %g deg", double(g->taperDb),
+        std::snprintf(text, sizeof text, "Gaussian %g dB at %g deg", -std::fabs(double(g->taperDb)),
                       double(g->angleDeg));
         return text;
     }

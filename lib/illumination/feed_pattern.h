@@ -15,14 +15,15 @@
 
 namespace biflect {
 
-// cos(theta/2)^Q with Q = PATEXP(beamwidth, level): beamwidth degrees, level dB.
+// cos(theta/2)^Q with Q = PATEXP(beamwidth, level): beamwidth degrees, level dB (its sign
+// ignored: PATEXP takes its size).
 struct CosQFeed {
     float beamwidth = 0;
     float level = 0;
 };
 
-// Voltage 10^(taperDb/20 (theta/angle)^2): taperDb (below 0) at angleDeg degrees (0 to
-// 180, not included) off the axis; equal planes, no phase.
+// Voltage 10^(-|taperDb|/20 (theta/angle)^2): taperDb at angleDeg degrees (0 to 180, not
+// included) off the axis, its sign ignored as a level's; equal planes, no phase.
 struct GaussianFeed {
     float taperDb = 0;
     float angleDeg = 0;

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -54,6 +55,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }  // namespace
 
 bool Bounds::holds(double value) const {
+    if (sizeOnly) value = std::fabs(value);
     const bool aboveLow = lowIncluded ? value >= low : value > low;
     const bool belowHigh = highIncluded ? value <= high : value < high;
     return aboveLow && belowHigh;
@@ -73,6 +75,10 @@ Bounds between(double low, double high, std::string what) {
 
 Bounds fromTo(double low, double high, std::string what) {
     return {low, high, true, true, std::move(what)};
+}
+
+Bounds bySize(double low, double high, std::string what) {
+    return {low, high, false, true, std::move(what), true};
 }
 
 float parseNumber(std::string_view option, std::string_view text) {
@@ -201,48 +207,87 @@ std::size_t checkChoice(std::string_view name, std::string_view value,
     throw UsageError(prefix(name) + quote(value) + " is not one of " + list);
 }
 
-Bounds diameterBounds() {
-    return above(0, "a diameter above 0");
+void checkValues(std::string_view name, const Sweep& range, const Bounds& bounds) {
+    for (int i = 0; i < range.count; ++i) {
+        const float value = range.at(i);
+        if (!bounds.holds(value))
+            throw UsageError(prefix(name) + freeForm(value) + " is not " + bounds.what);
+    }
 }
 
+float checkLevel(std::string_view name, double value, const Bounds& bounds) {
+    return -std::fabs(checkNumber(name, value, bounds));
+}
+
+float parseLevel(std::string_view option, std::string_view text, const Bounds& bounds) {
+    const float value = parseNumber(option, text);
+    if (!bounds.holds(value))
+        throw UsageError(prefix(option) + std::string(text) + " is not " + bounds.what);
+    return -std::fabs(value);
+}
+
+// Lengths: a millimetre to a thousand kilometres in metres, 0.001 to a million inches.
+// Beyond, the squares and ratios of lengths that a design and its directivity take stay
+// far inside the float range.
+Bounds diameterBounds() {
+    return fromTo(0.001, 1e6, "a diameter from 0.001 to 1000000");
+}
+
+// Below a degree the main reflector's focus lies more than 29 diameters from its vertex
+// (a focal ratio past 28), no antenna; as the angle goes to 0 that distance overflows.
 Bounds rimAngleBounds() {
-    return between(0, 180, "a rim angle between 0 and 180 degrees");
+    return fromTo(1, 179, "a rim angle from 1 to 179 degrees");
 }
 
 Bounds shapeFactorBounds() {
     return fromTo(0, 2, "a shape factor from 0 to 2");
 }
 
+// The vertex lies within 29 diameters of the focus for every rim angle taken: 100 keep a
+// feed behind the vertex and leave nothing that could be an antenna out.
+Bounds positionBounds(float diameter) {
+    const double limit = std::strtod(formatted("%.3g", 100 * double(diameter)).c_str(), nullptr);
+    return fromTo(-limit, limit,
+                  "a position from " + shortest(-limit) + " to " + shortest(limit) +
+                      ", 100 diameters from the focus");
+}
+
+// Below a degree cos^Q needs an exponent in the hundreds of thousands, and near 360 its
+// quarter-beamwidth reaches 90 degrees, where no exponent gives the level.
 Bounds beamwidthBounds() {
-    return between(0, 360, "a beamwidth between 0 and 360 degrees");
+    return fromTo(1, 359, "a beamwidth from 1 to 359 degrees");
 }
 
+// Levels of feeds are quoted from 3 to 20 dB; past 100 dB nothing is measured.
 Bounds levelBounds() {
-    return below(0, "a level below 0 dB");
+    return bySize(0, 100, "a level above 0 and up to 100 dB in size, either sign");
 }
 
+// The table needs 3 to 3610 rows over the rim angle; the steps between could give them.
 Bounds angleStepBounds() {
-    return above(0, "an angle step above 0 degrees");
+    return fromTo(0.001, 90, "an angle step from 0.001 to 90 degrees");
 }
 
+// 1 MHz to 10 THz: wavelengths of 300 m to 0.03 mm.
 Bounds frequencyBounds() {
-    return above(0, "a frequency above 0 GHz");
+    return fromTo(0.001, 10000, "a frequency from 0.001 to 10000 GHz");
 }
 
 Bounds subWavelengthsBounds() {
-    return {0, HUGE_VAL, true, false, "a number of wavelengths, 0 or above"};
+    return fromTo(0, 1e6, "a number of wavelengths from 0 to 1000000");
 }
 
 Bounds taperBounds() {
-    return below(0, "a taper below 0 dB");
+    return bySize(0, 100, "a taper above 0 and up to 100 dB in size, either sign");
 }
 
 Bounds patternAngleBounds() {
     return fromTo(-90, 90, "an angle within 90 degrees of the axis");
 }
 
+// A Gaussian's taper at an angle below a degree or past 179 degrees: no feed's.
 Bounds offAxisAngleBounds() {
-    return between(0, 180, "an angle between 0 and 180 degrees");
+    return fromTo(1, 179, "an angle from 1 to 179 degrees");
 }
 
 void CommandLine::option(const std::string& name, bool required) {
@@ -331,8 +376,18 @@ int CommandLine::whole(const std::string& name, int low, int high) const {
     return value;
 }
 
+float CommandLine::level(const std::string& name, const Bounds& bounds) const {
+    return parseLevel(name, text(name), bounds);
+}
+
 Sweep CommandLine::range(const std::string& name, int most) const {
     return parseRange(name, text(name), most);
+}
+
+Sweep CommandLine::range(const std::string& name, int most, const Bounds& bounds) const {
+    const Sweep values = range(name, most);
+    checkValues(name, values, bounds);
+    return values;
 }
 
 std::size_t CommandLine::choice(const std::string& name,
@@ -418,12 +473,12 @@ TaperAt gaussianTaper(const CommandLine& line) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos)
         throw UsageError(name + ": " + quote(text) + " is not DB:DEG (-12:35)");
-    const TaperAt taper{parseNumber(name, std::string_view(text).substr(0, colon)),
-                        parseNumber(name, std::string_view(text).substr(colon + 1))};
-    for (const auto& [value, bounds] :
-         {std::pair{taper.taperDb, taperBounds()}, std::pair{taper.angleDeg, offAxisAngleBounds()}})
-        if (!bounds.holds(value))
-            throw UsageError(name + ": " + freeForm(value) + " is not " + bounds.what);
+    const std::string_view typed(text);
+    const TaperAt taper{parseLevel(name, typed.substr(0, colon), taperBounds()),
+                        parseNumber(name, typed.substr(colon + 1))};
+    if (!offAxisAngleBounds().holds(taper.angleDeg))
+        throw UsageError(name + ": " + std::string(typed.substr(colon + 1)) + " is not " +
+                         offAxisAngleBounds().what);
     return taper;
 }
 

@@ -29,13 +29,15 @@ struct UsageError : std::runtime_error {
 enum class Request { Run, Help, Version, Refused };
 
 // Where a number must lie. A number outside is refused as "--NAME: VALUE is not WHAT",
-// so `what` names the quantity and its limits: "a diameter above 0".
+// so `what` names the quantity and its limits: "a diameter from 0.001 to 1000000". Bounds
+// on the size only (bySize) hold a number of either sign whose magnitude lies within.
 struct Bounds {
     double low;
     double high;
     bool lowIncluded;
     bool highIncluded;
     std::string what;
+    bool sizeOnly = false;
 
     bool holds(double value) const;
 };
@@ -43,6 +45,7 @@ Bounds above(double low, std::string what);                 // (low, infinity)
 Bounds below(double high, std::string what);                // (-infinity, high)
 Bounds between(double low, double high, std::string what);  // (low, high)
 Bounds fromTo(double low, double high, std::string what);   // [low, high]
+Bounds bySize(double low, double high, std::string what);   // |value| in (low, high]
 
 // A number as typed after `option`: an optional sign, digits with an optional point, an
 // optional exponent. Held as the nearest float. Throws UsageError for any other text,
@@ -66,20 +69,37 @@ Sweep parseRange(std::string_view option, std::string_view text, int most);
 float checkNumber(std::string_view name, double value);
 float checkNumber(std::string_view name, double value, const Bounds& bounds);
 Sweep checkRange(std::string_view name, double start, double stop, double step, int most);
+// The values of a range read or checked above, the first outside `bounds` refused in the
+// same words as a single number: "--sub-centre: 20000 is not a position from ...".
+void checkValues(std::string_view name, const Sweep& range, const Bounds& bounds);
 std::size_t checkChoice(std::string_view name, std::string_view value,
                         const std::vector<std::string_view>& names);
 
-// What makes an antenna, the same for every program: the bounds of the reflector's
-// numbers, the feed's, the table's angle step and the frequency.
-Bounds diameterBounds();
+// A level or a taper in dB (`value`, or the number typed after `option`) of either sign:
+// only its size shapes a feed, so 12 and -12 dB are one level, as biflect's dialogue takes
+// them. Checked as checkNumber and parseNumber check a number, its size within `bounds`
+// (levelBounds() or taperBounds()), and held below 0.
+float checkLevel(std::string_view name, double value, const Bounds& bounds);
+float parseLevel(std::string_view option, std::string_view text, const Bounds& bounds);
+
+// What makes an antenna, the same for every program. Each range holds every antenna an
+// engineer would build with room to spare, and keeps every single-precision quantity of a
+// design finite: lengths from 0.001 to 1000000 in the unit of the lengths, a rim angle of
+// 1 degree or more (the main reflector's vertex within 29 diameters of its focus),
+// positions within 100 diameters of the focus, frequencies from 1 MHz to 10 THz
+// (wavelengths of 0.03 mm to 300 m).
+Bounds diameterBounds();  // and the largest subreflector diameter
 Bounds rimAngleBounds();
 Bounds shapeFactorBounds();
+// The subreflector's centre and the feed's position about the focus, for a main reflector
+// `diameter` across: 100 diameters either way, to three significant digits.
+Bounds positionBounds(float diameter);
 Bounds beamwidthBounds();
-Bounds levelBounds();
+Bounds levelBounds();  // the size of a level, for checkLevel
 Bounds angleStepBounds();
 Bounds frequencyBounds();
 Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
-Bounds taperBounds();           // a Gaussian feed's taper
+Bounds taperBounds();           // the size of a Gaussian feed's taper, for checkLevel
 Bounds offAxisAngleBounds();    // the angle of that taper
 Bounds patternAngleBounds();    // an angle of a far-field pattern off the axis
 
@@ -111,10 +131,14 @@ class CommandLine {
     float number(const std::string& name) const;
     // ... and within `bounds`.
     float number(const std::string& name, const Bounds& bounds) const;
+    // The value read as parseLevel reads it: below 0, whatever its sign as typed.
+    float level(const std::string& name, const Bounds& bounds) const;
     // A whole number from `low` to `high`.
     int whole(const std::string& name, int low, int high) const;
     // The value read as parseRange reads it.
     Sweep range(const std::string& name, int most) const;
+    // ... and each value within `bounds`, the first outside refused.
+    Sweep range(const std::string& name, int most, const Bounds& bounds) const;
     // The index in `names` of the value; the refusal lists the names.
     std::size_t choice(const std::string& name, const std::vector<std::string_view>& names) const;
     // The entry of `table` whose member `field` is the value ({"in", ...}, &Unit::name).
@@ -147,8 +171,8 @@ class CommandLine {
 enum class FeedOption { CosQ, Gaussian, Pattern };
 FeedOption feedOption(const CommandLine& line);
 
-// --gaussian-taper DB:DEG: the taper within taperBounds() at the angle off the axis within
-// offAxisAngleBounds().
+// --gaussian-taper DB:DEG: the taper as parseLevel reads it within taperBounds() (-12 and
+// 12 alike), at the angle off the axis within offAxisAngleBounds().
 struct TaperAt {
     float taperDb = 0;
     float angleDeg = 0;

@@ -25,7 +25,7 @@ void readFeed(const CommandLine& line, Options& o) {
     switch (feedOption(line)) {
         case FeedOption::CosQ:
             o.beamwidth = line.number("--beamwidth", beamwidthBounds());
-            o.level = line.number("--level", levelBounds());
+            o.level = line.level("--level", levelBounds());
             break;
         case FeedOption::Gaussian: {
             const TaperAt taper = gaussianTaper(line);
@@ -44,13 +44,9 @@ void readFeed(const CommandLine& line, Options& o) {
 std::vector<double> values(const std::string& name, const std::string& text, int most,
                            const Bounds& bounds) {
     const Sweep range = parseRange(name, text, most);
+    checkValues(name, range, bounds);
     std::vector<double> list;
-    for (int i = 0; i < range.count; ++i) {
-        const float value = range.at(i);
-        if (!bounds.holds(value))
-            throw UsageError(name + ": " + freeForm(value) + " is not " + bounds.what);
-        list.push_back(value);
-    }
+    for (int i = 0; i < range.count; ++i) list.push_back(range.at(i));
     return list;
 }
 
@@ -66,8 +62,8 @@ Options parse(const std::vector<std::string>& args) {
     o.diameter = line.number("--diameter", diameterBounds());
     o.rimAngle = line.number("--rim-angle", rimAngleBounds());
     o.k = line.number("--k", shapeFactorBounds());
-    o.subCentre = line.number("--sub-centre");
-    o.feedPosition = line.number("--feed-position");
+    o.subCentre = line.number("--sub-centre", positionBounds(o.diameter));
+    o.feedPosition = line.number("--feed-position", positionBounds(o.diameter));
     readFeed(line, o);
     o.frequencies =
         values("--frequency", line.text("--frequency"), mostFrequencies, frequencyBounds());

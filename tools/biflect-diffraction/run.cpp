@@ -17,6 +17,7 @@
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
 #include "illumination/feed_file.h"
+#include "numeric/decimal.h"
 #include "pattern/directivity.h"
 #include "support/escape.h"
 #include "support/format.h"
@@ -90,17 +91,21 @@ Setup setUp(const Options& o) {
     if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
         tabulated && !s.first.feedReachesEdge && design::representable(s.first.verdict)) {
         const FeedPatternTable& t = *tabulated->table;
+        // the digits that show the table's end short of the edge, never "32.2042, short of
+        // 32.2"
+        const auto [end, edge] =
+            decimalsApart(t.angle[t.rows - 1] * 180 / piDouble,
+                          std::fabs(double(s.first.design.edgeAngle)) * 180 / piDouble, 4);
         throw FeedFileError{tabulated->source + ":" + std::to_string(t.lastLine) +
-                            ": the table ends at " +
-                            formatted("%g", t.angle[t.rows - 1] * 180 / piDouble) +
-                            " degrees, short of the subreflector's edge at " +
-                            formatted("%.4g", 0.5 * double(s.first.subtendedAngle)) + " degrees"};
+                            ": the table ends at " + end +
+                            " degrees, short of the subreflector's edge at " + edge + " degrees"};
     }
     const std::string refusal = design::analysisRefusal(input, s.first, "--angle-step");
     if (!refusal.empty()) throw Usage{refusal};
-    if (!design::phaseCentreFits(o.subCentre, o.feedPosition, o.phaseCentre))
-        throw Usage{"--phase-centre: " + support::freeForm(o.phaseCentre) +
-                    " puts the phase centre at or beyond the subreflector"};
+    const std::string phaseCentre = design::phaseCentreRefusal(
+        "--phase-centre", o.phaseCentre,
+        design::phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
+    if (!phaseCentre.empty()) throw Usage{phaseCentre};
     return s;
 }
 

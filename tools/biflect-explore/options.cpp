@@ -36,7 +36,7 @@ void readFeed(const CommandLine& line, Options& o) {
     switch (feedOption(line)) {
         case FeedOption::CosQ:
             p.beamwidth = line.number("--beamwidth", beamwidthBounds());
-            p.level = line.number("--level", levelBounds());
+            p.level = line.level("--level", levelBounds());
             break;
         case FeedOption::Gaussian: {
             const TaperAt taper = gaussianTaper(line);
@@ -62,8 +62,8 @@ Options parse(const std::vector<std::string>& args) {
     p.diameter = line.number("--diameter", diameterBounds());
     p.rimAngle = line.number("--rim-angle", rimAngleBounds());
     p.k = line.number("--k", shapeFactorBounds());
-    p.subCentre = line.range("--sub-centre", int(mostPoints));
-    p.feedPosition = line.range("--feed-position", int(mostPoints));
+    p.subCentre = line.range("--sub-centre", int(mostPoints), positionBounds(p.diameter));
+    p.feedPosition = line.range("--feed-position", int(mostPoints), positionBounds(p.diameter));
     readFeed(line, options);
     if (line.given("--angle-step")) p.angleStep = line.number("--angle-step", angleStepBounds());
     if (line.given("--unit")) p.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
@@ -98,6 +98,9 @@ Options parse(const std::vector<std::string>& args) {
 
     const std::string refusal = gridRefusal(p, "--angle-step");
     if (!refusal.empty()) throw UsageError(refusal);
+    const std::string phaseCentre =
+        phaseCentreRefusal("--phase-centre", p.phaseCentre, phaseCentreRange(p), true);
+    if (!phaseCentre.empty()) throw UsageError(phaseCentre);
     return options;
 }
 

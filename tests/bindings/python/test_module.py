@@ -175,8 +175,10 @@ def typical_with(**feed):
 # A feed biflect-diffraction refuses: its options, the options named in its message with
 # the keywords that stand for them, and the module's call.
 FEED_REFUSALS = {
-    "taper above 0 dB": (["--gaussian-taper", "3:35"], {"--gaussian-taper": "taper_db"},
-                         lambda: biflect.Gaussian(taper_db=3, angle=35)),
+    "taper of 0 dB": (["--gaussian-taper", "0:35"], {"--gaussian-taper": "taper_db"},
+                      lambda: biflect.Gaussian(taper_db=0, angle=35)),
+    "taper past 100 dB": (["--gaussian-taper", "-101:35"], {"--gaussian-taper": "taper_db"},
+                          lambda: biflect.Gaussian(taper_db=-101, angle=35)),
     "angle past 180": (["--gaussian-taper", "-12:200"], {"--gaussian-taper": "angle"},
                        lambda: biflect.Gaussian(taper_db=-12, angle=200)),
     "repeated angle in a file": (["--feed-pattern", "horn.txt"], {},

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "support/format.h"
 #include "typical_problem.h"
 
 namespace biflect::design {
@@ -162,6 +164,89 @@ TEST(Map, APhaseCentreOnlyWhereItStaysBeforeTheSubreflector) {
     EXPECT_FALSE(map.analyses[0].has_value());
     ASSERT_TRUE(map.analyses[1].has_value());
     EXPECT_EQ(20.0, map.analyses[1]->phaseCentre);
+}
+
+// Where the phase centre may go: from the main reflector's vertex (the focus lies
+// D / (4 tan(rim/2)) = 43.30127 in from it for the paraboloid, D / (2 sin(rim)) = 57.73503
+// for the sphere) to the subreflector's vertex, not included; a feed behind the vertex may
+// not move further back.
+TEST(PhaseCentre, RangeFromTheMainVertexToTheSubreflector) {
+    const struct {
+        float k, subCentre, feedPosition;
+        double lowest, beyond;
+    } cases[] = {
+        {1, 10, 30, 30 - 43.30127, 20},   // Cassegrain
+        {1, -10, 30, 30 - 43.30127, 40},  // Gregorian
+        {1, 10, 50, 0, 40},               // the feed behind the vertex already
+        {0, 10, 30, 30 - 57.73503, 20},
+    };
+    for (const auto& c : cases) {
+        const GeneralizedReflector reflector = makeReflector(100, 60, c.k);
+        const PhaseCentreRange r = phaseCentreRange(reflector, c.subCentre, c.feedPosition);
+        EXPECT_NEAR(c.lowest, r.lowest, 1e-4) << c.feedPosition;
+        EXPECT_NEAR(c.beyond, r.beyond, 1e-6) << c.feedPosition;
+        EXPECT_TRUE(r.holds(0));
+        EXPECT_TRUE(r.holds(r.lowest));
+        // the end the refusal prints, typed back, is taken
+        EXPECT_TRUE(r.holds(std::stof(support::freeForm(r.lowest))));
+        EXPECT_FALSE(r.holds(std::nextafter(r.lowest, -HUGE_VALF)));
+        EXPECT_TRUE(r.holds(std::nextafter(r.beyond, 0.0f)));
+        EXPECT_FALSE(r.holds(r.beyond));
+        EXPECT_FALSE(r.holds(-1e30f));
+        EXPECT_FALSE(r.holds(1e30f));
+    }
+    // no main reflector (k 2 past 90 degrees): nothing fits
+    EXPECT_FALSE(phaseCentreRange(makeReflector(100, 120, 2), 10, 30).holds(0));
+}
+
+TEST(PhaseCentre, TheRefusalGivesTheRange) {
+    const PhaseCentreRange r = phaseCentreRange(makeReflector(100, 60, 1), 10, 30);
+    const std::string range =
+        "give one from " + support::freeForm(r.lowest) + " to 20, 20 not included";
+    const struct {
+        float offset;
+        bool grid;
+        std::string refusal;
+    } cases[] = {
+        {-1e30f, false,
+         "--phase-centre: -1e+30 puts the phase centre behind the main reflector's vertex: " +
+             range},
+        {25, false, "--phase-centre: 25 puts the phase centre at or beyond the subreflector"},
+        {20, true,
+         "--phase-centre: 20 puts the phase centre at or beyond the subreflector of every "
+         "design: " +
+             range},
+        {-14, true,
+         "--phase-centre: -14 puts the phase centre behind the main reflector's vertex for "
+         "every feed position: " +
+             range},
+        {0, false, ""},
+        {-13, true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.refusal, phaseCentreRefusal("--phase-centre", c.offset, r, c.grid)) << c.offset;
+}
+
+// Over a grid the widest range: from the lowest feed position's (5 - 43.30127) to the
+// farthest feed from a subreflector centre (60 - -20).
+TEST(PhaseCentre, TheGridsRangeIsItsWidest) {
+    const Problem p = typical(axisOf(-20, 20, 1), axisOf(5, 60, 1), 1, 10);
+    const PhaseCentreRange r = phaseCentreRange(p);
+    EXPECT_NEAR(5 - 43.30127, r.lowest, 1e-4);
+    EXPECT_EQ(80, r.beyond);
+}
+
+// A phase centre 10 in away from the subreflector fits the feed at 30 (13.3 in before the
+// vertex), not the one at 35 (8.3 in): only the first is analysed.
+TEST(Map, APhaseCentreOnlyWhereItStaysBeforeTheMainVertex) {
+    Problem p = typical(axisOf(10, 10, 1), axisOf(30, 35, 5), 10, 10);
+    p.phaseCentre = -10;
+    const DiffractionMap map = planMap(p, 2, 1);
+    ASSERT_EQ(2u, map.points.size());
+    ASSERT_TRUE(map.points[0].realizable() && map.points[1].realizable());
+    ASSERT_TRUE(map.analyses[0].has_value());
+    EXPECT_EQ(-10.0, map.analyses[0]->phaseCentre);
+    EXPECT_FALSE(map.analyses[1].has_value());
 }
 
 // The typical design at 10 GHz by physical optics: the physics notes' 46.284 dBi by

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -260,6 +261,73 @@ TEST(FrequencySummary, AFrequencyTooSmallForTheMethodIsARemarkWithItsSizeOnly) {
     EXPECT_EQ(0.1, values[0]);
     EXPECT_NEAR(0.23480, values[1], 1e-5);
     for (std::size_t i = 2; i < values.size(); ++i) EXPECT_TRUE(std::isnan(values[i])) << i;
+}
+
+// Just short of one wavelength: "%.3g" would say "1 wavelengths across", which is no
+// reason; the remark keeps the digits that show it short.
+TEST(FrequencySummary, ARemarkNeverRoundsItsSizeToTheLimit) {
+    const Problem p = typical(10);
+    const double atOneGHz = wavelengthInDouble(1, 1);
+    const double frequency = 0.99962 * atOneGHz / (2 * double(p.design.subRadius));
+    const FrequencySummary s = summariseFrequency(p, frequency, 1, 1);
+    EXPECT_EQ("subreflector 0.9996 wavelengths across: outside the method's range", s.remark);
+    EXPECT_EQ(s.remark, summaryRemark(s));
+    // and the caution just under ten wavelengths, not "10 wavelengths across (under 10)"
+    const FrequencySummary near = summariseFrequency(p, frequency * 9.9996 / 0.99962, 1, 2);
+    ASSERT_TRUE(near.valid()) << near.remark;
+    EXPECT_EQ(0u, near.caution.find("subreflector 9.9996 wavelengths across (under 10)"))
+        << near.caution;
+}
+
+// A row within the method's range whose pattern lacks a feature: each empty cell of
+// summary.csv explained, never a "nan" or "-inf" to read. The levels are set by hand.
+TEST(FrequencySummary, ARemarkNamesEachValueARowLacks) {
+    FrequencySummary whole;
+    whole.frequency = 10;
+    whole.subWavelengths = 23.5;
+    whole.analysed = true;
+    whole.analysis.directivityGo = 46.3;
+    whole.analysis.directivityPo = 46.0;
+    whole.analysis.power.feed = 1;
+    whole.analysis.power.pastSubreflector = 0.1;
+    whole.analysis.power.pastMain = 0.01;
+    whole.go = whole.ePlane = whole.hPlane = {0.8, 0.9, -30, 1.2, -17};
+    whole.crossPolar = -40;
+    const struct {
+        const char* name;
+        void (*lack)(FrequencySummary&);
+        const char* remark;
+    } cases[] = {
+        {"whole", [](FrequencySummary&) {}, ""},
+        {"no PO sidelobe, no cross-polar field",
+         [](FrequencySummary& s) {
+             s.ePlane.firstSidelobeLevel = s.hPlane.firstSidelobeLevel = std::nan("");
+             s.crossPolar = -HUGE_VAL;
+         },
+         "no first sidelobe (PO) within ten beamwidths; no cross-polar level"},
+        {"no GO half-power point",
+         [](FrequencySummary& s) { s.go.halfPowerBeamwidth = std::nan(""); },
+         "no half-power point (GO) within ten beamwidths"},
+        {"every power past the subreflector",
+         [](FrequencySummary& s) { s.analysis.power.pastSubreflector = 1; },
+         "spill past the subreflector not a level"},
+        {"outside the method's range",
+         [](FrequencySummary& s) {
+             s.go.firstSidelobeLevel = std::nan("");
+             s.remark = "power balance 110.00 %: outside the method's range";
+         },
+         "power balance 110.00 %: outside the method's range"},
+    };
+    for (const auto& c : cases) {
+        FrequencySummary s = whole;
+        c.lack(s);
+        EXPECT_EQ(c.remark, summaryRemark(s)) << c.name;
+        // the remark explains exactly the values that are not finite
+        const auto values = summaryValues(s);
+        const bool lacking =
+            std::any_of(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
+        EXPECT_EQ(lacking, !summaryRemark(s).empty()) << c.name;
+    }
 }
 
 TEST(Analysis, TheApertureFieldTendsToGeometricOpticsAwayFromTheRim) {

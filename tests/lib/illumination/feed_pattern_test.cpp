@@ -112,6 +112,29 @@ TEST(FeedPattern, GaussianOnAnEquivalentParaboloidIsTheTextbookEfficiency) {
     }
 }
 
+// A level or a taper of either sign is one feed, named below 0: the Gaussian -12 dB at
+// 35 degrees has the voltage 10^(-12/20) = 0.2511886 there.
+TEST(FeedPattern, OnlyTheSizeOfALevelShapesAFeed) {
+    const struct {
+        FeedModel positive, negative;
+        const char* name;
+    } cases[] = {
+        {GaussianFeed{12, 35}, GaussianFeed{-12, 35}, "Gaussian -12 dB at 35 deg"},
+        {CosQFeed{60, 10}, CosQFeed{60, -10}, "cos^Q 60 deg at -10 dB (Q 33.21)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.name, feedName(c.positive));
+        EXPECT_EQ(c.name, feedName(c.negative));
+        for (double degrees : {0.0, 10.0, 35.0, 60.0, 120.0}) {
+            const double theta = degrees * halfTurn / 180;
+            EXPECT_EQ(feedSample(c.negative, theta).e, feedSample(c.positive, theta).e)
+                << c.name << " " << degrees;
+            EXPECT_EQ(meanVoltage(c.negative, theta), meanVoltage(c.positive, theta));
+        }
+    }
+    EXPECT_NEAR(0.2511886, feedSample(GaussianFeed{12, 35}, 35 * halfTurn / 180).e, 1e-7);
+}
+
 TEST(FeedPattern, BeyondTheLastAngleATableRadiatesNothing) {
     const TabulatedFeed half = tabulate([](double t) { return -10 * t * t; }, 91, 90);
     EXPECT_DOUBLE_EQ(halfTurn / 2, feedReach(half));

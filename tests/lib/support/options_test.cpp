@@ -165,10 +165,10 @@ TEST(CheckRange, RefusesValuesGivenAsTheSameRangeTyped) {
 TEST(CheckNumber, RefusesAsTheProgramsRefuseTheNumberTyped) {
     EXPECT_EQ("k: 3 is not a shape factor from 0 to 2",
               refusal([] { checkNumber("k", 3, shapeFactorBounds()); }));
-    EXPECT_EQ("diameter: 0 is not a diameter above 0",
+    EXPECT_EQ("diameter: 0 is not a diameter from 0.001 to 1000000",
               refusal([] { checkNumber("diameter", 0, diameterBounds()); }));
-    EXPECT_EQ("level: 0.5 is not a level below 0 dB",
-              refusal([] { checkNumber("level", 0.5, levelBounds()); }));
+    EXPECT_EQ("level: 0 is not a level above 0 and up to 100 dB in size, either sign",
+              refusal([] { checkLevel("level", 0, levelBounds()); }));
     EXPECT_EQ("x: 1e-300 is too close to 0 to be held", refusal([] { checkNumber("x", 1e-300); }));
     EXPECT_EQ("x: -inf is not a finite number", refusal([] { checkNumber("x", -HUGE_VAL); }));
     EXPECT_EQ(0.1f, checkNumber("x", 0.1));
@@ -192,6 +192,126 @@ TEST(Bounds, RefuseEachSideAsDeclared) {
     EXPECT_TRUE(above(0, "").holds(1e-40));
     EXPECT_FALSE(below(0, "").holds(0));
     EXPECT_TRUE(below(0, "").holds(-3));
+}
+
+// Every number of an antenna has a range, said in the refusal; each case is typed just
+// inside and just outside an end of it.
+TEST(Bounds, WhatMakesAnAntenna) {
+    const struct {
+        Bounds bounds;
+        const char* inside;
+        const char* outside;
+        const char* what;
+    } cases[] = {
+        {diameterBounds(), "0.001", "3e38", "a diameter from 0.001 to 1000000"},
+        {diameterBounds(), "1000000", "1000001", "a diameter from 0.001 to 1000000"},
+        {diameterBounds(), "1e6", "0.00099", "a diameter from 0.001 to 1000000"},
+        {rimAngleBounds(), "1", "0.99", "a rim angle from 1 to 179 degrees"},
+        {rimAngleBounds(), "179", "1e-40", "a rim angle from 1 to 179 degrees"},
+        {shapeFactorBounds(), "2", "2.001", "a shape factor from 0 to 2"},
+        {beamwidthBounds(), "359", "360", "a beamwidth from 1 to 359 degrees"},
+        {beamwidthBounds(), "1", "1e-30", "a beamwidth from 1 to 359 degrees"},
+        {angleStepBounds(), "0.001", "1e-30", "an angle step from 0.001 to 90 degrees"},
+        {angleStepBounds(), "90", "91", "an angle step from 0.001 to 90 degrees"},
+        {frequencyBounds(), "0.001", "1e-30", "a frequency from 0.001 to 10000 GHz"},
+        {frequencyBounds(), "10000", "3e38", "a frequency from 0.001 to 10000 GHz"},
+        {subWavelengthsBounds(), "0", "-1", "a number of wavelengths from 0 to 1000000"},
+        {subWavelengthsBounds(), "1e6", "1e30", "a number of wavelengths from 0 to 1000000"},
+        {offAxisAngleBounds(), "179", "180", "an angle from 1 to 179 degrees"},
+        // 100 diameters either way from the focus, to three significant digits
+        {positionBounds(100), "-10000", "10000.01",
+         "a position from -10000 to 10000, 100 diameters from the focus"},
+        {positionBounds(0.3f), "30", "-30.001",
+         "a position from -30 to 30, 100 diameters from the focus"},
+        {positionBounds(123.4567f), "12300", "12345",
+         "a position from -12300 to 12300, 100 diameters from the focus"},
+        {positionBounds(1e6f), "-1e8", "-1.01e8",
+         "a position from -1e+08 to 1e+08, 100 diameters from the focus"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        line.option("--x");
+        line.option("--y");
+        line.parse({"--x", c.inside, "--y", c.outside});
+        EXPECT_EQ(parseNumber("--x", c.inside), line.number("--x", c.bounds)) << c.inside;
+        EXPECT_EQ(std::string("--y: ") + c.outside + " is not " + c.what,
+                  refusal([&] { line.number("--y", c.bounds); }));
+    }
+}
+
+// Only the size of a level shapes a feed: either sign is taken and held below 0.
+TEST(Levels, TakeEitherSignAndHoldTheLevelBelowZero) {
+    const struct {
+        const char* typed;
+        float level;
+    } taken[] = {{"12", -12}, {"-12", -12}, {"0.5", -0.5f}, {"100", -100}, {"-1e-3", -1e-3f}};
+    for (const auto& c : taken) {
+        EXPECT_EQ(c.level, parseLevel("--level", c.typed, levelBounds())) << c.typed;
+        EXPECT_EQ(c.level, checkLevel("level", parseNumber("", c.typed), levelBounds()));
+    }
+    const char* const refused[] = {"0", "-0", "100.001", "-1e30"};
+    for (const char* typed : refused)
+        EXPECT_EQ(std::string("--level: ") + typed +
+                      " is not a level above 0 and up to 100 dB in size, either sign",
+                  refusal([&] { parseLevel("--level", typed, levelBounds()); }));
+    EXPECT_EQ("--level: \"12dB\" is not a number",
+              refusal([] { parseLevel("--level", "12dB", levelBounds()); }));
+    EXPECT_EQ("taper: -0 is not a taper above 0 and up to 100 dB in size, either sign",
+              refusal([] { checkLevel("taper", -0.0, taperBounds()); }));
+}
+
+TEST(GaussianTaper, TakesTheTaperOfEitherSignAtAnAngle) {
+    const struct {
+        const char* typed;
+        float taperDb, angleDeg;
+        const char* refusal;
+    } cases[] = {
+        {"-12:35", -12, 35, ""},
+        {"12:35", -12, 35, ""},
+        {"0:35", 0, 0, "0 is not a taper above 0 and up to 100 dB in size, either sign"},
+        {"-12:0.5", 0, 0, "0.5 is not an angle from 1 to 179 degrees"},
+        {"-12:180", 0, 0, "180 is not an angle from 1 to 179 degrees"},
+        {"-12", 0, 0, "\"-12\" is not DB:DEG (-12:35)"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        line.option("--gaussian-taper");
+        line.parse({"--gaussian-taper", c.typed});
+        if (*c.refusal) {
+            EXPECT_EQ(std::string("--gaussian-taper: ") + c.refusal,
+                      refusal([&] { gaussianTaper(line); }));
+            continue;
+        }
+        const TaperAt taper = gaussianTaper(line);
+        EXPECT_EQ(c.taperDb, taper.taperDb) << c.typed;
+        EXPECT_EQ(c.angleDeg, taper.angleDeg) << c.typed;
+    }
+}
+
+// Each value of a range within the bounds: the first outside is named, as typed alone.
+TEST(ParseRange, EachValueWithinItsBounds) {
+    const Bounds positions = positionBounds(100);
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"-10000:10000:1000", ""},
+        {"-20000:20000:1000", "-20000 is not a position from -10000 to 10000"},
+        {"0:10010:10", "10010 is not a position from -10000 to 10000"},
+        {"3e38", "3e+38 is not a position from -10000 to 10000"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        line.option("--sub-centre");
+        line.parse({"--sub-centre", c.typed});
+        const std::string expected = *c.refusal ? std::string("--sub-centre: ") + c.refusal +
+                                                      ", 100 diameters from the focus"
+                                                : "";
+        EXPECT_EQ(expected, refusal([&] { line.range("--sub-centre", 2000, positions); }));
+    }
+    EXPECT_EQ("x: 1000001 is not a diameter from 0.001 to 1000000", refusal([] {
+                  checkValues("x", checkRange("x", 1, 2e6, 1e6, 10), diameterBounds());
+              }));
 }
 
 // The command line of a small program: one required option, one optional, one flag.

@@ -250,7 +250,10 @@ PY
     ;;
 feed_file_refused)
     # each file refused in one line naming it and the line, status 2, nothing written; the
-    # typical subreflector's edge is 32.2 degrees off the feed's axis
+    # typical subreflector's edge is 32.20423 degrees off the feed's axis (the design's ray
+    # to the main rim worked in double; single precision moves it by 1e-5), so a table to
+    # 32.204 falls short and the message shows the digits that say so, not "32.204, short
+    # of 32.2"; a file of CR-only line ends is read line by line
     place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --unit in"
     while IFS='|' read -r text message; do
         printf '%b' "$text" >"$work/horn.txt"
@@ -268,6 +271,9 @@ feed_file_refused)
 0 0 0\n20 -3 -3\n40 -12 minus12\n|horn.txt:3: H-plane dB 'minus12' is not a number
 0 0 0\n20 -3 -3\n40 inf -12\n|horn.txt:3: E-plane dB 'inf' is not a finite number
 0 0 0\n10 -1 -1\n20 -3 -3\n|horn.txt:3: the table ends at 20 degrees, short of the subreflector's edge at 32.2 degrees
+0 0 0\n10 -1 -1\n32.204 -3 -3\n|horn.txt:3: the table ends at 32.204 degrees, short of the subreflector's edge at 32.2042 degrees
+0 0 0\n0x1p3 -1 -1\n40 -3 -3\n|horn.txt:2: angle '0x1p3' is not a number
+0 0 0\r20 -3 -3\r10 -1 -1\r|horn.txt:3: angle 10 out of order: after 20
 CASES
     run $place --feed-pattern absent.txt --frequency 10
     expect_status 2

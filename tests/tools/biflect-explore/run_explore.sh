@@ -283,6 +283,40 @@ PY
         fail "stderr [$(cat "$work/stderr")]"
     [ -e "$work/refused" ] && fail "a refused feed file wrote the folder"
     ;;
+levels_either_sign)
+    # only the size of a level shapes a feed: 10 and -10 dB, a taper of 12 and -12 dB, give
+    # the same files, each naming the level below 0
+    place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 5:15:5 --feed-position 25:35:5 --angle-step 10"
+    for feed in "--beamwidth 60 --level" "--gaussian-taper"; do
+        for sign in "" -; do
+            value=10
+            [ "$feed" = --gaussian-taper ] && value=12:35
+            # shellcheck disable=SC2086
+            run $place $feed "$sign$value" --out "out$sign"
+            expect_status 0
+        done
+        for f in designs.csv best.csv best.ans; do
+            cmp -s "$work/out/$f" "$work/out-/$f" || fail "$feed: $f differs with the sign"
+        done
+    done
+    grep -q ",Gaussian -12 dB at 35 deg$" "$work/out/best.csv" || fail "the taper not held below 0"
+    ;;
+feed_line_ends)
+    # a feed table with CR-only line ends (old Mac OS) is read row by row, as with LF
+    place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 5:15:5 --feed-position 25:35:5 --angle-step 10"
+    for ends in lf:'\n' crlf:'\r\n' cr:'\r'; do
+        e=${ends#*:}
+        printf "0 0 0${e}20 -3 -3${e}40 -12 -12${e}60 -30 -30${e}" >"$work/horn.txt"
+        # shellcheck disable=SC2086
+        run $place --feed-pattern horn.txt --out "${ends%%:*}"
+        expect_status 0
+    done
+    for f in designs.csv best.csv; do
+        cmp -s "$work/lf/$f" "$work/crlf/$f" || fail "CR LF: $f differs from LF"
+        cmp -s "$work/lf/$f" "$work/cr/$f" || fail "CR: $f differs from LF"
+    done
+    grep -q ",realizable," "$work/lf/designs.csv" || fail "no realizable design with the table"
+    ;;
 help_and_version)
     run --help
     expect_status 0
