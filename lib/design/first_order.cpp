@@ -192,8 +192,10 @@ std::string phaseCentreRefusal(std::string_view name, float offset, const PhaseC
     const std::string give = ": give one from " + support::freeForm(range.lowest) + " to " +
                              support::freeForm(range.beyond) + ", " +
                              support::freeForm(range.beyond) + " not included";
+    if (!std::isfinite(range.lowest))
+        return shown + " has no main reflector to lie before: the rim angle and k give none";
     if (!(range.lowest < range.beyond))
-        return std::string(name) + ": no phase centre fits this design";
+        return shown + " has no room: the feed lies at the subreflector's vertex";
     if (offset >= range.beyond)
         return shown + " puts the phase centre at or beyond the subreflector" +
                (grid ? " of every design" + give : "");

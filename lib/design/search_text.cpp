@@ -35,6 +35,9 @@ std::string fixed(int w, int d, float value) {
     return trimmed(F(w, d, value));
 }
 
+// Why a best has no physical-optics numbers, in best.csv and on the screen.
+constexpr const char* notAnalysed = "not analysed (outside the method's range)";
+
 // A physical-optics number: to a ten-thousandth of a dB, past its sampling's accuracy.
 std::string poCell(double value) {
     return std::isfinite(value) ? formatted("%.4f", value) : std::string();
@@ -125,8 +128,8 @@ std::string feedCell(const Problem& problem) {
 
 std::string bestHeader(const Problem& problem) {
     return "design," + csvHeader(problem) +
-           (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB)" : "") +
-           ",edge,feed\n";
+           (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB)" : "") + ",edge" +
+           (problem.frequency ? ",remark" : "") + ",feed\n";
 }
 
 std::string bestCsv(const Problem& problem, const DesignPoint& gridBest,
@@ -146,7 +149,8 @@ std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
     for (const auto& [name, best] : rows)
         text += std::string(name) + ',' + csvRow(problem, best->point) + ',' +
                 poCell(best->directivityPo) + ',' + poCell(best->diffractionLoss()) + ',' +
-                edgeText(problem, best->point) + ',' + feedCell(problem) + '\n';
+                edgeText(problem, best->point) + ',' + (best->analysed ? "" : notAnalysed) + ',' +
+                feedCell(problem) + '\n';
     return text;
 }
 
@@ -237,7 +241,7 @@ std::string describeAnalysed(const Problem& problem, const char* name,
     text += "    physical optics: ";
     text += best.analysed ? formatted("%.2f", best.directivityPo) + " dBi, diffraction loss " +
                                 formatted("%.2f", best.diffractionLoss()) + " dB"
-                          : std::string("not analysed (outside the method's range)");
+                          : std::string(notAnalysed);
     text += '\n';
     const std::string edge = edgeText(problem, best.point);
     if (!edge.empty()) text += "    " + edge + '\n';

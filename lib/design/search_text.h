@@ -49,8 +49,9 @@ struct DiffractionBests {
 };
 
 // best.csv with a frequency: the columns of designs.csv and the physical-optics
-// directivity, the diffraction loss and the edges of the ranges the design lies on, for
-// "grid best", "GO refined best" and "PO refined best".
+// directivity, the diffraction loss, the edges of the ranges the design lies on and a
+// remark on a best physical optics did not analyse (its cells empty), for "grid best",
+// "GO refined best" and "PO refined best".
 std::string bestCsv(const Problem& problem, const DiffractionBests& bests);
 
 // "at the lower edge of the feed positions: widen the range", or empty off the edges.

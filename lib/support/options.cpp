@@ -54,10 +54,13 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 }  // namespace
 
+// A number is held as a float, and so are its bounds here: the end a refusal prints is
+// taken when typed (0.1 for a 0.001 diameter reads as 0.100000001, above the double 0.1).
 bool Bounds::holds(double value) const {
-    if (sizeOnly) value = std::fabs(value);
-    const bool aboveLow = lowIncluded ? value >= low : value > low;
-    const bool belowHigh = highIncluded ? value <= high : value < high;
+    const float held = float(sizeOnly ? std::fabs(value) : value);
+    const float lowest = float(low), highest = float(high);
+    const bool aboveLow = lowIncluded ? held >= lowest : held > lowest;
+    const bool belowHigh = highIncluded ? held <= highest : held < highest;
     return aboveLow && belowHigh;
 }
 

@@ -29,8 +29,9 @@ struct UsageError : std::runtime_error {
 enum class Request { Run, Help, Version, Refused };
 
 // Where a number must lie. A number outside is refused as "--NAME: VALUE is not WHAT",
-// so `what` names the quantity and its limits: "a diameter from 0.001 to 1000000". Bounds
-// on the size only (bySize) hold a number of either sign whose magnitude lies within.
+// so `what` names the quantity and its limits: "a diameter from 0.001 to 1000000". The
+// number and the limits are compared as the floats they are held as. Bounds on the size
+// only (bySize) hold a number of either sign whose magnitude lies within.
 struct Bounds {
     double low;
     double high;

@@ -98,9 +98,11 @@ Options parse(const std::vector<std::string>& args) {
 
     const std::string refusal = gridRefusal(p, "--angle-step");
     if (!refusal.empty()) throw UsageError(refusal);
-    const std::string phaseCentre =
-        phaseCentreRefusal("--phase-centre", p.phaseCentre, phaseCentreRange(p), true);
-    if (!phaseCentre.empty()) throw UsageError(phaseCentre);
+    if (line.given("--phase-centre")) {
+        const std::string phaseCentre =
+            phaseCentreRefusal("--phase-centre", p.phaseCentre, phaseCentreRange(p), true);
+        if (!phaseCentre.empty()) throw UsageError(phaseCentre);
+    }
     return options;
 }
 

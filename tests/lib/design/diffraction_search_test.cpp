@@ -225,6 +225,14 @@ TEST(PhaseCentre, TheRefusalGivesTheRange) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.refusal, phaseCentreRefusal("--phase-centre", c.offset, r, c.grid)) << c.offset;
+    // no range at all: no main reflector (k 2 past 90 degrees), a feed at the subreflector
+    EXPECT_EQ(
+        "--phase-centre: 0 has no main reflector to lie before: the rim angle and k give none",
+        phaseCentreRefusal("--phase-centre", 0,
+                           phaseCentreRange(makeReflector(100, 120, 2), 10, 30), true));
+    EXPECT_EQ("--phase-centre: 0 has no room: the feed lies at the subreflector's vertex",
+              phaseCentreRefusal("--phase-centre", 0,
+                                 phaseCentreRange(makeReflector(100, 60, 1), 50, 50)));
 }
 
 // Over a grid the widest range: from the lowest feed position's (5 - 43.30127) to the

@@ -143,20 +143,22 @@ TEST(Csv, BestWithAFrequencyNamesItsThreeRows) {
     bests.goRefined.directivityPo = 46.89;
     bests.poRefined.directivityGo = 47.5;
     bests.poRefined.directivityPo = 47.04;
+    bests.goRefined.analysed = bests.poRefined.analysed = true;
     const std::string row = csvRow(p, realizablePoint());
     DesignPoint onEdge = realizablePoint();
     onEdge.feedPosition = 5;
     EXPECT_EQ("design," + csvHeader(p) +
-                  ",po_directivity (dBi),diffraction_loss (dB),edge,feed\n"
+                  ",po_directivity (dBi),diffraction_loss (dB),edge,remark,feed\n"
                   "grid best," +
                   row +
-                  ",,,,cos^Q 60 deg at -10 dB (Q 33.21)\n"
+                  ",,,,not analysed (outside the method's range),cos^Q 60 deg at -10 dB (Q "
+                  "33.21)\n"
                   "GO refined best," +
                   csvRow(p, onEdge) +
                   ",46.8900,-0.6600,at the lower edge of the feed positions: widen the "
-                  "range,cos^Q 60 deg at -10 dB (Q 33.21)\n"
+                  "range,,cos^Q 60 deg at -10 dB (Q 33.21)\n"
                   "PO refined best," +
-                  row + ",47.0400,-0.4600,,cos^Q 60 deg at -10 dB (Q 33.21)\n",
+                  row + ",47.0400,-0.4600,,,cos^Q 60 deg at -10 dB (Q 33.21)\n",
               bestCsv(p, bests));
 }
 

@@ -192,6 +192,12 @@ TEST(Bounds, RefuseEachSideAsDeclared) {
     EXPECT_TRUE(above(0, "").holds(1e-40));
     EXPECT_FALSE(below(0, "").holds(0));
     EXPECT_TRUE(below(0, "").holds(-3));
+    // compared as floats: 0.7 typed is held as 0.69999999, below the double 0.7
+    EXPECT_TRUE(fromTo(0.7, 2, "").holds(0.7f));
+    EXPECT_TRUE(fromTo(0, 0.7, "").holds(0.7f));
+    EXPECT_TRUE(bySize(0, 0.7, "").holds(-0.7f));
+    EXPECT_FALSE(bySize(0, 0.7, "").holds(0));
+    EXPECT_FALSE(bySize(0, 0.7, "").holds(std::nan("")));
 }
 
 // Every number of an antenna has a range, said in the refusal; each case is typed just
@@ -225,6 +231,9 @@ TEST(Bounds, WhatMakesAnAntenna) {
          "a position from -30 to 30, 100 diameters from the focus"},
         {positionBounds(123.4567f), "12300", "12345",
          "a position from -12300 to 12300, 100 diameters from the focus"},
+        // 100 x 0.001f is 0.100000005: the limit 0.1 as typed, -0.1 held as -0.100000001
+        {positionBounds(0.001f), "-0.1", "0.11",
+         "a position from -0.1 to 0.1, 100 diameters from the focus"},
         {positionBounds(1e6f), "-1e8", "-1.01e8",
          "a position from -1e+08 to 1e+08, 100 diameters from the focus"},
     };
