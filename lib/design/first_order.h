@@ -107,9 +107,11 @@ struct PhaseCentreRange {
 PhaseCentreRange phaseCentreRange(const GeneralizedReflector& reflector, float subCentre,
                                   float feedPosition);
 
-// The refusal of an offset outside `range` ("NAME: -1e30 puts the phase centre behind the
-// main reflector's vertex: give one from -13.30127 to 20, 20 not included"), or empty
-// within it; `grid` for the widest range of a grid of designs, which no design holds.
+// The refusal of an offset outside `range` ("NAME: -1e+30 puts the phase centre behind the
+// main reflector's vertex: give one from -13.301266 to 20, 20 not included"), or empty
+// within it; `grid` for the widest range of a grid of designs, which no design holds. For
+// one design an offset at or beyond the subreflector is said without the range, as the
+// Python module says it.
 std::string phaseCentreRefusal(std::string_view name, float offset, const PhaseCentreRange& range,
                                bool grid = false);
 

@@ -266,7 +266,8 @@ Bounds levelBounds() {
     return bySize(0, 100, "a level above 0 and up to 100 dB in size, either sign");
 }
 
-// The table needs 3 to 3610 rows over the rim angle; the steps between could give them.
+// The steps that could give the table its 3 to 3610 rows over some rim angle; the rows
+// themselves are counted with the rim angle.
 Bounds angleStepBounds() {
     return fromTo(0.001, 90, "an angle step from 0.001 to 90 degrees");
 }
