@@ -1,13 +1,12 @@
 #include "diffraction/diffraction.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
 #include "diffraction/quadrature.h"
+#include "numeric/parallel.h"
 #include "pattern/directivity.h"
 #include "pattern/far_field.h"
 
@@ -18,26 +17,6 @@ namespace {
 constexpr double pi = piDouble;
 constexpr int apertureOrder = 6;
 constexpr int farOrder = 8;
-
-// Runs body(i) for i in [0, count) on `threads` threads, thread t taking i = t, t + T, ...;
-// thread 0 is the caller's, which reports progress.
-void parallelFor(std::size_t count, int threads, const std::function<void(std::size_t)>& body,
-                 const std::function<void(std::size_t)>& done) {
-    threads = std::max(1, std::min<int>(threads, int(std::max<std::size_t>(count, 1))));
-    std::atomic<std::size_t> finished{0};
-    auto work = [&](int t) {
-        for (std::size_t i = std::size_t(t); i < count; i += std::size_t(threads)) {
-            body(i);
-            ++finished;
-            if (t == 0 && done) done(finished.load());
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (std::thread& thread : pool) thread.join();
-    if (done) done(finished.load());
-}
 
 double directivityOf(Complex onAxisIntegral, double wavenumber, double feedPower) {
     // D = 4 pi |r E|^2 / (2 eta P) with r E = (j k / 2 pi) * integral of E over the disc
@@ -85,24 +64,27 @@ std::vector<MainPoint> sampleMain(const Construction& c, double wavelength, doub
 void scatteredFields(const std::vector<RingCurrent>& currents, const ScatteredNearField& nearField,
                      double k, const std::vector<MainPoint>& main,
                      const std::vector<QuadratureNode>& farNodes, int threads,
-                     const std::function<void(double)>& progress, std::vector<PlaneFields>& onMain,
-                     std::vector<FarField>& far) {
+                     const std::function<void(double)>& progress, const StopRequested& stop,
+                     std::vector<PlaneFields>& onMain, std::vector<FarField>& far) {
     onMain.assign(main.size(), PlaneFields{});
     far.assign(farNodes.size(), FarField{});
     // a far-field angle costs about as much as a near-field point: one task each
     const std::size_t total = main.size() + farNodes.size();
-    auto report = [&](std::size_t done) {
-        if (progress) progress(double(done) / double(total));
-    };
-    parallelFor(
-        total, threads,
-        [&](std::size_t i) {
-            if (i < main.size())
-                onMain[i] = nearField.at(main[i].radius, main[i].z);
-            else
-                far[i - main.size()] = scatteredFarField(currents, k, farNodes[i - main.size()].x);
+    Progress report;
+    if (progress)
+        report = [&](std::size_t done, std::size_t) { progress(double(done) / double(total)); };
+    forEachIndex(
+        total, threads, 1,
+        [&]() -> IndexWork {
+            return [&](std::size_t i) {
+                if (i < main.size())
+                    onMain[i] = nearField.at(main[i].radius, main[i].z);
+                else
+                    far[i - main.size()] =
+                        scatteredFarField(currents, k, farNodes[i - main.size()].x);
+            };
         },
-        report);
+        report, stop);
 }
 
 // Power through the main reflector's surface, from the fields on it.
@@ -185,7 +167,8 @@ void apertureField(const Construction& c, double k, double feedExponent, const F
 }  // namespace
 
 Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
-                 const std::function<void(double)>& progress) {
+                 const std::function<void(double)>& progress, const StopRequested& stop) {
+    if (stop && stop()) throw Interrupted();
     Analysis out;
     const Construction c = constructionOf(problem.reflector, problem.design);
     out.wavelength = problem.wavelength;
@@ -209,7 +192,7 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
         compositeRule(0, pi, farPanels(k, out.subRadius, sampling), farOrder);
     std::vector<PlaneFields> onMain;
     std::vector<FarField> far;
-    scatteredFields(currents, nearField, k, main, farNodes, threads, progress, onMain, far);
+    scatteredFields(currents, nearField, k, main, farNodes, threads, progress, stop, onMain, far);
 
     out.power.feed = model ? feedPower(*model) : feedPower(problem.feedExponent);
     // the edge as the phase centre sees it
@@ -233,12 +216,37 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     return out;
 }
 
+namespace {
+
+// Rates of one core (docs/performance.md): a term of the near-field sum; a node of the
+// aperture integral at one far-field angle (J0, J1 and J2); one trace of the construction.
+constexpr double secondsPerTerm = 45e-9;
+constexpr double secondsPerApertureTerm = 130e-9;
+constexpr double secondsPerTrace = 120e-9;
+// estimateCost's table of arc length, in traces
+constexpr double arcTableTraces = 2 * 257;
+
+}  // namespace
+
 double Cost::seconds(int threads) const {
-    // a term of the near-field sum takes about 12 ns on one idle core with AVX2 and 20 ns
-    // without (the typical design at 40 GHz: 10 million terms in 0.1 to 0.2 s); the
-    // estimate allows for a loaded machine
-    constexpr double secondsPerTerm = 5e-8;
     return sourceEvaluations * secondsPerTerm / std::max(1, threads);
+}
+
+double Cost::patternSeconds(double angles) const {
+    return angles * aperturePoints * secondsPerApertureTerm;
+}
+
+double Cost::countingSeconds() const {
+    // the table, then a trace and the two of its slope at every ring
+    return (arcTableTraces + 3 * rings) * secondsPerTrace;
+}
+
+void Cost::add(const Cost& other) {
+    sources += other.sources;
+    sourceEvaluations += other.sourceEvaluations;
+    aperturePoints += other.aperturePoints;
+    rings += other.rings;
+    bytes = std::max(bytes, other.bytes);
 }
 
 Cost estimateCost(const Problem& problem, const Sampling& sampling) {
@@ -251,12 +259,16 @@ Cost estimateCost(const Problem& problem, const Sampling& sampling) {
     for (const SubRing& ring : rings)
         sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
     const double rim = c.diameter / 2;
+    const double annulusPoints =
+        apertureOrder * double(mainPanels(subRadius, rim, problem.wavelength, sampling));
     const double mainPoints =
-        apertureOrder * double(mainPanels(0, subRadius, problem.wavelength, sampling) +
-                               mainPanels(subRadius, rim, problem.wavelength, sampling));
+        apertureOrder * double(mainPanels(0, subRadius, problem.wavelength, sampling)) +
+        annulusPoints;
     const double farNodes = farOrder * double(farPanels(k, subRadius, sampling));
     Cost cost;
     cost.sources = sources;
+    cost.rings = double(rings.size());
+    cost.aperturePoints = annulusPoints;
     // each main point sums over the sources; each far node over the rings, a term there
     // (two Bessel functions and an exponential) costing about ten of the near field's
     constexpr double farTermWeight = 10;
@@ -427,14 +439,15 @@ std::string printed(const char* format, double value) {
 
 }  // namespace
 
-RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit,
-                    int threads) {
+RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit, int threads,
+                    const PatternWork& patterns) {
     RunCost run;
     for (double frequency : frequencies) {
         problem.wavelength = wavelengthInDouble(frequency, unit);
         if (tooSmallForTheMethod(wavelengthsAcross(problem))) continue;
         const Cost cost = estimateCost(problem, Sampling{});
-        run.seconds += cost.seconds(threads);
+        const double angles = featureAngles + (patterns.at(frequency) ? patterns.angles : 0);
+        run.seconds += cost.seconds(threads) + cost.patternSeconds(angles);
         if (cost.bytes > run.bytes) run.bytes = cost.bytes, run.worstFrequency = frequency;
     }
     return run;
@@ -458,7 +471,8 @@ std::string costRefusal(const RunCost& cost, int threads, const std::string& lif
 }
 
 FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,
-                                    const std::function<void(double)>& progress) {
+                                    const std::function<void(double)>& progress,
+                                    const StopRequested& stop) {
     FrequencySummary s;
     s.frequency = frequency;
     problem.wavelength = wavelengthInDouble(frequency, unit);
@@ -468,7 +482,7 @@ FrequencySummary summariseFrequency(Problem problem, double frequency, int unit,
                    " wavelengths across: outside the method's range";
         return s;
     }
-    s.analysis = analyse(problem, Sampling{}, threads, progress);
+    s.analysis = analyse(problem, Sampling{}, threads, progress, stop);
     s.analysed = true;
     s.go = beamFeatures(s.analysis, Cut::Go);
     s.ePlane = beamFeatures(s.analysis, Cut::EPlane);

@@ -246,7 +246,10 @@ TEST(RunCost, IsTheSumOfItsAnalysesAndAFrequencyTooSmallCostsNothing) {
     EXPECT_EQ(0, estimateRun(typical(10), {0.1}, 1, 1).seconds);
     const RunCost run = estimateRun(typical(10), {0.1, 5, 10}, 1, 2);
     const Cost five = estimateCost(typical(5), Sampling{}), ten = estimateCost(typical(10), {});
-    EXPECT_DOUBLE_EQ(five.seconds(2) + ten.seconds(2), run.seconds);
+    // each analysis with the angles of its beams' features
+    EXPECT_DOUBLE_EQ(five.seconds(2) + five.patternSeconds(featureAngles) + ten.seconds(2) +
+                         ten.patternSeconds(featureAngles),
+                     run.seconds);
     EXPECT_EQ(ten.bytes, run.bytes);
     EXPECT_EQ(10, run.worstFrequency);
     EXPECT_TRUE(run.withinLimits());
