@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "design/search_text.h"
+#include "threads.h"
 #include "typical_problem.h"
 
 namespace biflect::design {
@@ -211,6 +214,64 @@ TEST(Refine, ByPhysicalOpticsNeverWorseThanItsStart) {
     EXPECT_GE(twice.directivityPo, after.directivityPo);
     EXPECT_GE(twice.directivityPo, mapBest->directivityPo);
     EXPECT_GT(both, analyses);
+}
+
+// Under a process limit that starts fewer threads than asked, or none, the grid and the map
+// are those of one thread, and no thread is left behind.
+TEST(Threads, ThreadsThatCannotStartChangeNothing) {
+    const Problem p = typical(axisOf(-10, 10, 5), axisOf(5, 30, 5), 10, 3);
+    const std::vector<DesignPoint> grid = designGrid(p, 1);
+    const std::vector<DiffractionPoint> map = analyseMap(planMap(p, 3, 1), 1);
+    EXPECT_GT(std::count_if(map.begin(), map.end(), [](const auto& d) { return d.analysed; }), 2);
+    const struct { int threads, starts; } cases[] = {{2, 0}, {4, 1}, {3, 2}};
+    for (const auto& c : cases) {
+        const int before = ::biflect::testing::runningThreads();
+        ::biflect::testing::ThreadLimit limit(c.starts);
+        const std::vector<DesignPoint> limitedGrid = designGrid(p, c.threads);
+        EXPECT_EQ(designsCsv(p, grid), designsCsv(p, limitedGrid));
+        const std::vector<DiffractionPoint> limitedMap =
+            analyseMap(planMap(p, 3, c.threads), c.threads);
+        ASSERT_EQ(map.size(), limitedMap.size());
+        for (std::size_t i = 0; i < map.size(); ++i) {
+            EXPECT_EQ(map[i].analysed, limitedMap[i].analysed) << i;
+            if (map[i].analysed) {
+                EXPECT_EQ(map[i].directivityPo, limitedMap[i].directivityPo) << i;
+            }
+        }
+        EXPECT_EQ(before, ::biflect::testing::runningThreads());
+    }
+}
+
+// A stop request ends each long call of the design plane within a fraction of a second
+// with Interrupted, every thread joined: the grid, the map's planning and analyses, the
+// refinement by physical optics (analyses of a second or more each at 40 GHz).
+TEST(Threads, AStopRequestEndsEveryLongCallPromptly) {
+    const Problem fine = typical(axisOf(-20, 20, 0.05f), axisOf(5, 60, 0.05f), 0.1f);
+    const Problem at40 = typical(axisOf(-10, 10, 1), axisOf(20, 40, 1), 1, 40);
+    Designer designer(at40);
+    const DesignPoint start = designer.design(10, 30);
+    const std::vector<DiffractionPoint> none;
+    const struct {
+        const char* call;
+        std::function<void(const StopRequested&)> run;
+    } calls[] = {
+        {"designGrid", [&](const StopRequested& stop) { designGrid(fine, 2, {}, stop); }},
+        {"planMap", [&](const StopRequested& stop) { planMap(fine, 201, 2, {}, stop); }},
+        {"analyseMap",
+         [&](const StopRequested& stop) { analyseMap(planMap(at40, 3, 2), 2, {}, stop); }},
+        {"refineByDiffraction",
+         [&](const StopRequested& stop) { refineByDiffraction(at40, start, 2, {}, stop); }},
+        {"refineByDiffraction from the map's peaks",
+         [&](const StopRequested& stop) { refineByDiffraction(at40, start, none, 1, {}, stop); }},
+    };
+    for (const auto& c : calls) {
+        const int before = ::biflect::testing::runningThreads();
+        ::biflect::testing::StopAfter stop(20);
+        EXPECT_THROW(c.run(stop.request()), Interrupted) << c.call;
+        EXPECT_TRUE(stop.said()) << c.call;
+        EXPECT_LT(stop.secondsSinceStop(), 0.5) << c.call;
+        EXPECT_EQ(before, ::biflect::testing::runningThreads()) << c.call;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "diffraction/diffraction.h"
 #include "diffraction/surfaces.h"
+#include "threads.h"
 #include "typical_design.h"
 
 namespace biflect::diffraction {
@@ -209,6 +210,42 @@ TEST(Analysis, ResultsDoNotDependOnTheThreadCount) {
             EXPECT_EQ(one.aperture[i].hPlane, many.aperture[i].hPlane);
         }
     }
+}
+
+// Under a process limit that lets fewer threads start than asked (or none), the analysis
+// is the one-thread analysis, bit for bit.
+TEST(Analysis, ThreadsThatCannotStartChangeNothing) {
+    const Problem p = typical(5);
+    const Analysis one = analyse(p, Sampling{}, 1);
+    const struct { int threads, starts; } cases[] = {{2, 0}, {4, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        const int before = testing::runningThreads();
+        testing::ThreadLimit limit(c.starts);
+        const Analysis limited = analyse(p, Sampling{}, c.threads);
+        EXPECT_EQ(one.directivityPo, limited.directivityPo) << c.threads << ", " << c.starts;
+        EXPECT_EQ(one.power.pastMain, limited.power.pastMain) << c.threads << ", " << c.starts;
+        ASSERT_EQ(one.aperture.size(), limited.aperture.size());
+        for (std::size_t i = 0; i < one.aperture.size(); ++i)
+            EXPECT_EQ(one.aperture[i].ePlane, limited.aperture[i].ePlane) << i;
+        EXPECT_EQ(before, testing::runningThreads());
+    }
+}
+
+// A stop request during the analysis of the typical design at 40 GHz (a second or more
+// of work) ends it within a fraction of a second with Interrupted, and so the summary
+// built on it; no thread is left behind.
+TEST(Analysis, AStopRequestEndsItPromptly) {
+    for (int threads : {1, 2}) {
+        const int before = testing::runningThreads();
+        testing::StopAfter stop(4);
+        EXPECT_THROW(analyse(typical(40), Sampling{}, threads, {}, stop.request()), Interrupted)
+            << threads;
+        EXPECT_LT(stop.secondsSinceStop(), 0.5) << threads;
+        EXPECT_EQ(before, testing::runningThreads());
+    }
+    testing::StopAfter stop(4);
+    EXPECT_THROW(summariseFrequency(typical(10), 40, 1, 2, {}, stop.request()), Interrupted);
+    EXPECT_LT(stop.secondsSinceStop(), 0.5);
 }
 
 // The estimate counts the sources the analysis makes. The near-field terms grow as the
