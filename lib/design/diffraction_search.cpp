@@ -207,32 +207,44 @@ diffraction::Cost DiffractionMap::cost() const {
 
 namespace {
 
-// The analysis of the median work among `costs`, nothing when there is none.
-std::optional<diffraction::Cost> medianCost(std::vector<diffraction::Cost> costs) {
-    if (costs.empty()) return std::nullopt;
-    const auto median = costs.begin() + std::ptrdiff_t(costs.size() / 2);
-    std::nth_element(costs.begin(), median, costs.end(),
-                     [](const diffraction::Cost& a, const diffraction::Cost& b) {
-                         return a.sourceEvaluations < b.sourceEvaluations;
-                     });
-    return *median;
-}
-
-diffraction::Cost refinementOf(const std::optional<diffraction::Cost>& median) {
+// Analyses a refinement makes, from the map's designs and their costs (nothing where a
+// design has no analysis): typicalRefinementAnalyses of the best eligible design's, or of
+// the median's.
+diffraction::Cost refinementOf(const Problem& problem, const std::vector<DesignPoint>& points,
+                               const std::vector<std::optional<diffraction::Cost>>& costs) {
+    std::vector<diffraction::Cost> analysed;
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!costs[i]) continue;
+        analysed.push_back(*costs[i]);
+        if (eligible(problem, points[i]) &&
+            (!best || score(problem, points[i]) > score(problem, points[*best])))
+            best = i;
+    }
     diffraction::Cost total;
-    if (!median) return total;
-    for (int i = 0; i < typicalRefinementAnalyses; ++i) total.add(*median);
-    total.bytes = median->bytes;
+    if (analysed.empty()) return total;
+    diffraction::Cost one;
+    if (best) {
+        one = *costs[*best];
+    } else {
+        const auto median = analysed.begin() + std::ptrdiff_t(analysed.size() / 2);
+        std::nth_element(analysed.begin(), median, analysed.end(),
+                         [](const diffraction::Cost& a, const diffraction::Cost& b) {
+                             return a.sourceEvaluations < b.sourceEvaluations;
+                         });
+        one = *median;
+    }
+    for (int i = 0; i < typicalRefinementAnalyses; ++i) total.add(one);
     return total;
 }
 
 }  // namespace
 
 diffraction::Cost refinementCost(const DiffractionMap& map) {
-    std::vector<diffraction::Cost> costs;
-    for (std::size_t i = 0; i < map.analyses.size(); ++i)
-        if (map.analyses[i]) costs.push_back(map.costs[i]);
-    return refinementOf(medianCost(costs));
+    std::vector<std::optional<diffraction::Cost>> costs(map.points.size());
+    for (std::size_t i = 0; i < map.points.size(); ++i)
+        if (map.analyses[i]) costs[i] = map.costs[i];
+    return refinementOf(map.problem, map.points, costs);
 }
 
 DiffractionMap planMap(const Problem& problem, int count, int threads, const Progress& progress,
@@ -312,30 +324,37 @@ ExplorationCost estimateExploration(const Problem& problem, int mapCount, int th
     cost.grid = double(pointCount(problem)) * design / threads + typicalRefinementDesigns * design;
     if (!problem.frequency || mapCount <= 0) return cost;
 
-    // the map from a sample of its designs, each standing for its share of the map
-    const Problem p = mapProblem(problem, mapCount);
+    // the map from a sample of its designs, each standing for its share of the map; a
+    // table of 1-degree steps decides their size and realizability as a finer one does,
+    // in a fraction of its time
+    Problem p = mapProblem(problem, mapCount);
+    const double planning = double(pointCount(p)) * design;
+    p.angleStep = std::max(p.angleStep, 1.0f);
     const std::vector<int> centres = spread(p.subCentre.count, mapSample);
     const std::vector<int> feeds = spread(p.feedPosition.count, mapSample);
     const double share = double(pointCount(p)) / double(centres.size() * feeds.size());
     Designer designer(p);
-    std::vector<diffraction::Cost> sampled;
+    std::vector<DesignPoint> points;
+    std::vector<std::optional<diffraction::Cost>> costs;
     double mapSeconds = 0, counting = 0;
     for (const int c : centres) {
         for (const int f : feeds) {
             const FirstOrderDesign d =
                 designer.designInFull(p.subCentre.at(c), p.feedPosition.at(f));
-            if (!analysable(p, pointOf(p, d))) continue;
+            points.push_back(pointOf(p, d));
+            costs.emplace_back();
+            if (!analysable(p, points.back())) continue;
             const diffraction::Cost one =
                 diffraction::estimateCost(diffractionProblem(p, d), diffraction::Sampling{});
-            sampled.push_back(one);
+            costs.back() = one;
             mapSeconds += share * one.seconds(1);
             counting += share * one.countingSeconds();
             cost.bytes = std::max(cost.bytes, one.bytes * threads);
         }
     }
-    cost.planning = (double(pointCount(p)) * design + counting) / threads;
+    cost.planning = (planning + counting) / threads;
     cost.map = mapSeconds / threads;
-    cost.refinement = refinementOf(medianCost(sampled)).seconds(threads);
+    cost.refinement = refinementOf(p, points, costs).seconds(threads);
     return cost;
 }
 

@@ -81,7 +81,9 @@ DiffractionMap planMap(const Problem& problem, int count, int threads,
 
 // The analyses a refinement by physical optics from its three starts typically makes
 // (417 to 436 on the typical reflector at 10 GHz), and their cost as analyses of the map's
-// median design; nothing when the map has no analysis.
+// best design by geometric optics (the search stays near it: the best designs have small
+// subreflectors, whose analyses take a third of the map's median), or of its median design
+// when none is eligible; nothing when the map has no analysis.
 inline constexpr int typicalRefinementAnalyses = 450;
 diffraction::Cost refinementCost(const DiffractionMap& map);
 
@@ -110,7 +112,7 @@ struct ExplorationCost {
 
 // The exploration of `problem` with a physical-optics map of `mapCount` values an axis when
 // it has a frequency and mapCount is above 0; the grid alone otherwise.
-inline constexpr int mapSample = 12;
+inline constexpr int mapSample = 21;
 ExplorationCost estimateExploration(const Problem& problem, int mapCount, int threads);
 
 }  // namespace biflect::design

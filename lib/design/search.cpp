@@ -20,7 +20,7 @@ constexpr std::size_t chunk = 32;
 // A first-order design: a part of fixed cost, and a part that grows with the rows of its
 // aperture-to-feed table (docs/performance.md).
 constexpr double secondsPerDesign = 10e-6;
-constexpr double secondsPerTableRow = 0.15e-6;
+constexpr double secondsPerTableRow = 0.155e-6;
 
 }  // namespace
 

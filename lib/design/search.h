@@ -106,9 +106,9 @@ std::vector<DesignPoint> designGrid(const Problem& problem, int threads,
 // table's rows tell), as measured on a current machine.
 double designSeconds(const Problem& problem);
 
-// The designs a refinement by refine() typically makes (1300 to 1450 on the typical
-// reflector).
-inline constexpr int typicalRefinementDesigns = 1500;
+// The designs a refinement by refine() typically makes (250 to 275 on the typical
+// reflector at angle steps from 10 to 0.017 degrees).
+inline constexpr int typicalRefinementDesigns = 300;
 
 // The point as a design of `d`'s positions; the subreflector in wavelengths when the
 // problem has a frequency.

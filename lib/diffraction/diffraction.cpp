@@ -16,6 +16,7 @@ namespace {
 // in double: the float biflect::pi is the single-precision model's
 constexpr double pi = piDouble;
 constexpr int apertureOrder = 6;
+constexpr int subOrder = 8;  // sampleSubreflector's Gauss nodes a panel
 constexpr int farOrder = 8;
 
 double directivityOf(Complex onAxisIntegral, double wavenumber, double feedPower) {
@@ -33,16 +34,29 @@ double lossDb(double lostPower, double feedPower) {
 namespace {
 
 // Panels of the aperture-radius rule over [r0, r1], and of the far-field rule over the
-// whole sphere: the same formulas for the analysis and for its estimate.
+// whole sphere: the same formulas for the analysis and for its estimate, in double so that
+// an estimate of any size is a number.
+double mainPanelCount(double r0, double r1, double wavelength, const Sampling& sampling) {
+    return std::max(1.0, std::ceil((r1 - r0) / wavelength * sampling.apertureNodesPerWavelength /
+                                   apertureOrder));
+}
+
+double farPanelCount(double wavenumber, double subRadius, const Sampling& sampling) {
+    return std::max(
+        2.0, std::ceil(pi * sampling.farNodesPerRadian * (wavenumber * subRadius + 10) / farOrder));
+}
+
 int mainPanels(double r0, double r1, double wavelength, const Sampling& sampling) {
-    return std::max(1, int(std::ceil((r1 - r0) / wavelength * sampling.apertureNodesPerWavelength /
-                                     apertureOrder)));
+    return int(mainPanelCount(r0, r1, wavelength, sampling));
 }
 
 int farPanels(double wavenumber, double subRadius, const Sampling& sampling) {
-    return std::max(2, int(std::ceil(pi * sampling.farNodesPerRadian *
-                                     (wavenumber * subRadius + 10) / farOrder)));
+    return int(farPanelCount(wavenumber, subRadius, sampling));
 }
+
+// Rings beyond this many are counted from the meridian rather than made: the estimate of
+// a map samples 441 designs, and must take well under a second.
+constexpr double mostRingsCounted = 1024;
 
 // The main reflector in two parts: inside the shadow (its power is caught, then blocked)
 // and the annulus that forms the aperture. Returns the points; `shadowCount` of them first.
@@ -218,19 +232,24 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
 
 namespace {
 
-// Rates of one core (docs/performance.md): a term of the near-field sum; a node of the
-// aperture integral at one far-field angle (J0, J1 and J2); one trace of the construction.
-constexpr double secondsPerTerm = 45e-9;
+// Rates of one core (docs/performance.md): a node of the aperture integral at one
+// far-field angle (J0, J1 and J2); one trace of the construction.
 constexpr double secondsPerApertureTerm = 130e-9;
 constexpr double secondsPerTrace = 120e-9;
 // estimateCost's table of arc length, in traces
 constexpr double arcTableTraces = 2 * 257;
 
-}  // namespace
-
-double Cost::seconds(int threads) const {
-    return sourceEvaluations * secondsPerTerm / std::max(1, threads);
+// A term of the near-field sum, whose sources every field point reads once: 38 ns while
+// they fit a core's own cache (512 KiB), 47 ns once they come from the shared cache (1 MiB
+// and more), between the two in proportion to the logarithm of their size.
+double secondsPerTerm(double sourceBytes) {
+    constexpr double inCache = 38e-9, beyond = 47e-9;
+    constexpr double from = 0.25 * (1 << 20), to = 1.0 * (1 << 20);
+    const double t = std::log(std::clamp(sourceBytes, from, to) / from) / std::log(to / from);
+    return inCache + t * (beyond - inCache);
 }
+
+}  // namespace
 
 double Cost::patternSeconds(double angles) const {
     return angles * aperturePoints * secondsPerApertureTerm;
@@ -246,6 +265,7 @@ void Cost::add(const Cost& other) {
     sourceEvaluations += other.sourceEvaluations;
     aperturePoints += other.aperturePoints;
     rings += other.rings;
+    oneCoreSeconds += other.oneCoreSeconds;
     bytes = std::max(bytes, other.bytes);
 }
 
@@ -253,29 +273,42 @@ Cost estimateCost(const Problem& problem, const Sampling& sampling) {
     const Construction c = constructionOf(problem.reflector, problem.design);
     const double k = 2 * pi / problem.wavelength;
     const double subRadius = subreflectorRadius(c);
-    const std::vector<SubRing> rings =
-        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
+    // the analysis's own rings where they are few enough to make quickly; beyond, their
+    // number and the mean of their radii along the meridian, which they sample evenly
+    const Meridian meridian = subreflectorMeridian(c);
+    double rings = subOrder * subreflectorPanels(meridian.length, problem.wavelength,
+                                                 sampling.subNodesPerWavelength);
     double sources = 0;
-    for (const SubRing& ring : rings)
-        sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
+    if (rings <= mostRingsCounted) {
+        const std::vector<SubRing> sampled =
+            sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
+        rings = double(sampled.size());
+        for (const SubRing& ring : sampled)
+            sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
+    } else {
+        // azimuthPoints rounds up to a multiple of 4: 2 more on average
+        const double meanRho = meridian.radiusIntegral / meridian.length;
+        sources = rings * ((sampling.azimuthFactor * k * meanRho + 16 + 2) / 2 + 1);
+    }
     const double rim = c.diameter / 2;
     const double annulusPoints =
-        apertureOrder * double(mainPanels(subRadius, rim, problem.wavelength, sampling));
+        apertureOrder * mainPanelCount(subRadius, rim, problem.wavelength, sampling);
     const double mainPoints =
-        apertureOrder * double(mainPanels(0, subRadius, problem.wavelength, sampling)) +
-        annulusPoints;
-    const double farNodes = farOrder * double(farPanels(k, subRadius, sampling));
+        apertureOrder * mainPanelCount(0, subRadius, problem.wavelength, sampling) + annulusPoints;
+    const double farNodes = farOrder * farPanelCount(k, subRadius, sampling);
     Cost cost;
     cost.sources = sources;
-    cost.rings = double(rings.size());
+    cost.rings = rings;
     cost.aperturePoints = annulusPoints;
     // each main point sums over the sources; each far node over the rings, a term there
     // (two Bessel functions and an exponential) costing about ten of the near field's
     constexpr double farTermWeight = 10;
-    cost.sourceEvaluations = mainPoints * sources + farTermWeight * farNodes * double(rings.size());
+    cost.sourceEvaluations = mainPoints * sources + farTermWeight * farNodes * rings;
+    cost.oneCoreSeconds =
+        cost.sourceEvaluations * secondsPerTerm(sources * ScatteredNearField::bytesPerSource);
     cost.bytes =
         sources * double(ScatteredNearField::bytesPerSource) +
-        double(rings.size()) * double(sizeof(RingCurrent) + sizeof(SubRing)) +
+        rings * double(sizeof(RingCurrent) + sizeof(SubRing)) +
         mainPoints * double(sizeof(MainPoint) + sizeof(PlaneFields) + sizeof(AperturePoint)) +
         farNodes * double(sizeof(FarField) + sizeof(QuadratureNode));
     return cost;
@@ -457,17 +490,21 @@ std::string durationText(double seconds) {
     if (seconds < 120) return printed("%.0f s", seconds);
     if (seconds < 5400) return printed("%.0f minutes", seconds / 60);
     const double hours = std::round(seconds / 360) / 10;
-    return printed("%g", hours) + (hours == 1 ? " hour" : " hours");
+    return printed(hours < 1e5 ? "%g" : "%.2g", hours) + (hours == 1 ? " hour" : " hours");
+}
+
+std::string memoryText(double bytes) {
+    const double gibibytes = bytes / (1 << 30);
+    return printed(gibibytes < 1000 ? "%.1f GiB" : "%.2g GiB", gibibytes);
 }
 
 std::string costRefusal(const RunCost& cost, int threads, const std::string& lift) {
     constexpr double gibibyte = 1 << 30;
     return "the analysis would take about " + durationText(cost.seconds) + " on " +
            std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " and " +
-           printed("%.1f GiB", cost.bytes / gibibyte) + " of memory (at " +
-           printed("%g GHz", cost.worstFrequency) + "), beyond the limits of " +
-           durationText(mostRunSeconds) + " and " + printed("%.0f GiB", mostRunBytes / gibibyte) +
-           " (" + lift + " lifts them)";
+           memoryText(cost.bytes) + " of memory (at " + printed("%g GHz", cost.worstFrequency) +
+           "), beyond the limits of " + durationText(mostRunSeconds) + " and " +
+           printed("%.0f GiB", mostRunBytes / gibibyte) + " (" + lift + " lifts them)";
 }
 
 FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,

@@ -7,6 +7,7 @@
 // Double precision throughout: a computation of its own beside the first-order design.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -109,9 +110,10 @@ struct Cost {
     double sourceEvaluations = 0;  // terms of the near- and far-field sums, in near-field terms
     double aperturePoints = 0;     // nodes of the aperture integral, which a pattern angle sums
     double rings = 0;              // nodes of the subreflector's meridian
-    // Seconds of the analysis on `threads` cores, at the rates measured on one core of a
-    // current machine (docs/performance.md).
-    double seconds(int threads) const;
+    // the sums on one core, at the rates measured on a current machine (docs/performance.md)
+    double oneCoreSeconds = 0;
+    // Seconds of the analysis on `threads` cores.
+    double seconds(int threads) const { return oneCoreSeconds / std::max(1, threads); }
     // Seconds of `angles` far-field angles of the analysis (patternAt), on one core.
     double patternSeconds(double angles) const;
     // Seconds estimateCost takes to count this: a map counts every design of it.
@@ -157,6 +159,9 @@ RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int
 
 // A time as the programs say it: "20 s", "12 minutes", "1.9 hours".
 std::string durationText(double seconds);
+
+// Memory as the programs say it: "1.8 GiB", "2.4e+03 GiB".
+std::string memoryText(double bytes);
 
 // The refusal of a run beyond the limits, ending "(LIFT lifts them)".
 std::string costRefusal(const RunCost& cost, int threads, const std::string& lift);

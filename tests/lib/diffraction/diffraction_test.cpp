@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -268,14 +269,56 @@ TEST(Cost, CountsTheAnalysisBeforeItIsMade) {
     EXPECT_LT(ten.seconds(1), 0.05);
 }
 
-TEST(RunCost, TimesAreSaidInSecondsMinutesOrHours) {
+// Beyond a thousand rings the estimate counts the sources from the meridian's length and
+// mean radius instead of making the rings: at 200 and 1000 GHz (1440 and 7100 rings)
+// within a part in a thousand of the sum over the analysis's own rings (at 100 GHz, 720
+// rings, the rings themselves), and at any frequency at once.
+TEST(Cost, CountsAnyMeridianQuickly) {
+    for (double frequency : {100.0, 200.0, 1000.0}) {
+        const Problem p = typical(frequency);
+        const Construction c = constructionOf(p.reflector, p.design);
+        const double k = 2 * piDouble / p.wavelength;
+        const Sampling sampling;
+        double sources = 0;
+        const std::vector<SubRing> rings =
+            sampleSubreflector(c, p.wavelength, sampling.subNodesPerWavelength);
+        for (const SubRing& ring : rings)
+            sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
+        const Cost cost = estimateCost(p, sampling);
+        EXPECT_EQ(double(rings.size()), cost.rings) << frequency;
+        EXPECT_NEAR(1, cost.sources / sources, 1e-3) << frequency;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const Cost huge = estimateCost(typical(1e9), Sampling{});
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+    EXPECT_TRUE(std::isfinite(huge.seconds(1)) && huge.seconds(1) > mostRunSeconds);
+    EXPECT_TRUE(std::isfinite(huge.bytes) && huge.bytes > mostRunBytes);
+}
+
+TEST(RunCost, TimesAndMemoryAsTheProgramsSayThem) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{20, "20 s"},         {119.4, "119 s"},           {120, "2 minutes"},
-                 {3599, "60 minutes"}, {5399, "90 minutes"},       {5400, "1.5 hours"},
-                 {7200, "2 hours"},    {3600 * 1.04, "62 minutes"}};
+    } cases[] = {{20, "20 s"},
+                 {119.4, "119 s"},
+                 {120, "2 minutes"},
+                 {3599, "60 minutes"},
+                 {5399, "90 minutes"},
+                 {5400, "1.5 hours"},
+                 {7200, "2 hours"},
+                 {3600 * 1.04, "62 minutes"},
+                 {3600 * 99999.0, "99999 hours"},
+                 {3600 * 1.75608e27, "1.8e+27 hours"}};
     for (const auto& c : cases) EXPECT_EQ(c.text, durationText(c.seconds)) << c.seconds;
+    // memory: a tenth of a GiB, and two digits once the number is long
+    const struct {
+        double bytes;
+        const char* text;
+    } sizes[] = {{0.1 * (1 << 30), "0.1 GiB"},
+                 {1.8 * (1 << 30), "1.8 GiB"},
+                 {999.94 * (1 << 30), "999.9 GiB"},
+                 {1.77e18 * (1 << 30), "1.8e+18 GiB"}};
+    for (const auto& c : sizes) EXPECT_EQ(c.text, memoryText(c.bytes)) << c.bytes;
 }
 
 TEST(RunCost, IsTheSumOfItsAnalysesAndAFrequencyTooSmallCostsNothing) {
