@@ -57,8 +57,9 @@ inline constexpr const char* help =
     "  --po-grid N                  with --frequency: values on each axis of the\n"
     "                               physical-optics map, 2 to 201 (default 21)\n"
     "  --out FOLDER                 where the files go (default explore)\n"
-    "  --threads N                  threads designing and analysing, 1 to 256 (default\n"
-    "                               one per core)\n"
+    "  --threads N                  threads designing and analysing, 1 to 256, at most\n"
+    "                               one per hardware thread (default one per hardware\n"
+    "                               thread)\n"
     "  -h, --help                   show this help and exit\n"
     "  --version                    show the version and exit\n"
     "\n"
@@ -66,8 +67,9 @@ inline constexpr const char* help =
     "biflect counts a sweep, stop included; a single number is a range of one value. A\n"
     "step too small to tell the values apart in single precision, or a range too far out\n"
     "for the maps to show its step (1 at 1e30), is refused. The grid may have up to\n"
-    "1000000 points. The cost of the physical-optics map and refinement is\n"
-    "estimated first: beyond an hour or 4 GiB the run is refused, beyond ten seconds the\n"
+    "1000000 points. The whole run (the grid, the physical-optics map and refinement,\n"
+    "the figures) is estimated first, on the threads that will run, from a sample of the\n"
+    "map's designs: beyond an hour or 4 GiB it is refused at once, beyond ten seconds the\n"
     "estimate is said on standard error.\n"
     "\n"
     "One feed model is given. A feed file that cannot be read or holds something else is\n"
@@ -106,7 +108,7 @@ struct Options {
     Problem problem;
     std::string feedPattern;  // the file of a tabulated feed, read before the run
     std::string out = "explore";
-    int threads = 0;  // 0: one per core
+    int threads = 0;  // 0: one per hardware thread
     int poGrid = 21;  // values on each axis of the physical-optics map, with a frequency
 };
 
