@@ -240,8 +240,8 @@ constexpr double secondsPerTrace = 120e-9;
 constexpr double arcTableTraces = 2 * 257;
 
 // A term of the near-field sum, whose sources every field point reads once: 38 ns while
-// they fit a core's own cache (512 KiB), 47 ns once they come from the shared cache (1 MiB
-// and more), between the two in proportion to the logarithm of their size.
+// they take a quarter of a MiB or less, 47 ns from 1 MiB on, where they no longer stay in
+// a core's own cache; between the two in proportion to the logarithm of their size.
 double secondsPerTerm(double sourceBytes) {
     constexpr double inCache = 38e-9, beyond = 47e-9;
     constexpr double from = 0.25 * (1 << 20), to = 1.0 * (1 << 20);
