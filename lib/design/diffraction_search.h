@@ -104,7 +104,6 @@ struct ExplorationCost {
     double refinement = 0;  // the refinement by physical optics, a typical count of analyses
     double bytes = 0;       // the largest analysis's memory on every thread at once
     double seconds() const { return grid + planning + map + refinement; }
-    double physicalOptics() const { return planning + map + refinement; }
     bool withinLimits() const {
         return seconds() <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes;
     }
