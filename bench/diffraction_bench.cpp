@@ -1,47 +1,84 @@
 // The typical design's diffraction analysis at 10 GHz (a subreflector 23.5 wavelengths
 // across) with its beam's features, on one thread and on two; the analysis alone at 10
-// and 40 GHz.
+// and 40 GHz; a frequency's summary with its pattern table, as biflect-diffraction makes
+// them. Each line says its estimate over the time measured (measured.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
+#include "measured.h"
 #include "pattern/directivity.h"
 
 namespace {
 
 using namespace biflect;
 
-void typicalAt10GHz(benchmark::State& state) {
+// The typical design, lengths in inches, at `frequency` GHz.
+diffraction::Problem typical(double frequency) {
     const GeneralizedReflector reflector = makeReflector(100, 60, 1);
     auto table = std::make_unique<FeedTable>();
     const design::FirstOrderDesign d =
         design::designFirstOrder({reflector, 10, 30, 60, -10, 1, std::nullopt}, *table);
-    const diffraction::Problem p{reflector, d.design, d.feedExponent, wavelengthInDouble(10, 1)};
+    return {reflector, d.design, d.feedExponent, wavelengthInDouble(frequency, 1)};
+}
+
+void typicalAt10GHz(benchmark::State& state) {
+    const diffraction::Problem p = typical(10);
+    const int threads = int(state.range(0));
+    const bench::Measured measured;
     for (auto _ : state) {
-        diffraction::Analysis a = diffraction::analyse(p, {}, int(state.range(0)));
+        diffraction::Analysis a = diffraction::analyse(p, {}, threads);
         diffraction::BeamFeatures f = diffraction::beamFeatures(a, diffraction::Cut::EPlane);
         benchmark::DoNotOptimize(f);
     }
+    const diffraction::Cost cost = diffraction::estimateCost(p, {});
+    measured.report(state,
+                    cost.seconds(threads) + cost.patternSeconds(diffraction::featureAngles / 3),
+                    threads);
 }
 BENCHMARK(typicalAt10GHz)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The analysis alone on one thread, at the frequency in GHz: the goals are 20 ms at 10 GHz
 // and 0.5 s at 40 GHz (93.9 wavelengths across the subreflector).
 void typicalAnalysis(benchmark::State& state) {
-    const GeneralizedReflector reflector = makeReflector(100, 60, 1);
-    auto table = std::make_unique<FeedTable>();
-    const design::FirstOrderDesign d =
-        design::designFirstOrder({reflector, 10, 30, 60, -10, 1, std::nullopt}, *table);
-    const diffraction::Problem p{reflector, d.design, d.feedExponent,
-                                 wavelengthInDouble(double(state.range(0)), 1)};
+    const diffraction::Problem p = typical(double(state.range(0)));
+    const bench::Measured measured;
     for (auto _ : state) {
         diffraction::Analysis a = diffraction::analyse(p, {}, 1);
         benchmark::DoNotOptimize(a.directivityPo);
     }
+    measured.report(state, diffraction::estimateCost(p, {}).seconds(1), 1);
 }
 BENCHMARK(typicalAnalysis)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frequency of biflect-diffraction's run without its files: the summary (analysis and
+// beams) and the pattern at the angles, on one thread; arguments the frequency in GHz and
+// the angles of the pattern (0 to 5 degrees by 0.01, 0 to 90 by 0.01).
+void typicalSummary(benchmark::State& state) {
+    const double frequency = double(state.range(0));
+    const int angles = int(state.range(1));
+    const diffraction::Problem p = typical(frequency);
+    const bench::Measured measured;
+    for (auto _ : state) {
+        const diffraction::FrequencySummary s = diffraction::summariseFrequency(p, frequency, 1, 1);
+        double sum = 0;
+        for (int i = 0; i < angles; ++i) sum += diffraction::patternAt(s.analysis, 0.01 * i).go;
+        benchmark::DoNotOptimize(sum);
+    }
+    const diffraction::RunCost cost =
+        diffraction::estimateRun(p, {frequency}, 1, 1, {double(angles), 0});
+    measured.report(state, cost.seconds, 1);
+}
+BENCHMARK(typicalSummary)
+    ->Args({5, 501})
+    ->Args({10, 501})
+    ->Args({10, 9001})
+    ->Args({40, 501})
+    ->Args({40, 9001})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

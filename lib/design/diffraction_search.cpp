@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "design/parallel.h"
+#include "numeric/parallel.h"
 #include "pattern/directivity.h"
 
 namespace biflect::design {
@@ -90,21 +90,23 @@ DiffractionPoint notAnalysed(const DesignPoint& point) {
 
 }  // namespace
 
-DiffractionPoint analyseDesign(const Problem& problem, const FirstOrderDesign& d, int threads) {
+DiffractionPoint analyseDesign(const Problem& problem, const FirstOrderDesign& d, int threads,
+                               const StopRequested& stop) {
     const DesignPoint point = pointOf(problem, d);
     if (!analysable(problem, point)) return notAnalysed(point);
     return fromAnalysis(point, diffraction::analyse(diffractionProblem(problem, d),
-                                                    diffraction::Sampling{}, threads));
+                                                    diffraction::Sampling{}, threads, {}, stop));
 }
 
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start, int threads,
-                                     const std::function<void(int analyses)>& progress) {
+                                     const std::function<void(int analyses)>& progress,
+                                     const StopRequested& stop) {
     int analyses = 0;
     DiffractionPoint best = notAnalysed(start);
     const Objective objective = [&](const FirstOrderDesign& d,
                                     const DesignPoint& point) -> std::optional<double> {
         if (!eligible(problem, point) || !analysable(problem, point)) return std::nullopt;
-        const DiffractionPoint analysed = analyseDesign(problem, d, threads);
+        const DiffractionPoint analysed = analyseDesign(problem, d, threads, stop);
         if (progress) progress(++analyses);
         if (!analysed.analysed) return std::nullopt;
         if (!best.analysed || analysed.directivityPo > best.directivityPo) best = analysed;
@@ -181,17 +183,19 @@ std::vector<DiffractionPoint> mapPeaks(const Problem& problem,
 
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
                                      const std::vector<DiffractionPoint>& map, int threads,
-                                     const std::function<void(int analyses)>& progress) {
+                                     const std::function<void(int analyses)>& progress,
+                                     const StopRequested& stop) {
     int done = 0, last = 0;
     auto counted = [&](int n) {
         last = n;
         if (progress) progress(done + n);
     };
-    DiffractionPoint best = refineByDiffraction(problem, start, threads, counted);
+    DiffractionPoint best = refineByDiffraction(problem, start, threads, counted, stop);
     for (const DiffractionPoint& peak : mapPeaks(problem, map)) {
         done += last;
         last = 0;
-        const DiffractionPoint other = refineByDiffraction(problem, peak.point, threads, counted);
+        const DiffractionPoint other =
+            refineByDiffraction(problem, peak.point, threads, counted, stop);
         if (other.analysed && (!best.analysed || other.directivityPo > best.directivityPo))
             best = other;
     }
@@ -207,36 +211,57 @@ Problem mapProblem(const Problem& problem, int count) {
 
 diffraction::Cost DiffractionMap::cost() const {
     diffraction::Cost total;
-    for (const std::optional<diffraction::Problem>& analysis : analyses) {
-        if (!analysis) continue;
-        const diffraction::Cost one = diffraction::estimateCost(*analysis, diffraction::Sampling{});
-        total.sources += one.sources;
-        total.sourceEvaluations += one.sourceEvaluations;
-        total.bytes = std::max(total.bytes, one.bytes);
+    for (std::size_t i = 0; i < analyses.size(); ++i) {
+        if (!analyses[i]) continue;
+        total.add(costs[i]);
     }
     return total;
 }
 
-diffraction::Cost refinementCost(const DiffractionMap& map) {
-    std::vector<diffraction::Cost> costs;
-    for (const std::optional<diffraction::Problem>& analysis : map.analyses) {
-        if (analysis)
-            costs.push_back(diffraction::estimateCost(*analysis, diffraction::Sampling{}));
+namespace {
+
+// Analyses a refinement makes, from the map's designs and their costs (nothing where a
+// design has no analysis): typicalRefinementAnalyses of the best eligible design's, or of
+// the median's.
+diffraction::Cost refinementOf(const Problem& problem, const std::vector<DesignPoint>& points,
+                               const std::vector<std::optional<diffraction::Cost>>& costs) {
+    std::vector<diffraction::Cost> analysed;
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!costs[i]) continue;
+        analysed.push_back(*costs[i]);
+        if (eligible(problem, points[i]) &&
+            (!best || score(problem, points[i]) > score(problem, points[*best])))
+            best = i;
     }
     diffraction::Cost total;
-    if (costs.empty()) return total;
-    const auto median = costs.begin() + std::ptrdiff_t(costs.size() / 2);
-    std::nth_element(costs.begin(), median, costs.end(),
-                     [](const diffraction::Cost& a, const diffraction::Cost& b) {
-                         return a.sourceEvaluations < b.sourceEvaluations;
-                     });
-    total.sources = median->sources;
-    total.bytes = median->bytes;
-    total.sourceEvaluations = typicalRefinementAnalyses * median->sourceEvaluations;
+    if (analysed.empty()) return total;
+    diffraction::Cost one;
+    if (best) {
+        one = *costs[*best];
+    } else {
+        const auto median = analysed.begin() + std::ptrdiff_t(analysed.size() / 2);
+        std::nth_element(analysed.begin(), median, analysed.end(),
+                         [](const diffraction::Cost& a, const diffraction::Cost& b) {
+                             return a.sourceEvaluations < b.sourceEvaluations;
+                         });
+        one = *median;
+    }
+    for (int i = 0; i < typicalRefinementAnalyses; ++i) total.add(one);
     return total;
 }
 
-DiffractionMap planMap(const Problem& problem, int count, int threads) {
+}  // namespace
+
+diffraction::Cost refinementCost(const DiffractionMap& map) {
+    std::vector<std::optional<diffraction::Cost>> costs(map.points.size());
+    for (std::size_t i = 0; i < map.points.size(); ++i)
+        if (map.analyses[i]) costs[i] = map.costs[i];
+    return refinementOf(map.problem, map.points, costs);
+}
+
+DiffractionMap planMap(const Problem& problem, int count, int threads, const Progress& progress,
+                       const StopRequested& stop) {
     DiffractionMap map;
     map.problem = mapProblem(problem, count);
     const Problem& p = map.problem;
@@ -244,23 +269,26 @@ DiffractionMap planMap(const Problem& problem, int count, int threads) {
     const std::size_t feeds = std::size_t(p.feedPosition.count);
     map.points.resize(total);
     map.analyses.resize(total);
-    forEachIndex(total, threads, 1,
-                 [&]() -> IndexWork {
-                     auto designer = std::make_shared<Designer>(p);
-                     return [&map, &p, designer, feeds](std::size_t i) {
-                         const FirstOrderDesign d = designer->designInFull(
-                             p.subCentre.at(int(i / feeds)), p.feedPosition.at(int(i % feeds)));
-                         map.points[i] = pointOf(p, d);
-                         if (analysable(p, map.points[i]))
-                             map.analyses[i] = diffractionProblem(p, d);
-                     };
-                 },
-                 {});
+    map.costs.resize(total);
+    forEachIndex(
+        total, threads, 1,
+        [&]() -> IndexWork {
+            auto designer = std::make_shared<Designer>(p);
+            return [&map, &p, designer, feeds](std::size_t i) {
+                const FirstOrderDesign d = designer->designInFull(
+                    p.subCentre.at(int(i / feeds)), p.feedPosition.at(int(i % feeds)));
+                map.points[i] = pointOf(p, d);
+                if (!analysable(p, map.points[i])) return;
+                map.analyses[i] = diffractionProblem(p, d);
+                map.costs[i] = diffraction::estimateCost(*map.analyses[i], diffraction::Sampling{});
+            };
+        },
+        progress, stop);
     return map;
 }
 
 std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
-                                         const Progress& progress) {
+                                         const Progress& progress, const StopRequested& stop) {
     const std::size_t total = map.points.size();
     std::vector<DiffractionPoint> result(total);
     // the largest analyses first, so that no thread is left with one at the end
@@ -268,9 +296,7 @@ std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
     std::vector<double> work(total, 0);
     for (std::size_t i = 0; i < total; ++i) {
         order.push_back(i);
-        if (map.analyses[i])
-            work[i] = diffraction::estimateCost(*map.analyses[i], diffraction::Sampling{})
-                          .sourceEvaluations;
+        if (map.analyses[i]) work[i] = map.costs[i].sourceEvaluations;
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return work[a] > work[b]; });
@@ -279,15 +305,70 @@ std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
         [&]() -> IndexWork {
             return [&](std::size_t k) {
                 const std::size_t i = order[k];
-                result[i] = map.analyses[i]
-                                ? fromAnalysis(map.points[i],
-                                               diffraction::analyse(*map.analyses[i],
-                                                                    diffraction::Sampling{}, 1))
-                                : notAnalysed(map.points[i]);
+                result[i] =
+                    map.analyses[i]
+                        ? fromAnalysis(map.points[i],
+                                       diffraction::analyse(*map.analyses[i],
+                                                            diffraction::Sampling{}, 1, {}, stop))
+                        : notAnalysed(map.points[i]);
             };
         },
-        progress);
+        progress, stop);
     return result;
+}
+
+namespace {
+
+// `sample` indices spread evenly over [0, count), both ends included.
+std::vector<int> spread(int count, int sample) {
+    std::vector<int> indices;
+    const int n = std::min(count, sample);
+    for (int i = 0; i < n; ++i)
+        indices.push_back(n == 1 ? 0 : int(std::lround(double(i) * (count - 1) / (n - 1))));
+    return indices;
+}
+
+}  // namespace
+
+ExplorationCost estimateExploration(const Problem& problem, int mapCount, int threads) {
+    threads = std::max(1, threads);
+    ExplorationCost cost;
+    const double design = designSeconds(problem);
+    cost.grid = double(pointCount(problem)) * design / threads + typicalRefinementDesigns * design;
+    if (!problem.frequency || mapCount <= 0) return cost;
+
+    // the map from a sample of its designs, each standing for its share of the map; a
+    // table of 1-degree steps decides their size and realizability as a finer one does,
+    // in a fraction of its time
+    Problem p = mapProblem(problem, mapCount);
+    const double planning = double(pointCount(p)) * design;
+    p.angleStep = std::max(p.angleStep, 1.0f);
+    const std::vector<int> centres = spread(p.subCentre.count, mapSample);
+    const std::vector<int> feeds = spread(p.feedPosition.count, mapSample);
+    const double share = double(pointCount(p)) / double(centres.size() * feeds.size());
+    Designer designer(p);
+    std::vector<DesignPoint> points;
+    std::vector<std::optional<diffraction::Cost>> costs;
+    double mapSeconds = 0, counting = 0;
+    for (const int c : centres) {
+        for (const int f : feeds) {
+            const FirstOrderDesign d =
+                designer.designInFull(p.subCentre.at(c), p.feedPosition.at(f));
+            points.push_back(pointOf(p, d));
+            costs.emplace_back();
+            if (!analysable(p, points.back())) continue;
+            const diffraction::Cost one =
+                diffraction::estimateCost(diffractionProblem(p, d), diffraction::Sampling{});
+            costs.back() = one;
+            mapSeconds += share * one.seconds(1);
+            counting += share * one.countingSeconds();
+            cost.bytes = std::max(cost.bytes, one.bytes * threads);
+        }
+    }
+    cost.planning = (planning + counting) / threads;
+    cost.map = mapSeconds / threads;
+    cost.refinement = refinementOf(p, points, costs).seconds(threads);
+    return cost;
 }
 
 }  // namespace biflect::design

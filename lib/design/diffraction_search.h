@@ -37,14 +37,18 @@ bool analysable(const Problem& problem, const DesignPoint& point);
 // centre: an offset outside fits no design (phaseCentreRefusal with `grid`).
 PhaseCentreRange phaseCentreRange(const Problem& problem);
 
-// The design analysed with lib/diffraction's default Sampling on `threads` threads.
-DiffractionPoint analyseDesign(const Problem& problem, const FirstOrderDesign& d, int threads);
+// The design analysed with lib/diffraction's default Sampling on `threads` threads; `stop`
+// as for diffraction::analyse.
+DiffractionPoint analyseDesign(const Problem& problem, const FirstOrderDesign& d, int threads,
+                               const StopRequested& stop = {});
 
 // The search of refine() for the highest physical-optics directivity among eligible
 // designs, from `start` (which it never does worse than); an analysis per step on
-// `threads` threads. `progress`, when given, gets the number of analyses made.
+// `threads` threads. `progress`, when given, gets the number of analyses made; `stop` is
+// asked within each analysis (Interrupted).
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start, int threads,
-                                     const std::function<void(int analyses)>& progress = {});
+                                     const std::function<void(int analyses)>& progress = {},
+                                     const StopRequested& stop = {});
 
 // The eligible analysed point of highest physical-optics directivity (the first of
 // equals), if any.
@@ -57,7 +61,8 @@ std::optional<DiffractionPoint> bestByDiffraction(const Problem& problem,
 // never worse than `start` or the map's best. `progress` counts the analyses of all.
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
                                      const std::vector<DiffractionPoint>& map, int threads,
-                                     const std::function<void(int analyses)>& progress = {});
+                                     const std::function<void(int analyses)>& progress = {},
+                                     const StopRequested& stop = {});
 
 // The physical-optics map: `count` values on each axis of more than one value, spanning
 // the same range (a held axis keeps its value), low to high.
@@ -65,24 +70,54 @@ inline constexpr int fewestMapValues = 2, mostMapValues = 201;
 Problem mapProblem(const Problem& problem, int count);
 
 // Every design of the map's grid (grid order as designGrid's) with the analysis each
-// needs, or none; their cost is known before any is made.
+// needs, or none, and its cost; their cost is known before any is made.
 struct DiffractionMap {
     Problem problem;  // the map's axes
     std::vector<DesignPoint> points;
     std::vector<std::optional<diffraction::Problem>> analyses;
-    diffraction::Cost cost() const;  // of all analyses, one thread each
+    std::vector<diffraction::Cost> costs;  // of each analysis, nothing where there is none
+    diffraction::Cost cost() const;        // of all analyses, one thread each
 };
 
-DiffractionMap planMap(const Problem& problem, int count, int threads);
+// The map's designs on `threads` threads; progress (designs made) and stop as for
+// designGrid. It takes a while on a fine map at a high frequency: estimateExploration says
+// how long before it is made.
+DiffractionMap planMap(const Problem& problem, int count, int threads,
+                       const Progress& progress = {}, const StopRequested& stop = {});
 
 // The analyses a refinement by physical optics from its three starts typically makes
 // (417 to 436 on the typical reflector at 10 GHz), and their cost as analyses of the map's
-// median design; nothing when the map has no analysis.
+// best design by geometric optics (the search stays near it: the best designs have small
+// subreflectors, whose analyses take a third of the map's median), or of its median design
+// when none is eligible; nothing when the map has no analysis.
 inline constexpr int typicalRefinementAnalyses = 450;
 diffraction::Cost refinementCost(const DiffractionMap& map);
 
-// The map's analyses, one design per thread; progress from the calling thread.
+// The map's analyses, one design per thread; progress from the calling thread; `stop`
+// asked between designs and within each analysis (Interrupted).
 std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
-                                         const Progress& progress = {});
+                                         const Progress& progress = {},
+                                         const StopRequested& stop = {});
+
+// What a whole exploration will take on `threads` threads (the count that will run, see
+// threadsToRun), in seconds of each part, and the memory of its analyses. Counted from a
+// sample of at most mapSample x mapSample of the map's designs, never the whole map, so
+// that it takes well under a second whatever the grids: a refusal is quick.
+struct ExplorationCost {
+    double grid = 0;        // the grid's first-order designs and their refinement
+    double planning = 0;    // the map's first-order designs and their analyses' costs
+    double map = 0;         // the map's analyses, one design a thread
+    double refinement = 0;  // the refinement by physical optics, a typical count of analyses
+    double bytes = 0;       // the largest analysis's memory on every thread at once
+    double seconds() const { return grid + planning + map + refinement; }
+    bool withinLimits() const {
+        return seconds() <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes;
+    }
+};
+
+// The exploration of `problem` with a physical-optics map of `mapCount` values an axis when
+// it has a frequency and mapCount is above 0; the grid alone otherwise.
+inline constexpr int mapSample = 21;
+ExplorationCost estimateExploration(const Problem& problem, int mapCount, int threads);
 
 }  // namespace biflect::design

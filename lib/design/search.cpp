@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "design/parallel.h"
+#include "numeric/parallel.h"
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
 
@@ -16,6 +16,11 @@ namespace {
 // Points handed to a worker at a time: few enough trips to the shared counter, small
 // enough that both cores finish together.
 constexpr std::size_t chunk = 32;
+
+// A first-order design: a part of fixed cost, and a part that grows with the rows of its
+// aperture-to-feed table (docs/performance.md).
+constexpr double secondsPerDesign = 10e-6;
+constexpr double secondsPerTableRow = 0.155e-6;
 
 }  // namespace
 
@@ -80,7 +85,8 @@ std::size_t pointCount(const Problem& problem) {
     return std::size_t(problem.subCentre.count) * std::size_t(problem.feedPosition.count);
 }
 
-std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const Progress& progress) {
+std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const Progress& progress,
+                                    const StopRequested& stop) {
     const std::size_t total = pointCount(problem);
     const std::size_t feeds = std::size_t(problem.feedPosition.count);
     std::vector<DesignPoint> grid(total);
@@ -95,8 +101,14 @@ std::vector<DesignPoint> designGrid(const Problem& problem, int threads, const P
                                            problem.feedPosition.at(int(p % feeds)));
             };
         },
-        progress);
+        progress, stop);
     return grid;
+}
+
+double designSeconds(const Problem& problem) {
+    const RowCount rows = feedTableRows(problem.rimAngle, problem.angleStep);
+    const double tableRows = rows.representable ? std::max(0, rows.rows) : tableCapacity;
+    return secondsPerDesign + secondsPerTableRow * tableRows;
 }
 
 bool eligible(const Problem& problem, const DesignPoint& point) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "design/first_order.h"
-#include "design/parallel.h"
 #include "diffraction/diffraction.h"
+#include "numeric/parallel.h"
 #include "numeric/rows.h"
 
 namespace biflect::design {
@@ -97,9 +97,18 @@ bool angleStepFits(const Problem& problem);
 std::size_t pointCount(const Problem& problem);
 
 // Point p of the grid: sub-centre index p / feed count, feed index p % feed count.
-// Reports progress (points done) from the calling thread while the workers run.
+// Reports progress (points done) from the calling thread while the workers run; `stop` as
+// forEachIndex asks it (Interrupted).
 std::vector<DesignPoint> designGrid(const Problem& problem, int threads,
-                                    const Progress& progress = {});
+                                    const Progress& progress = {}, const StopRequested& stop = {});
+
+// Seconds one first-order design of the problem takes on one core (its aperture-to-feed
+// table's rows tell), as measured on a current machine.
+double designSeconds(const Problem& problem);
+
+// The designs a refinement by refine() typically makes (250 to 275 on the typical
+// reflector at angle steps from 10 to 0.017 degrees).
+inline constexpr int typicalRefinementDesigns = 300;
 
 // The point as a design of `d`'s positions; the subreflector in wavelengths when the
 // problem has a frequency.

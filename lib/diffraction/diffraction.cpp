@@ -1,15 +1,14 @@
 #include "diffraction/diffraction.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <thread>
 #include <utility>
 
 #include "diffraction/quadrature.h"
 #include "numeric/decimal.h"
+#include "numeric/parallel.h"
 #include "pattern/directivity.h"
 #include "pattern/far_field.h"
 
@@ -19,27 +18,8 @@ namespace {
 // in double: the float biflect::pi is the single-precision model's
 constexpr double pi = piDouble;
 constexpr int apertureOrder = 6;
+constexpr int subOrder = 8;  // sampleSubreflector's Gauss nodes a panel
 constexpr int farOrder = 8;
-
-// Runs body(i) for i in [0, count) on `threads` threads, thread t taking i = t, t + T, ...;
-// thread 0 is the caller's, which reports progress.
-void parallelFor(std::size_t count, int threads, const std::function<void(std::size_t)>& body,
-                 const std::function<void(std::size_t)>& done) {
-    threads = std::max(1, std::min<int>(threads, int(std::max<std::size_t>(count, 1))));
-    std::atomic<std::size_t> finished{0};
-    auto work = [&](int t) {
-        for (std::size_t i = std::size_t(t); i < count; i += std::size_t(threads)) {
-            body(i);
-            ++finished;
-            if (t == 0 && done) done(finished.load());
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (std::thread& thread : pool) thread.join();
-    if (done) done(finished.load());
-}
 
 double directivityOf(Complex onAxisIntegral, double wavenumber, double feedPower) {
     // D = 4 pi |r E|^2 / (2 eta P) with r E = (j k / 2 pi) * integral of E over the disc
@@ -56,16 +36,29 @@ double lossDb(double lostPower, double feedPower) {
 namespace {
 
 // Panels of the aperture-radius rule over [r0, r1], and of the far-field rule over the
-// whole sphere: the same formulas for the analysis and for its estimate.
+// whole sphere: the same formulas for the analysis and for its estimate, in double so that
+// an estimate of any size is a number.
+double mainPanelCount(double r0, double r1, double wavelength, const Sampling& sampling) {
+    return std::max(1.0, std::ceil((r1 - r0) / wavelength * sampling.apertureNodesPerWavelength /
+                                   apertureOrder));
+}
+
+double farPanelCount(double wavenumber, double subRadius, const Sampling& sampling) {
+    return std::max(
+        2.0, std::ceil(pi * sampling.farNodesPerRadian * (wavenumber * subRadius + 10) / farOrder));
+}
+
 int mainPanels(double r0, double r1, double wavelength, const Sampling& sampling) {
-    return std::max(1, int(std::ceil((r1 - r0) / wavelength * sampling.apertureNodesPerWavelength /
-                                     apertureOrder)));
+    return int(mainPanelCount(r0, r1, wavelength, sampling));
 }
 
 int farPanels(double wavenumber, double subRadius, const Sampling& sampling) {
-    return std::max(2, int(std::ceil(pi * sampling.farNodesPerRadian *
-                                     (wavenumber * subRadius + 10) / farOrder)));
+    return int(farPanelCount(wavenumber, subRadius, sampling));
 }
+
+// Rings beyond this many are counted from the meridian rather than made: the estimate of
+// a map samples 441 designs, and must take well under a second.
+constexpr double mostRingsCounted = 1024;
 
 // The main reflector in two parts: inside the shadow (its power is caught, then blocked)
 // and the annulus that forms the aperture. Returns the points; `shadowCount` of them first.
@@ -87,24 +80,27 @@ std::vector<MainPoint> sampleMain(const Construction& c, double wavelength, doub
 void scatteredFields(const std::vector<RingCurrent>& currents, const ScatteredNearField& nearField,
                      double k, const std::vector<MainPoint>& main,
                      const std::vector<QuadratureNode>& farNodes, int threads,
-                     const std::function<void(double)>& progress, std::vector<PlaneFields>& onMain,
-                     std::vector<FarField>& far) {
+                     const std::function<void(double)>& progress, const StopRequested& stop,
+                     std::vector<PlaneFields>& onMain, std::vector<FarField>& far) {
     onMain.assign(main.size(), PlaneFields{});
     far.assign(farNodes.size(), FarField{});
     // a far-field angle costs about as much as a near-field point: one task each
     const std::size_t total = main.size() + farNodes.size();
-    auto report = [&](std::size_t done) {
-        if (progress) progress(double(done) / double(total));
-    };
-    parallelFor(
-        total, threads,
-        [&](std::size_t i) {
-            if (i < main.size())
-                onMain[i] = nearField.at(main[i].radius, main[i].z);
-            else
-                far[i - main.size()] = scatteredFarField(currents, k, farNodes[i - main.size()].x);
+    Progress report;
+    if (progress)
+        report = [&](std::size_t done, std::size_t) { progress(double(done) / double(total)); };
+    forEachIndex(
+        total, threads, 1,
+        [&]() -> IndexWork {
+            return [&](std::size_t i) {
+                if (i < main.size())
+                    onMain[i] = nearField.at(main[i].radius, main[i].z);
+                else
+                    far[i - main.size()] =
+                        scatteredFarField(currents, k, farNodes[i - main.size()].x);
+            };
         },
-        report);
+        report, stop);
 }
 
 // Power through the main reflector's surface, from the fields on it.
@@ -187,7 +183,8 @@ void apertureField(const Construction& c, double k, double feedExponent, const F
 }  // namespace
 
 Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
-                 const std::function<void(double)>& progress) {
+                 const std::function<void(double)>& progress, const StopRequested& stop) {
+    if (stop && stop()) throw Interrupted();
     Analysis out;
     const Construction c = constructionOf(problem.reflector, problem.design);
     out.wavelength = problem.wavelength;
@@ -211,7 +208,7 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
         compositeRule(0, pi, farPanels(k, out.subRadius, sampling), farOrder);
     std::vector<PlaneFields> onMain;
     std::vector<FarField> far;
-    scatteredFields(currents, nearField, k, main, farNodes, threads, progress, onMain, far);
+    scatteredFields(currents, nearField, k, main, farNodes, threads, progress, stop, onMain, far);
 
     out.power.feed = model ? feedPower(*model) : feedPower(problem.feedExponent);
     // the edge as the phase centre sees it
@@ -235,37 +232,85 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     return out;
 }
 
-double Cost::seconds(int threads) const {
-    // a term of the near-field sum takes about 12 ns on one idle core with AVX2 and 20 ns
-    // without (the typical design at 40 GHz: 10 million terms in 0.1 to 0.2 s); the
-    // estimate allows for a loaded machine
-    constexpr double secondsPerTerm = 5e-8;
-    return sourceEvaluations * secondsPerTerm / std::max(1, threads);
+namespace {
+
+// Rates of one core (docs/performance.md): a node of the aperture integral at one
+// far-field angle (J0, J1 and J2); one trace of the construction.
+constexpr double secondsPerApertureTerm = 130e-9;
+constexpr double secondsPerTrace = 120e-9;
+// estimateCost's table of arc length, in traces
+constexpr double arcTableTraces = 2 * 257;
+
+// A term of the near-field sum, whose sources every field point reads once: 38 ns while
+// they take a quarter of a MiB or less, 47 ns from 1 MiB on, where they no longer stay in
+// a core's own cache; between the two in proportion to the logarithm of their size.
+double secondsPerTerm(double sourceBytes) {
+    constexpr double inCache = 38e-9, beyond = 47e-9;
+    constexpr double from = 0.25 * (1 << 20), to = 1.0 * (1 << 20);
+    const double t = std::log(std::clamp(sourceBytes, from, to) / from) / std::log(to / from);
+    return inCache + t * (beyond - inCache);
+}
+
+}  // namespace
+
+double Cost::patternSeconds(double angles) const {
+    return angles * aperturePoints * secondsPerApertureTerm;
+}
+
+double Cost::countingSeconds() const {
+    // the table, then a trace and the two of its slope at every ring
+    return (arcTableTraces + 3 * rings) * secondsPerTrace;
+}
+
+void Cost::add(const Cost& other) {
+    sources += other.sources;
+    sourceEvaluations += other.sourceEvaluations;
+    aperturePoints += other.aperturePoints;
+    rings += other.rings;
+    oneCoreSeconds += other.oneCoreSeconds;
+    bytes = std::max(bytes, other.bytes);
 }
 
 Cost estimateCost(const Problem& problem, const Sampling& sampling) {
     const Construction c = constructionOf(problem.reflector, problem.design);
     const double k = 2 * pi / problem.wavelength;
     const double subRadius = subreflectorRadius(c);
-    const std::vector<SubRing> rings =
-        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
+    // the analysis's own rings where they are few enough to make quickly; beyond, their
+    // number and the mean of their radii along the meridian, which they sample evenly
+    const Meridian meridian = subreflectorMeridian(c);
+    double rings = subOrder * subreflectorPanels(meridian.length, problem.wavelength,
+                                                 sampling.subNodesPerWavelength);
     double sources = 0;
-    for (const SubRing& ring : rings)
-        sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
+    if (rings <= mostRingsCounted) {
+        const std::vector<SubRing> sampled =
+            sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
+        rings = double(sampled.size());
+        for (const SubRing& ring : sampled)
+            sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
+    } else {
+        // azimuthPoints rounds up to a multiple of 4: 2 more on average
+        const double meanRho = meridian.radiusIntegral / meridian.length;
+        sources = rings * ((sampling.azimuthFactor * k * meanRho + 16 + 2) / 2 + 1);
+    }
     const double rim = c.diameter / 2;
+    const double annulusPoints =
+        apertureOrder * mainPanelCount(subRadius, rim, problem.wavelength, sampling);
     const double mainPoints =
-        apertureOrder * double(mainPanels(0, subRadius, problem.wavelength, sampling) +
-                               mainPanels(subRadius, rim, problem.wavelength, sampling));
-    const double farNodes = farOrder * double(farPanels(k, subRadius, sampling));
+        apertureOrder * mainPanelCount(0, subRadius, problem.wavelength, sampling) + annulusPoints;
+    const double farNodes = farOrder * farPanelCount(k, subRadius, sampling);
     Cost cost;
     cost.sources = sources;
+    cost.rings = rings;
+    cost.aperturePoints = annulusPoints;
     // each main point sums over the sources; each far node over the rings, a term there
     // (two Bessel functions and an exponential) costing about ten of the near field's
     constexpr double farTermWeight = 10;
-    cost.sourceEvaluations = mainPoints * sources + farTermWeight * farNodes * double(rings.size());
+    cost.sourceEvaluations = mainPoints * sources + farTermWeight * farNodes * rings;
+    cost.oneCoreSeconds =
+        cost.sourceEvaluations * secondsPerTerm(sources * ScatteredNearField::bytesPerSource);
     cost.bytes =
         sources * double(ScatteredNearField::bytesPerSource) +
-        double(rings.size()) * double(sizeof(RingCurrent) + sizeof(SubRing)) +
+        rings * double(sizeof(RingCurrent) + sizeof(SubRing)) +
         mainPoints * double(sizeof(MainPoint) + sizeof(PlaneFields) + sizeof(AperturePoint)) +
         farNodes * double(sizeof(FarField) + sizeof(QuadratureNode));
     return cost;
@@ -437,14 +482,15 @@ std::string balanceText(double percent) {
 
 }  // namespace
 
-RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit,
-                    int threads) {
+RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit, int threads,
+                    const PatternWork& patterns) {
     RunCost run;
     for (double frequency : frequencies) {
         problem.wavelength = wavelengthInDouble(frequency, unit);
         if (tooSmallForTheMethod(wavelengthsAcross(problem))) continue;
         const Cost cost = estimateCost(problem, Sampling{});
-        run.seconds += cost.seconds(threads);
+        const double angles = featureAngles + (patterns.at(frequency) ? patterns.angles : 0);
+        run.seconds += cost.seconds(threads) + cost.patternSeconds(angles);
         if (cost.bytes > run.bytes) run.bytes = cost.bytes, run.worstFrequency = frequency;
     }
     return run;
@@ -454,21 +500,26 @@ std::string durationText(double seconds) {
     if (seconds < 120) return printed("%.0f s", seconds);
     if (seconds < 5400) return printed("%.0f minutes", seconds / 60);
     const double hours = std::round(seconds / 360) / 10;
-    return printed("%g", hours) + (hours == 1 ? " hour" : " hours");
+    return printed(hours < 1e5 ? "%g" : "%.2g", hours) + (hours == 1 ? " hour" : " hours");
+}
+
+std::string memoryText(double bytes) {
+    const double gibibytes = bytes / (1 << 30);
+    return printed(gibibytes < 1000 ? "%.1f GiB" : "%.2g GiB", gibibytes);
 }
 
 std::string costRefusal(const RunCost& cost, int threads, const std::string& lift) {
     constexpr double gibibyte = 1 << 30;
     return "the analysis would take about " + durationText(cost.seconds) + " on " +
            std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " and " +
-           printed("%.1f GiB", cost.bytes / gibibyte) + " of memory (at " +
-           printed("%g GHz", cost.worstFrequency) + "), beyond the limits of " +
-           durationText(mostRunSeconds) + " and " + printed("%.0f GiB", mostRunBytes / gibibyte) +
-           " (" + lift + " lifts them)";
+           memoryText(cost.bytes) + " of memory (at " + printed("%g GHz", cost.worstFrequency) +
+           "), beyond the limits of " + durationText(mostRunSeconds) + " and " +
+           printed("%.0f GiB", mostRunBytes / gibibyte) + " (" + lift + " lifts them)";
 }
 
 FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,
-                                    const std::function<void(double)>& progress) {
+                                    const std::function<void(double)>& progress,
+                                    const StopRequested& stop) {
     FrequencySummary s;
     s.frequency = frequency;
     problem.wavelength = wavelengthInDouble(frequency, unit);
@@ -478,7 +529,7 @@ FrequencySummary summariseFrequency(Problem problem, double frequency, int unit,
                    " wavelengths across: outside the method's range";
         return s;
     }
-    s.analysis = analyse(problem, Sampling{}, threads, progress);
+    s.analysis = analyse(problem, Sampling{}, threads, progress, stop);
     s.analysed = true;
     s.go = beamFeatures(s.analysis, Cut::Go);
     s.ePlane = beamFeatures(s.analysis, Cut::EPlane);

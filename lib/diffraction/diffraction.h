@@ -7,6 +7,7 @@
 // Double precision throughout: a computation of its own beside the first-order design.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "diffraction/physical_optics.h"
 #include "geometry/placement.h"
+#include "numeric/parallel.h"
 
 namespace biflect::diffraction {
 
@@ -94,18 +96,30 @@ struct Analysis {
     double diffractionLoss() const { return directivityPo - directivityGo; }
 };
 
-// The analysis on `threads` threads (at least 1); the results do not depend on the
-// count. `progress`, when given, is called on the calling thread with the fraction done.
+// The analysis on `threads` threads (at least 1; fewer when the system starts fewer); the
+// results do not depend on the count. `progress`, when given, is called on the calling
+// thread with the fraction done. `stop` is asked between the field points, as
+// forEachIndex asks it: true throws Interrupted, every thread joined.
 Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
-                 const std::function<void(double)>& progress = {});
+                 const std::function<void(double)>& progress = {}, const StopRequested& stop = {});
 
 // What an analysis will take, counted from the same sampling before any of it is made.
 struct Cost {
     double sources = 0;            // current elements of the near-field sum
     double bytes = 0;              // memory of the sources, fields and aperture
     double sourceEvaluations = 0;  // terms of the near- and far-field sums, in near-field terms
-    // Seconds on `threads` cores, at a rate measured on one core of a current machine.
-    double seconds(int threads) const;
+    double aperturePoints = 0;     // nodes of the aperture integral, which a pattern angle sums
+    double rings = 0;              // nodes of the subreflector's meridian
+    // the sums on one core, at the rates measured on a current machine (docs/performance.md)
+    double oneCoreSeconds = 0;
+    // Seconds of the analysis on `threads` cores.
+    double seconds(int threads) const { return oneCoreSeconds / std::max(1, threads); }
+    // Seconds of `angles` far-field angles of the analysis (patternAt), on one core.
+    double patternSeconds(double angles) const;
+    // Seconds estimateCost takes to count this: a map counts every design of it.
+    double countingSeconds() const;
+    // Adds the work of `other`; the memory is the larger of the two.
+    void add(const Cost& other);
 };
 
 Cost estimateCost(const Problem& problem, const Sampling& sampling);
@@ -118,19 +132,36 @@ inline constexpr double mostRunBytes = 4.0 * (1 << 30);
 inline constexpr int mostFrequencies = 100;
 inline constexpr int mostAngles = 20001;
 
-// The analyses of `problem` at each frequency (GHz, lengths in the unit of code `unit`) on
-// `threads` threads, with the default sampling: their seconds in all and the memory of the
-// largest, at `worstFrequency`. A frequency too small for the method costs nothing.
+// The far-field angles a frequency's summary evaluates for its beams' features
+// (beamFeatures of three cuts and peakCrossPolar): 440 to 460 on the typical design.
+inline constexpr double featureAngles = 450;
+
+// The pattern a run tabulates beside the summaries: `angles` far-field angles at every
+// frequency, or at `only` alone (GHz) when it is above 0.
+struct PatternWork {
+    double angles = 0;
+    double only = 0;
+    bool at(double frequency) const { return only <= 0 || float(frequency) == float(only); }
+};
+
+// The summaries (summariseFrequency) of `problem` at each frequency (GHz, lengths in the
+// unit of code `unit`) on `threads` threads, with the default sampling, and `patterns`:
+// their seconds in all and the memory of the largest analysis, at `worstFrequency`. A
+// frequency too small for the method costs nothing.
 struct RunCost {
     double seconds = 0;
     double bytes = 0;
     double worstFrequency = 0;
     bool withinLimits() const { return seconds <= mostRunSeconds && bytes <= mostRunBytes; }
 };
-RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit, int threads);
+RunCost estimateRun(Problem problem, const std::vector<double>& frequencies, int unit, int threads,
+                    const PatternWork& patterns = {});
 
 // A time as the programs say it: "20 s", "12 minutes", "1.9 hours".
 std::string durationText(double seconds);
+
+// Memory as the programs say it: "1.8 GiB", "2.4e+03 GiB".
+std::string memoryText(double bytes);
 
 // The refusal of a run beyond the limits, ending "(LIFT lifts them)".
 std::string costRefusal(const RunCost& cost, int threads, const std::string& lift);
@@ -198,9 +229,10 @@ struct FrequencySummary {
 };
 
 // `problem` at `frequency` GHz, its lengths in the unit of code `unit` (1 to 4); its
-// wavelength is set here. Threads and progress as for analyse.
+// wavelength is set here. Threads, progress and stop as for analyse.
 FrequencySummary summariseFrequency(Problem problem, double frequency, int unit, int threads,
-                                    const std::function<void(double)>& progress = {});
+                                    const std::function<void(double)>& progress = {},
+                                    const StopRequested& stop = {});
 
 // The numeric columns of a summary row, with the printf format of their printed digits;
 // the remark follows them.

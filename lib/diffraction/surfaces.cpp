@@ -64,30 +64,61 @@ double subreflectorRadius(const Construction& c) {
     return std::fabs(traceConstruction(c, c.thetaMax).sub.rho);
 }
 
-std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength,
-                                        double nodesPerWavelength, int order) {
-    // cumulative arc length over a table of theta, to cut panels of equal arc: the nodes
-    // are exact whatever the cut, so a coarse table does
-    constexpr int tableIntervals = 256;
-    std::vector<double> theta(tableIntervals + 1), arc(tableIntervals + 1, 0);
-    auto speed = [&](double t) {
+namespace {
+
+// Cumulative arc length over a table of theta, to cut panels of equal arc: the nodes are
+// exact whatever the cut, so a coarse table does.
+struct ArcTable {
+    static constexpr int intervals = 256;
+    std::vector<double> theta, arc, rho;
+
+    explicit ArcTable(const Construction& c)
+        : theta(intervals + 1), arc(intervals + 1, 0), rho(intervals + 1, 0) {
+        double previous = speed(c, 0);
+        for (int i = 0; i <= intervals; ++i) {
+            theta[i] = c.thetaMax * i / intervals;
+            rho[i] = std::fabs(traceConstruction(c, theta[i]).sub.rho);
+            if (i == 0) continue;
+            double now = speed(c, theta[i]);
+            arc[i] = arc[i - 1] + 0.5 * (previous + now) * (theta[i] - theta[i - 1]);
+            previous = now;
+        }
+    }
+
+    static double speed(const Construction& c, double t) {
         MeridianPoint d = subTangent(c, t);
         return std::hypot(d.rho, d.z);
-    };
-    double previous = speed(0);
-    for (int i = 0; i <= tableIntervals; ++i) {
-        theta[i] = c.thetaMax * i / tableIntervals;
-        if (i == 0) continue;
-        double now = speed(theta[i]);
-        arc[i] = arc[i - 1] + 0.5 * (previous + now) * (theta[i] - theta[i - 1]);
-        previous = now;
     }
-    const double length = arc.back();
+};
+
+}  // namespace
+
+double subreflectorPanels(double length, double wavelength, double nodesPerWavelength, int order) {
     // a meridian of a few wavelengths is sampled as one of 8: its currents change over
     // the feed's angles as much as over the wavelengths (a 4-wavelength meridian fed from
     // close by needs twice the nodes a wavelength of a long one does)
     const double wavelengths = std::max(length / wavelength, 8.0);
-    const int panels = std::max(1, int(std::ceil(wavelengths * nodesPerWavelength / order)));
+    return std::max(1.0, std::ceil(wavelengths * nodesPerWavelength / order));
+}
+
+Meridian subreflectorMeridian(const Construction& c) {
+    const ArcTable table(c);
+    Meridian m;
+    m.length = table.arc.back();
+    for (int i = 1; i <= ArcTable::intervals; ++i)
+        m.radiusIntegral +=
+            0.5 * (table.rho[i] + table.rho[i - 1]) * (table.arc[i] - table.arc[i - 1]);
+    return m;
+}
+
+std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength,
+                                        double nodesPerWavelength, int order) {
+    const ArcTable table(c);
+    const std::vector<double>& theta = table.theta;
+    const std::vector<double>& arc = table.arc;
+    auto speed = [&](double t) { return ArcTable::speed(c, t); };
+    const double length = arc.back();
+    const int panels = int(subreflectorPanels(length, wavelength, nodesPerWavelength, order));
     auto thetaAtArc = [&](double s) {
         auto it = std::lower_bound(arc.begin(), arc.end(), s);
         if (it == arc.begin()) return 0.0;

@@ -57,6 +57,19 @@ struct SubRing {
 std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength,
                                         double nodesPerWavelength, int order = 8);
 
+// The meridian's arc length and the integral of the distance from the axis along it, from
+// the same table of arc length sampleSubreflector cuts its panels by.
+struct Meridian {
+    double length = 0;
+    double radiusIntegral = 0;
+};
+Meridian subreflectorMeridian(const Construction& c);
+
+// The panels sampleSubreflector cuts a meridian of `length` into (in double, so that no
+// count overflows).
+double subreflectorPanels(double length, double wavelength, double nodesPerWavelength,
+                          int order = 8);
+
 // A point of the main reflector at a node of the quadrature over aperture radius.
 struct MainPoint {
     double radius = 0;  // aperture radius (distance from the axis)

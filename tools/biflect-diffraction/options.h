@@ -43,7 +43,8 @@ inline constexpr const char* help =
     "  --figures-at GHZ      the aperture and pattern of this frequency only, one of\n"
     "                        --frequency's (default every one)\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
-    "  --threads N           threads to use, 1 to 256 (default one per core)\n"
+    "  --threads N           threads to use, 1 to 256, at most one per hardware thread\n"
+    "                        (default one per hardware thread)\n"
     "  --no-limits           allow a run estimated to take more than an hour or 4 GiB\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
@@ -53,7 +54,9 @@ inline constexpr const char* help =
     "counts its values as biflect counts a sweep, stop included; a single number is a\n"
     "range of one value. A step too small to tell the values apart in single precision is\n"
     "refused. Each number has a range that holds every real antenna, said when a number\n"
-    "is refused.\n"
+    "is refused. The run (the analyses, their beams, the pattern angles, the files) is\n"
+    "estimated first, on the threads that will run: beyond an hour or 4 GiB it is refused\n"
+    "unless --no-limits, beyond ten seconds the estimate is said on standard error.\n"
     "\n"
     "One feed model is given: cos^Q by --beamwidth and --level, a Gaussian by its taper at\n"
     "an angle, or a pattern file: one row a line, angle (degrees from 0, increasing, up to\n"
@@ -114,7 +117,7 @@ struct Options {
     std::vector<double> angles;       // of pattern.csv, degrees
     double figuresAt = 0;             // GHz, one of `frequencies`; 0: figures for each
     std::string out = "diffraction";
-    int threads = 0;        // 0: one per core
+    int threads = 0;        // 0: one per hardware thread
     bool noLimits = false;  // analyses may take more than an hour or 4 GiB
 };
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <new>
 #include <sstream>
-#include <thread>
 
 #include "biflect-diffraction/figures.h"
 #include "biflect-diffraction/options.h"
@@ -170,15 +169,30 @@ std::string indexHtml(const std::string& design, const std::string& summary,
     return html + support::pageEnd();
 }
 
-// Refuses, with the estimate, a run whose analyses would pass the limits; says the
-// estimate of a run that will take a while.
+// The program's own work beside the library's, on one core (docs/performance.md): a
+// pattern angle written to its table and figure, the files of a frequency, and the rest of
+// a run.
+constexpr double secondsPerWrittenAngle = 5e-6;
+constexpr double secondsPerFrequencyFiles = 0.005;
+constexpr double secondsPerRun = 0.02;
+
+// Refuses, with the estimate, a run that would pass the limits; says the estimate of a run
+// that will take a while.
 void checkCost(const Options& o, const Problem& problem, int threads, std::ostream& err) {
-    const RunCost cost = estimateRun(problem, o.frequencies, o.unit, threads);
+    const PatternWork patterns{double(o.angles.size()), o.figuresAt};
+    RunCost cost = estimateRun(problem, o.frequencies, o.unit, threads, patterns);
+    cost.seconds += secondsPerRun;
+    Problem at = problem;
+    for (double frequency : o.frequencies) {
+        at.wavelength = wavelengthInDouble(frequency, o.unit);
+        if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at)))
+            cost.seconds += secondsPerFrequencyFiles + patterns.angles * secondsPerWrittenAngle;
+    }
     if (o.noLimits || cost.withinLimits()) {
         if (cost.seconds > 10)
             err << "biflect-diffraction: estimated " << durationText(cost.seconds) << " on "
                 << threads << (threads == 1 ? " thread" : " threads") << " and "
-                << formatted("%.1f GiB", cost.bytes / (1 << 30)) << " of memory" << std::endl;
+                << memoryText(cost.bytes) << " of memory" << std::endl;
         return;
     }
     throw Usage{costRefusal(cost, threads, "--no-limits")};
@@ -308,8 +322,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     const Setup setup = setUp(o);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     const std::string unit(lengthUnit(o.unit).name);
-    const int threads =
-        o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    // no more threads than the machine runs at once: the estimate counts those
+    const int threads = threadsToRun(o.threads);
     Problem problem;
     problem.reflector = setup.reflector;
     problem.design = setup.first.design;

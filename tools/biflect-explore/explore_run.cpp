@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <thread>
 
 #include "biflect-explore/figures.h"
 #include "biflect-explore/options.h"
@@ -72,32 +71,38 @@ Problem withFeedFile(const Options& options) {
     return problem;
 }
 
-// What the physical optics of a run may take: biflect-diffraction's limits.
+// What a run may take: biflect-diffraction's limits.
 constexpr double mostSeconds = diffraction::mostRunSeconds;
 constexpr double mostBytes = diffraction::mostRunBytes;
+
+// The program's own work beside the library's, on one core (docs/performance.md): each
+// figure over each point of the grid (designs.csv about as much as one), and the rest of a
+// run, whatever its size.
+constexpr double secondsPerFigurePoint = 6.5e-6;
+constexpr double secondsPerRun = 0.1;
 
 std::string duration(double seconds) {
     return diffraction::durationText(seconds);
 }
 
-// Refuses a map beyond the limits, with its estimate; says the estimate of one that takes
-// a while.
-void checkCost(const DiffractionMap& map, int threads, std::ostream& err) {
-    const diffraction::Cost cost = map.cost();
-    // the refinement's analyses are not known beforehand: a typical count of them
-    const double seconds = cost.seconds(threads) + refinementCost(map).seconds(threads);
-    const double bytes = cost.bytes * threads;
+// Refuses a run beyond the limits, with its estimate; says the estimate of one that takes
+// a while. The estimate is made before any design, in well under a second.
+void checkCost(const Problem& problem, int poGrid, int threads, std::ostream& err) {
+    const ExplorationCost cost = estimateExploration(problem, poGrid, threads);
+    const double drawn = problem.frequency ? 6 : 4;  // the figures and designs.csv
+    const double seconds = cost.seconds() + secondsPerRun +
+                           drawn * secondsPerFigurePoint * double(pointCount(problem));
     const std::string estimate = duration(seconds) + " on " + std::to_string(threads) +
                                  (threads == 1 ? " thread" : " threads") + " and " +
-                                 support::formatted("%.1f GiB", bytes / (1 << 30)) + " of memory";
-    if (!(seconds <= mostSeconds && bytes <= mostBytes))
-        throw Usage{"physical optics (the map and the refinement) would take about " + estimate +
-                    ", beyond the limits of " + duration(mostSeconds) + " and " +
-                    support::formatted("%.0f GiB", mostBytes / (1 << 30)) +
-                    ": a smaller --po-grid or a lower --frequency"};
-    if (seconds > 10)
-        err << "biflect-explore: physical optics (the map and the refinement) estimated at "
-            << estimate << std::endl;
+                                 diffraction::memoryText(cost.bytes) + " of memory";
+    if (!(seconds <= mostSeconds && cost.bytes <= mostBytes))
+        throw Usage{
+            "the run (the grid, the physical-optics map and its refinement) would take "
+            "about " +
+            estimate + ", beyond the limits of " + duration(mostSeconds) + " and " +
+            support::formatted("%.0f GiB", mostBytes / (1 << 30)) +
+            ": a smaller --po-grid or a lower --frequency"};
+    if (seconds > 10) err << "biflect-explore: estimated " << estimate << std::endl;
 }
 
 // The index page: the problem, a table of the best designs, every figure.
@@ -147,18 +152,22 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     // refused before anything is computed or written: the maps could not show the plane
     if (const std::string refusal = mapRefusal(problem); !refusal.empty()) throw Usage{refusal};
-    const int threads = options.threads > 0
-                            ? options.threads
-                            : int(std::max(1u, std::thread::hardware_concurrency()));
-    // The map's designs are quick; their analyses' cost is known before the folder is held.
-    std::optional<DiffractionMap> map;
-    if (problem.frequency) {
-        map = planMap(problem, options.poGrid, threads);
-        checkCost(*map, threads, err);
-    }
+    // no more threads than the machine runs at once: the estimate counts those
+    const int threads = threadsToRun(options.threads);
+    checkCost(problem, problem.frequency ? options.poGrid : 0, threads, err);
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(options.out);
     support::ProgressBar bar(err, "biflect-explore: ", progressBar);
+    std::optional<DiffractionMap> map;
+    if (problem.frequency) {
+        map =
+            planMap(problem, options.poGrid, threads, [&bar](std::size_t done, std::size_t total) {
+                bar.update(
+                    total == 0 ? 1 : double(done) / double(total),
+                    std::to_string(done) + "/" + std::to_string(total) + " designs of the map");
+            });
+        bar.finish();
+    }
     const std::vector<DesignPoint> grid =
         designGrid(problem, threads, [&bar](std::size_t done, std::size_t total) {
             bar.update(total == 0 ? 1 : double(done) / double(total),

@@ -66,8 +66,9 @@ inline constexpr const char* help =
     "  --po-grid N                  with --frequency: values on each axis of the\n"
     "                               physical-optics map, 2 to 201 (default 21)\n"
     "  --out FOLDER                 where the files go (default explore)\n"
-    "  --threads N                  threads designing and analysing, 1 to 256 (default\n"
-    "                               one per core)\n"
+    "  --threads N                  threads designing and analysing, 1 to 256, at most\n"
+    "                               one per hardware thread (default one per hardware\n"
+    "                               thread)\n"
     "  -h, --help                   show this help and exit\n"
     "  --version                    show the version and exit\n"
     "\n"
@@ -77,9 +78,10 @@ inline constexpr const char* help =
     "range of one value. A step too small to tell the values apart in single precision,\n"
     "or a range too far out for the maps to show its step, is refused. Each number has a\n"
     "range that holds every real antenna, said when a number is refused. The grid may\n"
-    "have up to 1000000 points. The cost of the physical-optics map and refinement is\n"
-    "estimated first: beyond an hour or 4 GiB the run is refused, beyond ten seconds the\n"
-    "estimate is said on standard error.\n"
+    "have up to 1000000 points. The whole run (the grid, the physical-optics map and\n"
+    "refinement, the figures) is estimated first, on the threads that will run, from a\n"
+    "sample of the map's designs: beyond an hour or 4 GiB it is refused at once, beyond\n"
+    "ten seconds the estimate is said on standard error.\n"
     "\n"
     "One feed model is given. A feed file's numbers are decimal as above, its lines end in\n"
     "LF, CR LF or CR. A feed file that cannot be read or holds something else is\n"
@@ -118,7 +120,7 @@ struct Options {
     Problem problem;
     std::string feedPattern;  // the file of a tabulated feed, read before the run
     std::string out = "explore";
-    int threads = 0;  // 0: one per core
+    int threads = 0;  // 0: one per hardware thread
     int poGrid = 21;  // values on each axis of the physical-optics map, with a frequency
 };
 

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "design/search_text.h"
 #include "support/format.h"
+#include "threads.h"
 #include "typical_problem.h"
 
 namespace biflect::design {
@@ -304,6 +310,155 @@ TEST(Refine, ByPhysicalOpticsNeverWorseThanItsStart) {
     EXPECT_GE(twice.directivityPo, after.directivityPo);
     EXPECT_GE(twice.directivityPo, mapBest->directivityPo);
     EXPECT_GT(both, analyses);
+}
+
+// Under a process limit that starts fewer threads than asked, or none, the grid and the map
+// are those of one thread, and no thread is left behind.
+TEST(Threads, ThreadsThatCannotStartChangeNothing) {
+    const Problem p = typical(axisOf(-10, 10, 5), axisOf(5, 30, 5), 10, 3);
+    const std::vector<DesignPoint> grid = designGrid(p, 1);
+    const std::vector<DiffractionPoint> map = analyseMap(planMap(p, 3, 1), 1);
+    EXPECT_GT(std::count_if(map.begin(), map.end(), [](const auto& d) { return d.analysed; }), 2);
+    const struct { int threads, starts; } cases[] = {{2, 0}, {4, 1}, {3, 2}};
+    for (const auto& c : cases) {
+        const int before = ::biflect::testing::runningThreads();
+        ::biflect::testing::ThreadLimit limit(c.starts);
+        const std::vector<DesignPoint> limitedGrid = designGrid(p, c.threads);
+        EXPECT_EQ(designsCsv(p, grid), designsCsv(p, limitedGrid));
+        const std::vector<DiffractionPoint> limitedMap =
+            analyseMap(planMap(p, 3, c.threads), c.threads);
+        ASSERT_EQ(map.size(), limitedMap.size());
+        for (std::size_t i = 0; i < map.size(); ++i) {
+            EXPECT_EQ(map[i].analysed, limitedMap[i].analysed) << i;
+            if (map[i].analysed) {
+                EXPECT_EQ(map[i].directivityPo, limitedMap[i].directivityPo) << i;
+            }
+        }
+        EXPECT_EQ(before, ::biflect::testing::runningThreads());
+    }
+}
+
+// A stop request ends each long call of the design plane within a fraction of a second
+// with Interrupted, every thread joined: the grid, the map's planning and analyses, the
+// refinement by physical optics (analyses of a second or more each at 40 GHz).
+TEST(Threads, AStopRequestEndsEveryLongCallPromptly) {
+    const Problem fine = typical(axisOf(-20, 20, 0.05f), axisOf(5, 60, 0.05f), 0.1f);
+    const Problem at40 = typical(axisOf(-10, 10, 1), axisOf(20, 40, 1), 1, 40);
+    Designer designer(at40);
+    const DesignPoint start = designer.design(10, 30);
+    const std::vector<DiffractionPoint> none;
+    const struct {
+        const char* call;
+        std::function<void(const StopRequested&)> run;
+    } calls[] = {
+        {"designGrid", [&](const StopRequested& stop) { designGrid(fine, 2, {}, stop); }},
+        {"planMap", [&](const StopRequested& stop) { planMap(fine, 201, 2, {}, stop); }},
+        {"analyseMap",
+         [&](const StopRequested& stop) { analyseMap(planMap(at40, 3, 2), 2, {}, stop); }},
+        {"refineByDiffraction",
+         [&](const StopRequested& stop) { refineByDiffraction(at40, start, 2, {}, stop); }},
+        {"refineByDiffraction from the map's peaks",
+         [&](const StopRequested& stop) { refineByDiffraction(at40, start, none, 1, {}, stop); }},
+    };
+    for (const auto& c : calls) {
+        const int before = ::biflect::testing::runningThreads();
+        ::biflect::testing::StopAfter stop(20);
+        EXPECT_THROW(c.run(stop.request()), Interrupted) << c.call;
+        EXPECT_TRUE(stop.said()) << c.call;
+        EXPECT_LT(stop.secondsSinceStop(), 0.5) << c.call;
+        EXPECT_EQ(before, ::biflect::testing::runningThreads()) << c.call;
+    }
+}
+
+// Thread CPU time of `run`, which runs on the calling thread alone.
+double cpuSeconds(const std::function<void()>& run) {
+    auto now = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    const double start = now();
+    run();
+    return now() - start;
+}
+
+// The estimates against the time each part of a run takes on one thread (the benchmarks
+// hold them within a factor 1.5 on an optimised build; a factor 2.5 leaves room for the
+// tests' -O1 and a loaded machine). The pattern of 9001 angles is most of its
+// summary's time, and the map's planning a tenth of the map's.
+TEST(Estimate, AgreesWithTheTimeMeasured) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+    GTEST_SKIP() << "the rates are those of an optimised build";
+#endif
+    const Problem grid = typical(axisOf(-20, 20, 1), axisOf(5, 45, 1), 0.1f);
+    const Problem plane = typical(axisOf(-10, 10, 1), axisOf(25, 35, 1), 1, 10);
+    Designer designer(plane);
+    const diffraction::Problem atTen = diffractionProblem(plane, designer.designInFull(10, 30));
+    const struct {
+        const char* part;
+        double estimate;
+        std::function<void()> run;
+    } cases[] = {
+        {"a summary at 10 GHz and a pattern of 9001 angles",
+         diffraction::estimateRun(atTen, {10}, 1, 1, {9001, 0}).seconds,
+         [&] {
+             const diffraction::FrequencySummary s =
+                 diffraction::summariseFrequency(atTen, 10, 1, 1);
+             double sum = 0;
+             for (int i = 0; i < 9001; ++i) sum += diffraction::patternAt(s.analysis, 0.01 * i).go;
+             EXPECT_TRUE(std::isfinite(sum));
+         }},
+        {"a grid of 41 x 41 designs at 0.1 degrees and its refinement",
+         estimateExploration(grid, 0, 1).grid,
+         [&] {
+             const std::vector<DesignPoint> g = designGrid(grid, 1);
+             refine(grid, g[*bestPoint(grid, g)]);
+         }},
+        {"a map of 3 x 3 designs at 10 GHz",
+         estimateExploration(plane, 3, 1).planning + estimateExploration(plane, 3, 1).map,
+         [&] { analyseMap(planMap(plane, 3, 1), 1); }},
+    };
+    for (const auto& c : cases) {
+        const double measured = cpuSeconds(c.run);
+        EXPECT_GT(c.estimate / measured, 1 / 2.5) << c.part << ": " << measured << " s";
+        EXPECT_LT(c.estimate / measured, 2.5) << c.part << ": " << measured << " s";
+    }
+}
+
+// The estimate of a map counts a sample of its designs: within a tenth of the whole map's
+// own count (planMap's) on the README's plane at 10 and 40 GHz, and on a plane of Cassegrain
+// designs at 20 GHz, the refinement within a third; and it takes well under a second where
+// the whole map's planning took half a minute (201 x 201 designs at 40 GHz).
+TEST(Estimate, TheMapFromASampleOfItsDesigns) {
+    const struct {
+        const char* plane;
+        Problem problem;
+        int count;
+    } cases[] = {
+        {"README's at 10 GHz", typical(axisOf(-20, 20, 1), axisOf(5, 60, 1), 1, 10), 21},
+        {"README's at 40 GHz", typical(axisOf(-20, 20, 1), axisOf(5, 60, 1), 1, 40), 15},
+        {"Cassegrain at 20 GHz", typical(axisOf(-40, -10, 1), axisOf(5, 30, 1), 1, 20), 17},
+    };
+    for (const auto& c : cases) {
+        const ExplorationCost estimate = estimateExploration(c.problem, c.count, 2);
+        const DiffractionMap map = planMap(c.problem, c.count, 2);
+        const double whole = map.cost().seconds(2);
+        ASSERT_GT(whole, 0) << c.plane;
+        EXPECT_NEAR(1, estimate.map / whole, 0.1) << c.plane;
+        // the refinement's from the sample's best design, not quite the map's
+        EXPECT_NEAR(1, estimate.refinement / refinementCost(map).seconds(2), 0.3) << c.plane;
+    }
+    Problem refused = typical(axisOf(-20, 20, 0.2f), axisOf(5, 60, 0.25f), 1, 40);
+    const auto start = std::chrono::steady_clock::now();
+    const ExplorationCost cost = estimateExploration(refused, mostMapValues, 2);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(seconds, 5.0);
+#else
+    EXPECT_LT(seconds, 1.0);
+#endif
+    EXPECT_FALSE(cost.withinLimits());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
 #include "diffraction/diffraction.h"
 #include "diffraction/surfaces.h"
+#include "threads.h"
 #include "typical_design.h"
 
 namespace biflect::diffraction {
@@ -212,6 +214,42 @@ TEST(Analysis, ResultsDoNotDependOnTheThreadCount) {
     }
 }
 
+// Under a process limit that lets fewer threads start than asked (or none), the analysis
+// is the one-thread analysis, bit for bit.
+TEST(Analysis, ThreadsThatCannotStartChangeNothing) {
+    const Problem p = typical(5);
+    const Analysis one = analyse(p, Sampling{}, 1);
+    const struct { int threads, starts; } cases[] = {{2, 0}, {4, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        const int before = testing::runningThreads();
+        testing::ThreadLimit limit(c.starts);
+        const Analysis limited = analyse(p, Sampling{}, c.threads);
+        EXPECT_EQ(one.directivityPo, limited.directivityPo) << c.threads << ", " << c.starts;
+        EXPECT_EQ(one.power.pastMain, limited.power.pastMain) << c.threads << ", " << c.starts;
+        ASSERT_EQ(one.aperture.size(), limited.aperture.size());
+        for (std::size_t i = 0; i < one.aperture.size(); ++i)
+            EXPECT_EQ(one.aperture[i].ePlane, limited.aperture[i].ePlane) << i;
+        EXPECT_EQ(before, testing::runningThreads());
+    }
+}
+
+// A stop request during the analysis of the typical design at 40 GHz (a second or more
+// of work) ends it within a fraction of a second with Interrupted, and so the summary
+// built on it; no thread is left behind.
+TEST(Analysis, AStopRequestEndsItPromptly) {
+    for (int threads : {1, 2}) {
+        const int before = testing::runningThreads();
+        testing::StopAfter stop(4);
+        EXPECT_THROW(analyse(typical(40), Sampling{}, threads, {}, stop.request()), Interrupted)
+            << threads;
+        EXPECT_LT(stop.secondsSinceStop(), 0.5) << threads;
+        EXPECT_EQ(before, testing::runningThreads());
+    }
+    testing::StopAfter stop(4);
+    EXPECT_THROW(summariseFrequency(typical(10), 40, 1, 2, {}, stop.request()), Interrupted);
+    EXPECT_LT(stop.secondsSinceStop(), 0.5);
+}
+
 // The estimate counts the sources the analysis makes. The near-field terms grow as the
 // cube of the frequency (rings, points a ring and main-reflector points each with it), the
 // far-field ones as its square: forty over ten lies between 16 and 64. At 1000 GHz
@@ -232,14 +270,56 @@ TEST(Cost, CountsTheAnalysisBeforeItIsMade) {
     EXPECT_LT(ten.seconds(1), 0.05);
 }
 
-TEST(RunCost, TimesAreSaidInSecondsMinutesOrHours) {
+// Beyond a thousand rings the estimate counts the sources from the meridian's length and
+// mean radius instead of making the rings: at 200 and 1000 GHz (1440 and 7100 rings)
+// within a part in a thousand of the sum over the analysis's own rings (at 100 GHz, 720
+// rings, the rings themselves), and at any frequency at once.
+TEST(Cost, CountsAnyMeridianQuickly) {
+    for (double frequency : {100.0, 200.0, 1000.0}) {
+        const Problem p = typical(frequency);
+        const Construction c = constructionOf(p.reflector, p.design);
+        const double k = 2 * piDouble / p.wavelength;
+        const Sampling sampling;
+        double sources = 0;
+        const std::vector<SubRing> rings =
+            sampleSubreflector(c, p.wavelength, sampling.subNodesPerWavelength);
+        for (const SubRing& ring : rings)
+            sources += azimuthPoints(sampling.azimuthFactor, k, ring.rho) / 2 + 1;
+        const Cost cost = estimateCost(p, sampling);
+        EXPECT_EQ(double(rings.size()), cost.rings) << frequency;
+        EXPECT_NEAR(1, cost.sources / sources, 1e-3) << frequency;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const Cost huge = estimateCost(typical(1e9), Sampling{});
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+    EXPECT_TRUE(std::isfinite(huge.seconds(1)) && huge.seconds(1) > mostRunSeconds);
+    EXPECT_TRUE(std::isfinite(huge.bytes) && huge.bytes > mostRunBytes);
+}
+
+TEST(RunCost, TimesAndMemoryAsTheProgramsSayThem) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{20, "20 s"},         {119.4, "119 s"},           {120, "2 minutes"},
-                 {3599, "60 minutes"}, {5399, "90 minutes"},       {5400, "1.5 hours"},
-                 {7200, "2 hours"},    {3600 * 1.04, "62 minutes"}};
+    } cases[] = {{20, "20 s"},
+                 {119.4, "119 s"},
+                 {120, "2 minutes"},
+                 {3599, "60 minutes"},
+                 {5399, "90 minutes"},
+                 {5400, "1.5 hours"},
+                 {7200, "2 hours"},
+                 {3600 * 1.04, "62 minutes"},
+                 {3600 * 99999.0, "99999 hours"},
+                 {3600 * 1.75608e27, "1.8e+27 hours"}};
     for (const auto& c : cases) EXPECT_EQ(c.text, durationText(c.seconds)) << c.seconds;
+    // memory: a tenth of a GiB, and two digits once the number is long
+    const struct {
+        double bytes;
+        const char* text;
+    } sizes[] = {{0.1 * (1 << 30), "0.1 GiB"},
+                 {1.8 * (1 << 30), "1.8 GiB"},
+                 {999.94 * (1 << 30), "999.9 GiB"},
+                 {1.77e18 * (1 << 30), "1.8e+18 GiB"}};
+    for (const auto& c : sizes) EXPECT_EQ(c.text, memoryText(c.bytes)) << c.bytes;
 }
 
 TEST(RunCost, IsTheSumOfItsAnalysesAndAFrequencyTooSmallCostsNothing) {
@@ -247,7 +327,10 @@ TEST(RunCost, IsTheSumOfItsAnalysesAndAFrequencyTooSmallCostsNothing) {
     EXPECT_EQ(0, estimateRun(typical(10), {0.1}, 1, 1).seconds);
     const RunCost run = estimateRun(typical(10), {0.1, 5, 10}, 1, 2);
     const Cost five = estimateCost(typical(5), Sampling{}), ten = estimateCost(typical(10), {});
-    EXPECT_DOUBLE_EQ(five.seconds(2) + ten.seconds(2), run.seconds);
+    // each analysis with the angles of its beams' features
+    EXPECT_DOUBLE_EQ(five.seconds(2) + five.patternSeconds(featureAngles) + ten.seconds(2) +
+                         ten.patternSeconds(featureAngles),
+                     run.seconds);
     EXPECT_EQ(ten.bytes, run.bytes);
     EXPECT_EQ(10, run.worstFrequency);
     EXPECT_TRUE(run.withinLimits());

@@ -286,6 +286,22 @@ CASES
     [ "$(cat "$work/stderr")" = "biflect-diffraction: /dev/zero: larger than 4 MiB" ] ||
         fail "/dev/zero: $(cat "$work/stderr")"
     ;;
+threads_counted)
+    # More threads than the machine runs at once are the machine's: at 5000 GHz (45 GiB)
+    # --threads 256 is refused as --threads with the machine's count, which the message names.
+    cores=$(getconf _NPROCESSORS_ONLN)
+    said="on $cores threads and"
+    [ "$cores" = 1 ] && said="on 1 thread and"
+    for threads in 256 "$cores"; do
+        # shellcheck disable=SC2086
+        run $typical --frequency 5000 --threads "$threads"
+        expect_status 2
+        sed -n 2p "$work/stderr" | grep -q "^biflect-diffraction: the analysis would take about .* $said .* GiB of memory (at 5000 GHz), beyond the limits" ||
+            fail "--threads $threads: $(cat "$work/stderr")"
+        cp "$work/stderr" "$work/stderr-$threads"
+    done
+    cmp -s "$work/stderr-256" "$work/stderr-$cores" || fail "--threads 256 and $cores differ"
+    ;;
 help)
     run --help
     expect_status 0

@@ -225,6 +225,30 @@ no_realizable_design)
         fail "summary does not say so: $(cat "$work/stdout")"
     [ -e "$work/limited/best.ans" ] && fail "best.ans written"
     ;;
+refused_quickly)
+    # The README's plane at 200 GHz with a map of 201 x 201 designs: days of physical
+    # optics on any machine, refused from a sample of the map's designs before any other
+    # is made (it took 20 s and more to design the whole map first). More threads than the
+    # machine runs at once are the machine's: --threads 256 is refused as --threads with
+    # its count, which the message names.
+    cores=$(getconf _NPROCESSORS_ONLN)
+    said="on $cores threads and"
+    [ "$cores" = 1 ] && said="on 1 thread and"
+    for threads in 256 "$cores"; do
+        start=$(date +%s%N)
+        # shellcheck disable=SC2086
+        run $typical --sub-centre -20:20:0.2 --feed-position 5:60:0.25 --frequency 200 \
+            --unit in --po-grid 201 --threads "$threads"
+        elapsed=$((($(date +%s%N) - start) / 1000000))
+        expect_status 2
+        [ "$elapsed" -lt 5000 ] || fail "--threads $threads: refused after $elapsed ms"
+        grep -q "^biflect-explore: the run (the grid, the physical-optics map and its refinement) would take about .* $said .* of memory, beyond the limits of 60 minutes and 4 GiB" "$work/stderr" ||
+            fail "--threads $threads: $(cat "$work/stderr")"
+        [ -e "$work/explore" ] && fail "--threads $threads: the folder was made"
+        cp "$work/stderr" "$work/stderr-$threads"
+    done
+    cmp -s "$work/stderr-256" "$work/stderr-$cores" || fail "--threads 256 and $cores differ"
+    ;;
 own_files_only)
     mkdir -p "$work/explore"
     echo mine >"$work/explore/notes.txt"
