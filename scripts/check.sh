@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's second command: installs what is missing for the programs and the tests,
 # builds everything once in build-check under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test there, then, where clang and its
-# libFuzzer are at hand, fuzzes the dialogue for a few seconds.
+# UndefinedBehaviorSanitizer and runs every test there. Fuzzing is scripts/fuzz.sh: its
+# build alone took a tenth of this command's time.
 #   bash scripts/check.sh
 # One sanitized build instead of a plain one and a sanitized one: every test, golden files
 # included, runs once, with memory and undefined-behaviour checks on, within CI's time.
@@ -20,17 +20,3 @@ cmake --build build-check -j"$jobs"
 # half a minute here, and two on a loaded machine.
 ctest --test-dir build-check --output-on-failure -j"$jobs" --timeout 600
 
-# A smoke run of the fuzzer: it builds and finds nothing in its seeds and a few seconds;
-# scripts/fuzz.sh fuzzes for as long as asked.
-if bash scripts/fuzz.sh --probe; then
-    log=$(mktemp)
-    if ! bash scripts/fuzz.sh 5 >"$log" 2>&1; then
-        tail -n 60 "$log"
-        echo "the fuzz smoke run failed; an input that fails is kept in build-fuzz/findings/"
-        exit 1
-    fi
-    grep -E "^Done|^stat::(number_of_executed_units|new_units_added)" "$log"
-    rm -f "$log"
-else
-    echo "clang with libFuzzer not found: no fuzzing"
-fi
