@@ -157,41 +157,12 @@ std::shared_ptr<Exploration> explore(
     return e;
 }
 
-// A column of designs.csv as a Python name: without its unit, blanks as underscores, and
-// the unit after an underscore where the name alone is taken ("sub_diameter (wavelengths)"
-// beside "sub_diameter (in)" is sub_diameter_wavelengths).
-std::string pythonName(const std::string& column, const std::vector<std::string>& taken) {
-    auto identifier = [](std::string text) {
-        for (char& c : text)
-            if (c == ' ') c = '_';
-        return text;
-    };
-    const std::size_t unit = column.find(" (");
-    std::string name = identifier(column.substr(0, unit));
-    if (unit != std::string::npos && std::find(taken.begin(), taken.end(), name) != taken.end())
-        name += "_" + identifier(column.substr(unit + 2, column.size() - unit - 3));
-    return name;
-}
-
-// designs.csv's columns as the program names them, as Python names.
-std::vector<std::string> designColumns(const design::Problem& problem) {
-    std::vector<std::string> names;
-    const std::string header = design::csvHeader(problem);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = header.find(',', start);
-        names.push_back(pythonName(header.substr(start, comma - start), names));
-        if (comma == std::string::npos) return names;
-        start = comma + 1;
-    }
-}
-
 // Every design as designs.csv holds it: each row as the program writes it, read back (a
 // number in shortest round-trip form reads back as the float it was).
 py::dict designsOf(Exploration& e) {
     // a new dict each time: a script's changes to one stay in it
     if (e.designs) return e.designs->attr("copy")();
-    const std::vector<std::string> names = designColumns(e.problem);
+    const std::vector<std::string> names = design::columnNames(e.problem);
     const std::size_t count = names.size();
     // The cells of each row, `cell(c)` the c-th, made once per pass: numbers on the first,
     // the text of the columns that hold any on the second.

@@ -35,14 +35,14 @@ print(f"best: centre {g.best.sub_centre:.3f}, feed {g.best.feed_position:.3f}, "
 optimum = biflect.diffraction(g.po_best, frequency_ghz=10, unit="in")
 row = {name: column[0] for name, column in optimum.summary.items()}
 print(f"optimum: centre {optimum.design.sub_centre:.3f}, feed {optimum.design.feed_position:.3f}, "
-      f"{row['directivity_go_db']:.2f} dBi by geometric optics, "
-      f"{row['directivity_po_db']:.2f} dBi with diffraction")
+      f"{row['go_directivity_dbi']:.2f} dBi by geometric optics, "
+      f"{row['po_directivity_dbi']:.2f} dBi with diffraction")
 
 # Its pattern: geometric optics as biflect draws it, in dBi, and physical optics.
 angles = np.linspace(0, 3, 301)
 go = biflect.pattern(optimum.design, frequency_ghz=10, unit="in", angles=angles,
                      normalized=False)
 po = optimum.pattern(frequency_ghz=10, angles=angles)
-print(f"half-power beamwidth {row['hpbw_po_deg']:.3f} deg, "
-      f"first sidelobe {row['first_sidelobe_po_db']:.1f} dB")
+print(f"half-power beamwidth {row['po_hpbw_deg']:.3f} deg, "
+      f"first sidelobe {row['po_first_sidelobe_db']:.1f} dB")
 print(f"at 1 degree: {go[100]:.1f} dBi (first order), {po['e_plane'][100]:.1f} dBi (E-plane)")

@@ -84,14 +84,56 @@ std::string lengthUnitName(const Problem& problem) {
     return problem.unit ? std::string(lengthUnit(*problem.unit).name) : "diameter unit";
 }
 
+namespace {
+
+// A column of designs.csv: its name, and whether it is a length, whose unit follows the
+// name in the file ("sub_centre_in") when the problem names one.
+struct DesignColumn {
+    std::string name;
+    bool length;
+};
+
+std::vector<DesignColumn> designColumns(const Problem& problem) {
+    std::vector<DesignColumn> columns = {
+        {"sub_centre", true},
+        {"feed_position", true},
+        {"verdict", false},
+        {"sub_diameter", true},
+        {"subtended_angle_deg", false},
+        {"inner_feed_angle_deg", false},
+        {"spillover_db", false},
+        {"taper_db", false},
+        {"total_db", false},
+        // the blocked area charged twice, as biflect prints it
+        {problem.frequency ? "biflect_directivity_db" : "directivity_db", false},
+        {"spillover_past_edge_db", false},
+        {"spillover_blocked_cone_db", false},
+    };
+    if (problem.frequency) {
+        columns.push_back({"sub_diameter_wavelengths", false});
+        columns.push_back({"go_directivity_dbi", false});
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::string lengthSuffix(const Problem& problem) {
+    return problem.unit ? "_" + std::string(lengthUnit(*problem.unit).name) : "";
+}
+
 std::string csvHeader(const Problem& problem) {
-    const std::string length = " (" + lengthUnitName(problem) + ")";
-    return "sub_centre" + length + ",feed_position" + length + ",verdict,sub_diameter" + length +
-           ",subtended_angle (deg),inner_feed_angle (deg),spillover (dB),taper (dB),"
-           "total (dB)," +
-           (problem.frequency ? "directivity as biflect prints (dB)" : "directivity (dB)") +
-           ",spillover past the edge (dB),spillover into the blocked cone (dB)" +
-           (problem.frequency ? ",sub_diameter (wavelengths),go_directivity (dBi)" : "");
+    std::string header;
+    for (const DesignColumn& column : designColumns(problem))
+        header += (header.empty() ? "" : ",") + column.name +
+                  (column.length ? lengthSuffix(problem) : "");
+    return header;
+}
+
+std::vector<std::string> columnNames(const Problem& problem) {
+    std::vector<std::string> names;
+    for (const DesignColumn& column : designColumns(problem)) names.push_back(column.name);
+    return names;
 }
 
 std::string csvRow(const DesignPoint& point) {
@@ -128,7 +170,7 @@ std::string feedCell(const Problem& problem) {
 
 std::string bestHeader(const Problem& problem) {
     return "design," + csvHeader(problem) +
-           (problem.frequency ? ",po_directivity (dBi),diffraction_loss (dB)" : "") + ",edge" +
+           (problem.frequency ? ",po_directivity_dbi,diffraction_loss_db" : "") + ",edge" +
            (problem.frequency ? ",remark" : "") + ",feed\n";
 }
 

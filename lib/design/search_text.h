@@ -20,11 +20,19 @@ std::string lengthUnitName(const Problem& problem);
 bool feedIsCosQ(const Problem& problem);
 std::string feedText(const Problem& problem);
 
-// The CSV header with names and units, and one row of a design: numbers in shortest
-// round-trip form, empty cells for values the design does not have. With a frequency the
-// directivity is named "as biflect prints" it and two columns follow: the subreflector
-// in wavelengths and the physical directivity (csvRow(problem, point)).
+// The CSV header, and one row of a design: numbers in shortest round-trip form, empty
+// cells for values the design does not have. Names are lower case, words joined by
+// underscores, each quantity's unit after its name ("subtended_angle_deg", "total_db"), a
+// length's the problem's unit ("sub_centre_in"; none when the problem names none). With a
+// frequency the directivity is biflect's printed one ("biflect_directivity_db") and two
+// columns follow: the subreflector in wavelengths and the physical directivity
+// (csvRow(problem, point)).
 std::string csvHeader(const Problem& problem);
+// The same names without the unit of the lengths, as the Python module names the
+// columns: a script reads the same names in every unit.
+std::vector<std::string> columnNames(const Problem& problem);
+// "_in", "_ft", "_cm" or "_m", the unit a length's name ends in; empty when none is named.
+std::string lengthSuffix(const Problem& problem);
 
 // Why the grid cannot be designed, as a clause, or empty: more than mostPoints points, or
 // an angle step that gives the table fewer than 3 or more than tableCapacity rows

@@ -242,16 +242,16 @@ struct SummaryColumn {
 };
 inline constexpr std::array<SummaryColumn, 12> summaryColumns{{
     {"frequency_ghz", "%g"},
-    {"wavelengths_across_subreflector", "%.3f"},
-    {"directivity_go_db", "%.3f"},
-    {"directivity_po_db", "%.3f"},
+    {"sub_diameter_wavelengths", "%.3f"},
+    {"go_directivity_dbi", "%.3f"},
+    {"po_directivity_dbi", "%.3f"},
     {"diffraction_loss_db", "%.3f"},
     {"spill_past_subreflector_db", "%.3f"},
     {"spill_past_main_db", "%.3f"},
-    {"hpbw_go_deg", "%.4f"},
-    {"hpbw_po_deg", "%.4f"},  // the mean of the E- and H-plane
-    {"first_sidelobe_go_db", "%.2f"},
-    {"first_sidelobe_po_db", "%.2f"},  // the higher of the E- and H-plane
+    {"go_hpbw_deg", "%.4f"},
+    {"po_hpbw_deg", "%.4f"},  // the mean of the E- and H-plane
+    {"go_first_sidelobe_db", "%.2f"},
+    {"po_first_sidelobe_db", "%.2f"},  // the higher of the E- and H-plane
     {"peak_cross_polar_db", "%.2f"},
 }};
 inline constexpr const char* remarkColumn = "remark";

@@ -77,37 +77,37 @@ std::string lengthWords(const std::string& unitName) {
 std::string columnHeader(const Table& table, std::size_t column, const std::string& unitName) {
     if (column >= table.columns.size()) return {};
     const std::string& name = table.columns[column];
-    const std::string length = lengthWords(unitName);
-    // the report's names, each with its unit; a name that carries its unit loses it
+    // a length's unit when the report names one, and none when it does not
+    const std::string length = unitName.empty() ? "" : "_" + unitName;
+    // the names of the other programs' files for the report's columns
     const struct {
         const char* name;
-        const char* header;
-        std::string unit;
+        std::string header;
     } columns[] = {
-        {"Feed Position", "Feed Position", length},
-        {"Subr Position", "Subr Position", length},
-        {"Feed Subt. Angle", "Feed Subt. Angle", "deg"},
-        {"Edge Radius", "Edge Radius", length},
-        {"Subrefl. Diameter", "Subrefl. Diameter", length},
-        {"Aperture Radius", "Aperture Radius", length},
-        {"Feed Angle", "Feed Angle", "deg"},
-        {"Feed Deriv", "Feed Deriv", "deg per " + length},
-        {"Subref radius", "Subref radius", length},
-        {"Subref Z-axis", "Subref Z-axis", length},
-        {"Main Angle", "Main Angle", "deg"},
-        {"Beamwidth", "Beamwidth", "deg"},
-        {"Edge Taper", "Edge Taper", "dB"},
-        {"Spillover", "Spillover", "dB"},
-        {"Taper Loss", "Taper Loss", "dB"},
-        {"Total", "Total", "dB"},
-        {"Radius", "Radius", length},
-        {"Voltage", "Voltage", "relative to the largest"},
-        {"dB", "Voltage", "dB"},
-        {"Pattern Angle", "Pattern Angle", "deg"},
-        {"Amplitude dB", "Amplitude", table.absolute ? "dBi" : "dB"},
+        {"Feed Position", "feed_position" + length},
+        {"Subr Position", "sub_centre" + length},
+        {"Feed Subt. Angle", "subtended_angle_deg"},
+        {"Edge Radius", "edge_radius" + length},
+        {"Subrefl. Diameter", "sub_diameter" + length},
+        {"Aperture Radius", "aperture_radius" + length},
+        {"Feed Angle", "feed_angle_deg"},
+        {"Feed Deriv", "feed_deriv_deg_per" + (unitName.empty() ? "_unit" : length)},
+        {"Subref radius", "sub_radius" + length},
+        {"Subref Z-axis", "sub_z" + length},
+        {"Main Angle", "main_angle_deg"},
+        {"Beamwidth", "beamwidth_deg"},
+        {"Edge Taper", "level_db"},
+        {"Spillover", "spillover_db"},
+        {"Taper Loss", "taper_db"},
+        {"Total", "total_db"},
+        {"Radius", "radius" + length},
+        {"Voltage", "voltage"},
+        {"dB", "voltage_db"},
+        {"Pattern Angle", "angle_deg"},
+        {"Amplitude dB", table.absolute ? "amplitude_dbi" : "amplitude_db"},
     };
     for (const auto& c : columns) {
-        if (name == c.name) return std::string(c.header) + " (" + c.unit + ")";
+        if (name == c.name) return c.header;
     }
     return name;
 }

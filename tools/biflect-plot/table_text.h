@@ -24,9 +24,10 @@ std::string lengthName(const std::string& reportUnit);
 // given in).
 std::string lengthWords(const std::string& unitName);
 
-// A column's header: its name in the report and its unit, "Edge Radius (in)". Lengths
-// are in `unitName` (lengthWords), angles in degrees, losses and levels in dB (dBi for an
-// absolute pattern), the distribution's voltage relative to its largest value.
+// A column's header as every program's CSV names a quantity: lower case, words joined by
+// underscores, the unit last ("edge_radius_in", "subtended_angle_deg", "spillover_db",
+// "amplitude_dbi" for an absolute pattern); a length has no unit when the report names
+// none, and the distribution's voltage, relative to its largest value, none either.
 std::string columnHeader(const Table& table, std::size_t column, const std::string& unitName);
 
 // A header row of the column headers, then one line per row with each field as printed,

@@ -64,8 +64,8 @@ def test_the_examples_optimum_is_biflect_explores_po_refined_best(example, tmp_p
         [best] = [row for row in csv.DictReader(f) if row["design"] == "PO refined best"]
     centre, feed = re.search(r"^optimum: centre (\S+), feed (\S+),", done.stdout,
                              flags=re.M).groups()
-    assert agrees(centre, float(best["sub_centre (in)"])), (centre, best)
-    assert agrees(feed, float(best["feed_position (in)"])), (feed, best)
+    assert agrees(centre, float(best["sub_centre_in"])), (centre, best)
+    assert agrees(feed, float(best["feed_position_in"])), (feed, best)
 
 
 def test_the_example_script_is_the_pages_example():

@@ -2,6 +2,7 @@
 the same small grids."""
 
 import csv
+import re
 
 import numpy as np
 import pytest
@@ -64,16 +65,9 @@ def command_line(reflector, grid):
 
 
 def python_names(header):
-    """designs.csv's columns as the module names them: no unit, blanks as underscores, the
-    unit after an underscore where the name is taken."""
-    names = []
-    for column in header:
-        name, _, unit = column.partition(" (")
-        name = name.replace(" ", "_")
-        if name in names:
-            name += "_" + unit.rstrip(")").replace(" ", "_")
-        names.append(name)
-    return names
+    """designs.csv's columns as the module names them: the same, the lengths without the
+    unit the file's names end in."""
+    return [re.sub(r"_(in|ft|cm|m)$", "", column) for column in header]
 
 
 def read_csv(path):
@@ -124,9 +118,9 @@ def test_best_is_the_refined_best_of_best_csv(both):
         for name, value in [("sub_centre", best.sub_centre),
                             ("feed_position", best.feed_position),
                             ("verdict", best.verdict), ("sub_diameter", best.sub_diameter),
-                            ("subtended_angle", best.subtended_angle),
-                            ("spillover", best.spillover_db), ("taper", best.taper_db),
-                            ("total", best.total_db)]:
+                            ("subtended_angle_deg", best.subtended_angle),
+                            ("spillover_db", best.spillover_db), ("taper_db", best.taper_db),
+                            ("total_db", best.total_db)]:
             if name == "verdict":
                 assert values[name] == value
             else:

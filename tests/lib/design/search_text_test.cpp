@@ -38,14 +38,18 @@ DesignPoint realizablePoint() {
 TEST(Csv, HeaderNamesTheUnits) {
     Problem p = typicalProblem();
     EXPECT_EQ(
-        "sub_centre (diameter unit),feed_position (diameter unit),verdict,"
-        "sub_diameter (diameter unit),subtended_angle (deg),inner_feed_angle (deg),"
-        "spillover (dB),taper (dB),total (dB),directivity (dB),spillover past the edge (dB),"
-        "spillover into the blocked cone (dB)",
+        "sub_centre,feed_position,verdict,sub_diameter,subtended_angle_deg,inner_feed_angle_deg,"
+        "spillover_db,taper_db,total_db,directivity_db,spillover_past_edge_db,"
+        "spillover_blocked_cone_db",
         csvHeader(p));
     p.unit = 3;
-    EXPECT_EQ(0u,
-              csvHeader(p).find("sub_centre (cm),feed_position (cm),verdict,sub_diameter (cm)"));
+    EXPECT_EQ(0u, csvHeader(p).find("sub_centre_cm,feed_position_cm,verdict,sub_diameter_cm,"));
+    // the Python module's names: the same, the lengths without their unit
+    const std::vector<std::string> names = columnNames(p);
+    EXPECT_EQ(12u, names.size());
+    EXPECT_EQ("sub_centre", names[0]);
+    EXPECT_EQ("sub_diameter", names[3]);
+    EXPECT_EQ("subtended_angle_deg", names[4]);
 }
 
 TEST(Csv, RowsInShortestFormWithEmptyCellsForMissingValues) {
@@ -91,10 +95,10 @@ TEST(Csv, WithAFrequencyTheWavelengthsAndThePhysicalDirectivity) {
     p.frequency = 10;
     p.unit = 1;
     EXPECT_EQ(
-        "sub_centre (in),feed_position (in),verdict,sub_diameter (in),subtended_angle (deg),"
-        "inner_feed_angle (deg),spillover (dB),taper (dB),total (dB),"
-        "directivity as biflect prints (dB),spillover past the edge (dB),"
-        "spillover into the blocked cone (dB),sub_diameter (wavelengths),go_directivity (dBi)",
+        "sub_centre_in,feed_position_in,verdict,sub_diameter_in,subtended_angle_deg,"
+        "inner_feed_angle_deg,spillover_db,taper_db,total_db,biflect_directivity_db,"
+        "spillover_past_edge_db,spillover_blocked_cone_db,sub_diameter_wavelengths,"
+        "go_directivity_dbi",
         csvHeader(p));
     DesignPoint d = realizablePoint();
     d.directivity = 45.937f;
@@ -148,7 +152,7 @@ TEST(Csv, BestWithAFrequencyNamesItsThreeRows) {
     DesignPoint onEdge = realizablePoint();
     onEdge.feedPosition = 5;
     EXPECT_EQ("design," + csvHeader(p) +
-                  ",po_directivity (dBi),diffraction_loss (dB),edge,remark,feed\n"
+                  ",po_directivity_dbi,diffraction_loss_db,edge,remark,feed\n"
                   "grid best," +
                   row +
                   ",,,,not analysed (outside the method's range),cos^Q 60 deg at -10 dB (Q "

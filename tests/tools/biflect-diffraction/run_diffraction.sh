@@ -18,7 +18,7 @@ sys.exit(0 if sys.argv[2] in html.unescape(re.sub(r"<[^>]*>", "", svg)) else 1)
 PY
 }
 
-header="frequency_ghz,wavelengths_across_subreflector,directivity_go_db,directivity_po_db,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,hpbw_go_deg,hpbw_po_deg,first_sidelobe_go_db,first_sidelobe_po_db,peak_cross_polar_db,remark,feed"
+header="frequency_ghz,sub_diameter_wavelengths,go_directivity_dbi,po_directivity_dbi,diffraction_loss_db,spill_past_subreflector_db,spill_past_main_db,go_hpbw_deg,po_hpbw_deg,go_first_sidelobe_db,po_first_sidelobe_db,peak_cross_polar_db,remark,feed"
 
 case $name in
 typical_design)
@@ -39,8 +39,8 @@ typical_design)
     python3 - "$work/result/summary.csv" <<'PY' || fail "summary row of 10 GHz"
 import csv, sys
 row = next(csv.DictReader(open(sys.argv[1])))
-ok = row["frequency_ghz"] == "10" and row["wavelengths_across_subreflector"] == "23.480"
-ok = ok and abs(float(row["directivity_go_db"]) - 46.284) < 0.01
+ok = row["frequency_ghz"] == "10" and row["sub_diameter_wavelengths"] == "23.480"
+ok = ok and abs(float(row["go_directivity_dbi"]) - 46.284) < 0.01
 ok = ok and -0.30 < float(row["diffraction_loss_db"]) < -0.24
 sys.exit(0 if ok else 1)
 PY
@@ -131,9 +131,9 @@ outside_the_method)
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
 low, high = rows
-ok = low["wavelengths_across_subreflector"] == "0.023" and low["directivity_po_db"] == ""
+ok = low["sub_diameter_wavelengths"] == "0.023" and low["po_directivity_dbi"] == ""
 ok = ok and "outside the method's range" in low["remark"] and high["remark"] == ""
-ok = ok and high["wavelengths_across_subreflector"] == "11.763"
+ok = ok and high["sub_diameter_wavelengths"] == "11.763"
 sys.exit(0 if ok else 1)
 PY
     grep -q "outside the method's range" "$work/stderr" || fail "stderr does not say why"
@@ -167,7 +167,7 @@ caution_below_ten)
     python3 - "$work/c/summary.csv" "$caution" <<'PY' || fail "summary.csv's remark"
 import csv, sys
 row = next(csv.DictReader(open(sys.argv[1])))
-sys.exit(0 if row["remark"] == sys.argv[2] and row["directivity_po_db"] != "" else 1)
+sys.exit(0 if row["remark"] == sys.argv[2] and row["po_directivity_dbi"] != "" else 1)
 PY
     ;;
 earlier_files)
@@ -212,7 +212,7 @@ for i in range(361):
     python3 - "$work/table/summary.csv" <<'PY' || fail "the tabulated feed's summary"
 import csv, sys
 row = next(csv.DictReader(open(sys.argv[1])))
-ok = abs(float(row["directivity_go_db"]) - 46.284) < 0.01 and row["feed"] == "tabulated horn.txt"
+ok = abs(float(row["go_directivity_dbi"]) - 46.284) < 0.01 and row["feed"] == "tabulated horn.txt"
 sys.exit(0 if ok else 1)
 PY
     # the examples: the Gaussian file is the Gaussian of its header, -10 dB at 30 degrees,
@@ -232,7 +232,7 @@ PY
 import csv, sys
 closed, table, horn = (next(csv.DictReader(open(f))) for f in sys.argv[1:])
 same = all(abs(float(closed[c]) - float(table[c])) <= 0.002 for c in
-           ("directivity_go_db", "directivity_po_db", "spill_past_subreflector_db"))
+           ("go_directivity_dbi", "po_directivity_dbi", "spill_past_subreflector_db"))
 sys.exit(0 if same and horn["feed"].endswith("corrugated-horn.txt") and horn["remark"] == "" else 1)
 PY
         fail "the example feeds"
@@ -245,7 +245,7 @@ PY
 import csv, sys
 row = next(csv.DictReader(open(sys.argv[1])))
 ok = row["feed"] == "cos^Q 60 deg at -10 dB (Q 33.21); phase centre 0.295 in toward the subreflector"
-sys.exit(0 if ok and float(row["directivity_go_db"]) < 46.28 else 1)
+sys.exit(0 if ok and float(row["go_directivity_dbi"]) < 46.28 else 1)
 PY
     ;;
 feed_file_refused)

@@ -50,14 +50,14 @@ def printed(label):
     return lines[0][len(label):].split()[0]
 
 ok = True
-checks = [(" Spillover Loss dB = ", "spillover (dB)", 3),
-          (" Amplitude Taper   = ", "taper (dB)", 3),
+checks = [(" Spillover Loss dB = ", "spillover_db", 3),
+          (" Amplitude Taper   = ", "taper_db", 3),
           (" Subreflector diameter:   ", next(k for k in refined if k.startswith("sub_diameter")), 4),
-          (" Feed subtended angle:    ", "subtended_angle (deg)", 3),
-          (" Inner feed angle due to blockage: ", "inner_feed_angle (deg)", 2)]
-directivity = "directivity as biflect prints (dB)"
+          (" Feed subtended angle:    ", "subtended_angle_deg", 3),
+          (" Inner feed angle due to blockage: ", "inner_feed_angle_deg", 2)]
+directivity = "biflect_directivity_db"
 if directivity not in refined:
-    directivity = "directivity (dB)"
+    directivity = "directivity_db"
     assert refined[directivity] == "", refined[directivity]
 if refined[directivity]:
     checks.append((" Directivity:         ", directivity, 2))
@@ -81,14 +81,14 @@ lam = 0.299792458 / float(sys.argv[3]) / 0.0254
 n = 0
 for path in sys.argv[1:3]:
     for r in csv.DictReader(open(path)):
-        d = float(r["sub_diameter (in)"])
-        assert abs(float(r["sub_diameter (wavelengths)"]) - d / lam) <= 1e-5 * d / lam, r
-        if r["go_directivity (dBi)"]:
-            want = float(r["directivity as biflect prints (dB)"]) - 10 * math.log10(1 - (d / 100) ** 2)
-            assert abs(float(r["go_directivity (dBi)"]) - want) < 2e-5, r
+        d = float(r["sub_diameter_in"])
+        assert abs(float(r["sub_diameter_wavelengths"]) - d / lam) <= 1e-5 * d / lam, r
+        if r["go_directivity_dbi"]:
+            want = float(r["biflect_directivity_db"]) - 10 * math.log10(1 - (d / 100) ** 2)
+            assert abs(float(r["go_directivity_dbi"]) - want) < 2e-5, r
             n += 1
         if "design" in r:
-            assert float(r["sub_diameter (wavelengths)"]) >= 10 - 1e-6, r
+            assert float(r["sub_diameter_wavelengths"]) >= 10 - 1e-6, r
 print(n, "rows with a directivity")
 assert n > 0
 PY
@@ -161,11 +161,11 @@ best_on_an_edge)
 import csv, sys
 rows = {r["design"]: r for r in csv.DictReader(open(sys.argv[1]))}
 go, po = rows["GO refined best"], rows["PO refined best"]
-print(go["feed_position (in)"], go["edge"], "|", po["feed_position (in)"], po["edge"])
-assert float(go["feed_position (in)"]) <= 5.01 and go["edge"] == sys.argv[2]
-assert float(po["feed_position (in)"]) > 5.01 and po["edge"] == ""
+print(go["feed_position_in"], go["edge"], "|", po["feed_position_in"], po["edge"])
+assert float(go["feed_position_in"]) <= 5.01 and go["edge"] == sys.argv[2]
+assert float(po["feed_position_in"]) > 5.01 and po["edge"] == ""
 # the PO refined best is never worse than the GO refined best by physical optics
-assert float(po["po_directivity (dBi)"]) >= float(go["po_directivity (dBi)"])
+assert float(po["po_directivity_dbi"]) >= float(go["po_directivity_dbi"])
 PY
     grep -qF "    $edge" "$work/stdout" || fail "the screen does not flag the edge: $(cat "$work/stdout")"
     for map in total-loss.svg po-directivity.svg; do
@@ -194,9 +194,9 @@ import csv, sys
 free = {r["design"]: r for r in csv.DictReader(open(sys.argv[1]))}
 floor = {r["design"]: r for r in csv.DictReader(open(sys.argv[2]))}
 assert free["refined best"]["edge"] == sys.argv[3]
-assert float(free["refined best"]["sub_diameter (diameter unit)"]) < 10
+assert float(free["refined best"]["sub_diameter"]) < 10
 for r in floor.values():
-    assert float(r["sub_diameter (diameter unit)"]) >= 10, r
+    assert float(r["sub_diameter"]) >= 10, r
 PY
         fail "best.csv without a frequency: edges or the floor"
     ;;
@@ -281,9 +281,9 @@ def fraction(db):
     return 10 ** (float(db) / 10)
 ok = len(rows) > 0
 for r in rows:
-    past = 1 - fraction(r["spillover past the edge (dB)"])
-    blocked = 1 - fraction(r["spillover into the blocked cone (dB)"])
-    ok = ok and abs(1 - past - blocked - fraction(r["spillover (dB)"])) < 1e-5
+    past = 1 - fraction(r["spillover_past_edge_db"])
+    blocked = 1 - fraction(r["spillover_blocked_cone_db"])
+    ok = ok and abs(1 - past - blocked - fraction(r["spillover_db"])) < 1e-5
 sys.exit(0 if ok else 1)
 PY
     [ "$(tail -n 3 "$work/gauss/best.ans" | tr '\n' ' ')" = "n n 4 " ] ||

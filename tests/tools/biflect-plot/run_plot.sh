@@ -31,13 +31,13 @@ typical_design)
     lines "$folder/03-distribution.csv" 202
     lines "$folder/04-pattern.csv" 12
     # the report names inches ("in.") in its directivity block
-    [ "$(head -n 2 "$folder/03-distribution.csv")" = "Radius (in),Voltage (relative to the largest),Voltage (dB)
+    [ "$(head -n 2 "$folder/03-distribution.csv")" = "radius_in,voltage,voltage_db
 13.8564,1.0000,0.00" ] || fail "distribution CSV does not start as the report's table"
     [ "$(sed -n 2p "$folder/01-feed-table.csv")" = "0.000,0.000,0.662,0.0000,33.301,0.000" ] ||
         fail "feed table CSV row 1 is not the report's"
     [ "$(tail -n 1 "$folder/04-pattern.csv")" = "10.0000,-45.48" ] ||
         fail "pattern CSV does not end with the report's last row"
-    [ "$(head -n 1 "$folder/02-loss-sweep.csv")" = "Beamwidth (deg),Spillover (dB),Taper Loss (dB),Total (dB)" ] ||
+    [ "$(head -n 1 "$folder/02-loss-sweep.csv")" = "beamwidth_deg,spillover_db,taper_db,total_db" ] ||
         fail "loss sweep CSV header"
     # the text of the figures is written as character references
     python3 - "$folder" <<'PY' || fail "a figure lacks its title or the pattern its beamwidth"

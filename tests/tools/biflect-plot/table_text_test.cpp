@@ -35,7 +35,7 @@ TEST(TableText, CsvKeepsTheFieldsAsPrinted) {
                          "   0.0000       -Inf      NaN**********\n"
                          "   10.000    120.000  20.0000   34.6410\n");
     EXPECT_EQ(
-        "Subr Position (in),Feed Subt. Angle (deg),Edge Radius (in),Subrefl. Diameter (in)\n"
+        "sub_centre_in,subtended_angle_deg,edge_radius_in,sub_diameter_in\n"
         "-10.0000,-43.574,28.0000,20.7846\n"
         "0.0000,,,\n"
         "10.000,120.000,20.0000,34.6410\n",
@@ -45,10 +45,11 @@ TEST(TableText, CsvKeepsTheFieldsAsPrinted) {
 TEST(TableText, CsvOfAHeadingWithoutRows) {
     Report report =
         read(header + "\n Beamwidth =    60.00\n Edge Taper Spillover  Taper Loss   Total\n");
-    EXPECT_EQ("Edge Taper (dB),Spillover (dB),Taper Loss (dB),Total (dB)\n",
-              tableCsv(report.tables.at(0), ""));
+    EXPECT_EQ("level_db,spillover_db,taper_db,total_db\n", tableCsv(report.tables.at(0), ""));
 }
 
+// Every header is a name as the other programs' CSV files give it, its unit last; a
+// length without a unit when the report names none.
 TEST(TableText, EveryHeaderCarriesItsUnit) {
     Table table;
     const struct {
@@ -60,23 +61,23 @@ TEST(TableText, EveryHeaderCarriesItsUnit) {
         {{"Feed Position", "Feed Subt. Angle", "Edge Radius", "Subrefl. Diameter"},
          false,
          "m",
-         "Feed Position (m),Feed Subt. Angle (deg),Edge Radius (m),Subrefl. Diameter (m)"},
+         "feed_position_m,subtended_angle_deg,edge_radius_m,sub_diameter_m"},
         {{"Aperture Radius", "Feed Angle", "Feed Deriv", "Subref radius", "Subref Z-axis",
           "Main Angle"},
          false,
          "ft",
-         "Aperture Radius (ft),Feed Angle (deg),Feed Deriv (deg per ft),Subref radius (ft),"
-         "Subref Z-axis (ft),Main Angle (deg)"},
+         "aperture_radius_ft,feed_angle_deg,feed_deriv_deg_per_ft,sub_radius_ft,sub_z_ft,"
+         "main_angle_deg"},
         {{"Beamwidth", "Spillover", "Taper Loss", "Total"},
          false,
          "cm",
-         "Beamwidth (deg),Spillover (dB),Taper Loss (dB),Total (dB)"},
-        {{"Radius", "Voltage", "dB"},
+         "beamwidth_deg,spillover_db,taper_db,total_db"},
+        {{"Radius", "Voltage", "dB", "Feed Deriv"},
          false,
          "",
-         "Radius (unit of the diameter),Voltage (relative to the largest),Voltage (dB)"},
-        {{"Pattern Angle", "Amplitude dB"}, false, "in", "Pattern Angle (deg),Amplitude (dB)"},
-        {{"Pattern Angle", "Amplitude dB"}, true, "in", "Pattern Angle (deg),Amplitude (dBi)"},
+         "radius,voltage,voltage_db,feed_deriv_deg_per_unit"},
+        {{"Pattern Angle", "Amplitude dB"}, false, "in", "angle_deg,amplitude_db"},
+        {{"Pattern Angle", "Amplitude dB"}, true, "in", "angle_deg,amplitude_dbi"},
     };
     for (const auto& c : cases) {
         table.columns = c.columns;
