@@ -94,9 +94,14 @@ inline constexpr const char* help =
     "Standard error shows a line per frequency as it starts, and on a terminal a progress\n"
     "bar.\n"
     "\n"
-    "Exit status: 0 done, and for --help and --version; 1 an output or the help cannot be\n"
-    "written, or another run is writing FOLDER; 2 a bad command line or a design that\n"
-    "cannot be analysed: the usage and one line saying what is wrong, nothing written.\n";
+    "Exit status: 0 when the files are written, also when some frequencies are outside\n"
+    "the method's range (their rows say why), and for --help and --version. 1 when no\n"
+    "frequency is within the method's range (summary.csv and index.html are written and\n"
+    "say why), a file, a figure or the help cannot be written (the files written before\n"
+    "it stay, whole: the frequencies done so far), another run is writing FOLDER, or\n"
+    "memory runs out. 2 for a bad command line, a run beyond the limits or a design that\n"
+    "cannot be analysed (the usage and one line saying what is wrong), or a feed file\n"
+    "that cannot be used (one line naming it); nothing is written.\n";
 
 struct Options {
     support::Request request = support::Request::Run;

@@ -110,9 +110,10 @@ inline constexpr const char* help =
     "written is said once on standard error, and the files are written all the same.\n"
     "\n"
     "Exit status: 0 when the files are written (also for a grid without a realizable\n"
-    "design), and for --help and --version; 1 when a file or the help cannot be written,\n"
-    "or another run is writing FOLDER; 2 for a command line it does not take: the usage\n"
-    "and one line saying what is wrong, nothing written.\n";
+    "design), and for --help and --version; 1 when a file, a figure or the help cannot be\n"
+    "written, another run is writing FOLDER, or memory runs out; 2 for a command line it\n"
+    "does not take or a run beyond the limits (the usage and one line saying what is\n"
+    "wrong), or a feed file that cannot be used (one line naming it); nothing written.\n";
 
 struct Options {
     support::Request request = support::Request::Run;
