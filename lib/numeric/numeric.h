@@ -1,5 +1,5 @@
-// lib/numeric: the numerical kernels, row counting and the angle constants. Links
-// nothing; every other library may use it.
+// lib/numeric: the numerical kernels, row counting, the angle constants, decimal numbers
+// and the thread pool. Links only the system's threads; every other library may use it.
 //
 // Numerical kernels: stateless routines over caller-owned arrays. They allocate nothing,
 // print nothing and keep nothing between calls; tables are passed as a pointer to their
