@@ -19,7 +19,8 @@ configured() {
     if ! configured; then
         # a cache left by another checkout or a configure that stopped half-way
         rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-        cmake -S "$root" -B "$build" -DBIFLECT_TESTS=OFF
+        # Unity batches: the headers of a target parsed once for several of its files.
+        cmake -S "$root" -B "$build" -DBIFLECT_TESTS=OFF -DCMAKE_UNITY_BUILD=ON
     fi
     # The programs only; the front ends beside biflect where this checkout has them, and
     # the Python module where pybind11 and NumPy were found.

@@ -11,7 +11,7 @@
 namespace biflect::design {
 namespace {
 
-constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 
 // Each analysis costs a thousand first-order designs or more: fewer evaluations per
 // simplex, and the last stage stops at a thousandth of the grid step, where the
@@ -69,7 +69,7 @@ namespace {
 DiffractionPoint fromAnalysis(const DesignPoint& point, const diffraction::Analysis& a) {
     DiffractionPoint result;
     result.point = point;
-    result.directivityGo = result.directivityPo = missing;
+    result.directivityGo = result.directivityPo = noValue;
     const diffraction::PowerBalance& power = a.power;
     const bool balanced =
         std::fabs(power.accountedFor() / power.feed - 1) <= diffraction::balanceTolerance;
@@ -84,7 +84,7 @@ DiffractionPoint fromAnalysis(const DesignPoint& point, const diffraction::Analy
 DiffractionPoint notAnalysed(const DesignPoint& point) {
     DiffractionPoint result;
     result.point = point;
-    result.directivityGo = result.directivityPo = missing;
+    result.directivityGo = result.directivityPo = noValue;
     return result;
 }
 

@@ -36,7 +36,7 @@ std::string fixed(int w, int d, float value) {
 }
 
 // Why a best has no physical-optics numbers, in best.csv and on the screen.
-constexpr const char* notAnalysed = "not analysed (outside the method's range)";
+constexpr const char* notAnalysedText = "not analysed (outside the method's range)";
 
 // A physical-optics number: to a ten-thousandth of a dB, past its sampling's accuracy.
 std::string poCell(double value) {
@@ -191,8 +191,8 @@ std::string bestCsv(const Problem& problem, const DiffractionBests& bests) {
     for (const auto& [name, best] : rows)
         text += std::string(name) + ',' + csvRow(problem, best->point) + ',' +
                 poCell(best->directivityPo) + ',' + poCell(best->diffractionLoss()) + ',' +
-                edgeText(problem, best->point) + ',' + (best->analysed ? "" : notAnalysed) + ',' +
-                feedCell(problem) + '\n';
+                edgeText(problem, best->point) + ',' + (best->analysed ? "" : notAnalysedText) +
+                ',' + feedCell(problem) + '\n';
     return text;
 }
 
@@ -283,7 +283,7 @@ std::string describeAnalysed(const Problem& problem, const char* name,
     text += "    physical optics: ";
     text += best.analysed ? formatted("%.2f", best.directivityPo) + " dBi, diffraction loss " +
                                 formatted("%.2f", best.diffractionLoss()) + " dB"
-                          : std::string(notAnalysed);
+                          : std::string(notAnalysedText);
     text += '\n';
     const std::string edge = edgeText(problem, best.point);
     if (!edge.empty()) text += "    " + edge + '\n';

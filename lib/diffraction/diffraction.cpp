@@ -15,8 +15,6 @@
 namespace biflect::diffraction {
 namespace {
 
-// in double: the float biflect::pi is the single-precision model's
-constexpr double pi = piDouble;
 constexpr int apertureOrder = 6;
 constexpr int subOrder = 8;  // sampleSubreflector's Gauss nodes a panel
 constexpr int farOrder = 8;

@@ -7,9 +7,6 @@
 namespace biflect::diffraction {
 namespace {
 
-// in double: the float biflect::pi is the single-precision model's
-constexpr double pi = piDouble;
-
 Field cross(const Point& a, const Field& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

@@ -11,12 +11,15 @@
 
 #include "diffraction/surfaces.h"
 #include "illumination/feed_pattern.h"
+#include "numeric/angles.h"
 
 namespace biflect::diffraction {
 
 using Complex = std::complex<double>;
 
 inline constexpr double freeSpaceImpedance = 376.730313668;  // ohms
+// in double: the float biflect::pi is the single-precision model's
+inline constexpr double pi = piDouble;
 
 struct Point {
     double x = 0, y = 0, z = 0;

@@ -14,10 +14,9 @@ std::vector<QuadratureNode> gaussLegendre(int n) {
         rule[0] = {0, 2};
         return rule;
     }
-    constexpr double pi = piDouble;
     for (int i = 0; i < (n + 1) / 2; ++i) {
         // Newton on P_n from the Chebyshev-like first guess
-        double x = std::cos(pi * (i + 0.75) / (n + 0.5));
+        double x = std::cos(piDouble * (i + 0.75) / (n + 0.5));
         double derivative = 1;
         for (int iteration = 0; iteration < 100; ++iteration) {
             double p0 = 1, p1 = x;

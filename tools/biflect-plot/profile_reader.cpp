@@ -14,14 +14,14 @@
 namespace biflect::tools::plot {
 namespace {
 
-std::string_view strip(std::string_view s) {
+std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     return s;
 }
 
 bool readInteger(std::string_view field, int& value) {
-    field = strip(field);
+    field = trimmed(field);
     auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     return ec == std::errc() && end == field.data() + field.size() && !field.empty();
 }
@@ -95,7 +95,7 @@ std::optional<Profile> readProfile(const support::TextLines& lines, ProfileError
         return refuse(0,
                       "is not a profile file (no \"Gen. Subr Dia:\" or \"Gen. Main Dia:\" line)");
     }
-    profile.description = std::string(strip(description));
+    profile.description = std::string(trimmed(description));
 
     int count = 0, one = 0, code = 0;  // the middle integer is always 1
     const std::string_view counts = lines.size() > 1 ? lines[1] : std::string_view();
@@ -147,7 +147,7 @@ struct Printed {
 };
 
 std::optional<Printed> printed(std::string_view text) {
-    text = strip(text);
+    text = trimmed(text);
     const std::optional<double> value = decimalNumber(text);
     if (!value) return std::nullopt;
     const std::size_t point = text.find('.');

@@ -15,7 +15,7 @@ using namespace biflect::support;
 namespace {
 
 // Every field of a design, each to the float's last bit, for comparing designs whole.
-std::string csvRow(const DesignPoint& d) {
+std::string bitsOf(const DesignPoint& d) {
     char text[256];
     std::snprintf(text, sizeof text, "%a %a %d %a %a %a %a %a %a %a", double(d.subCentre),
                   double(d.feedPosition), int(d.verdict), double(d.subDiameter),
@@ -26,7 +26,7 @@ std::string csvRow(const DesignPoint& d) {
 
 std::string designsCsv(const std::vector<DesignPoint>& grid) {
     std::string all;
-    for (const DesignPoint& d : grid) all += csvRow(d) + "\n";
+    for (const DesignPoint& d : grid) all += bitsOf(d) + "\n";
     return all;
 }
 
@@ -140,7 +140,7 @@ TEST(Grid, PointsAreTheDesignsOfTheirPositions) {
     EXPECT_EQ(10.0f, grid[11].subCentre);
     EXPECT_EQ(30.0f, grid[11].feedPosition);
     Designer designer(p);
-    EXPECT_EQ(csvRow(designer.design(10, 30)), csvRow(grid[11]));
+    EXPECT_EQ(bitsOf(designer.design(10, 30)), bitsOf(grid[11]));
 }
 
 TEST(Grid, SameOutputForAnyNumberOfThreads) {
@@ -231,11 +231,11 @@ TEST(Refine, AtLeastAsGoodAsAGridTenTimesFiner) {
         EXPECT_GE(refined.totalLoss, grid[*best].totalLoss) << c.name;
         const DesignPoint fine = finerGridBest(p, grid[*best]);
         EXPECT_GE(refined.totalLoss, fine.totalLoss)
-            << c.name << ": refined " << csvRow(refined) << ", finer grid " << csvRow(fine);
+            << c.name << ": refined " << bitsOf(refined) << ", finer grid " << bitsOf(fine);
         // the refined point is a design like any other: designing it again gives it back
         Designer designer(p);
-        EXPECT_EQ(csvRow(refined),
-                  csvRow(designer.design(refined.subCentre, refined.feedPosition)));
+        EXPECT_EQ(bitsOf(refined),
+                  bitsOf(designer.design(refined.subCentre, refined.feedPosition)));
     }
 }
 

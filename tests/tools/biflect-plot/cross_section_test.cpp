@@ -14,7 +14,7 @@ namespace biflect::tools::plot {
 namespace {
 
 // The typical design's profile files and feed location (13.3013 from the main vertex).
-const std::string typicalSub =
+const std::string sectionSub =
     " Gen. Subr Dia: 100.000 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693\n"
     "   7   1   1\n"
     "  0.0000000000E+00  0.3330126190E+02\n"
@@ -25,7 +25,7 @@ const std::string typicalSub =
     "  0.1046379089E+02  0.3452109909E+02\n"
     "  0.1385641193E+02  0.3530126572E+02\n";
 
-const std::string typicalMain =
+const std::string sectionMain =
     " Gen. Main Dia: 100.000 THMAX:  60.00 k: 1.000 n: 0.231 f: 0.693\n"
     "   7   1   0\n"
     "  0.0000000000E+00  0.0000000000E+00\n"
@@ -43,7 +43,7 @@ Profile profile(const std::string& text) {
 }
 
 TEST(CrossSection, TypicalDesign) {
-    CrossSection s = buildCrossSection(profile(typicalSub), profile(typicalMain), 13.3013, {});
+    CrossSection s = buildCrossSection(profile(sectionSub), profile(sectionMain), 13.3013, {});
     // both halves: the lower rim, the vertex, the upper rim
     ASSERT_EQ(13u, s.mainReflector.size());
     EXPECT_DOUBLE_EQ(14.43375587, s.mainReflector.front().x);
@@ -209,7 +209,7 @@ TEST(Twins, SmoothThroughIsTheNumericLibrarysSpline) {
 TEST(CrossSection, MainReflectorFromItsEquationWithTheFocus) {
     const MainReflectorShape shape{100, 60, 1, 43.3013};
     CrossSection s =
-        buildCrossSection(profile(typicalSub), profile(typicalMain), 13.3013, {}, shape);
+        buildCrossSection(profile(sectionSub), profile(sectionMain), 13.3013, {}, shape);
     ASSERT_TRUE(s.focus);
     EXPECT_DOUBLE_EQ(43.3013, s.focus->x);
     EXPECT_DOUBLE_EQ(0, s.focus->y);
@@ -220,14 +220,14 @@ TEST(CrossSection, MainReflectorFromItsEquationWithTheFocus) {
     EXPECT_DOUBLE_EQ(-13.85641193, s.subCurve.front().y);
     EXPECT_DOUBLE_EQ(13.85641193, s.subCurve.back().y);
     // without the header, no focus and the main reflector through its points
-    CrossSection plain = buildCrossSection(profile(typicalSub), profile(typicalMain), 13.3013, {});
+    CrossSection plain = buildCrossSection(profile(sectionSub), profile(sectionMain), 13.3013, {});
     EXPECT_FALSE(plain.focus);
     EXPECT_DOUBLE_EQ(-49.99999619, plain.mainCurve.front().y);
 }
 
 TEST(CrossSection, RaysCrossTheAxisWhereTheTableSaysSo) {
     std::vector<int> sides(7, -1);
-    CrossSection s = buildCrossSection(profile(typicalSub), profile(typicalMain), 13.3013, sides);
+    CrossSection s = buildCrossSection(profile(sectionSub), profile(sectionMain), 13.3013, sides);
     for (const auto& ray : s.rays) {
         EXPECT_GT(ray[1].y, 0);
         EXPECT_LT(ray[2].y, 0);
@@ -254,7 +254,7 @@ TEST(CrossSection, SidesFromTheDesignsFeedTable) {
 }
 
 TEST(CrossSection, ProfilesThatDoNotBelongTogether) {
-    Profile sub = profile(typicalSub), main = profile(typicalMain);
+    Profile sub = profile(sectionSub), main = profile(sectionMain);
     EXPECT_EQ("", profileMismatch(sub, main));
     EXPECT_EQ("the first profile file is not a subreflector profile", profileMismatch(main, main));
     EXPECT_EQ("the second profile file is not a main reflector profile", profileMismatch(sub, sub));

@@ -220,7 +220,8 @@ TEST(ProfileDesign, DescriptionAgainstTheReportsDesign) {
                               {"Maximum angle from axis", "60.000"},
                               {"k shape factor", "1.0000"},
                               {"Origin to Vertex", "43.3013"}};
-    const Values design = {{"Subref Center to Origin", "10.0000"}, {"Feed to Origin", "30.0000"}};
+    const Values designValues = {{"Subref Center to Origin", "10.0000"},
+                                 {"Feed to Origin", "30.0000"}};
     struct Case {
         const char* description;
         const char* differs;
@@ -239,7 +240,8 @@ TEST(ProfileDesign, DescriptionAgainstTheReportsDesign) {
     for (const Case& c : cases) {
         Profile profile;
         profile.description = c.description;
-        EXPECT_EQ(c.differs, profileDesignMismatch(profile, reflector, design)) << c.description;
+        EXPECT_EQ(c.differs, profileDesignMismatch(profile, reflector, designValues))
+            << c.description;
     }
 }
 

@@ -10,7 +10,7 @@
 namespace biflect::tools::plot {
 namespace {
 
-Report read(const std::string& text) {
+Report reportOf(const std::string& text) {
     return readText(text).value();
 }
 
@@ -24,16 +24,16 @@ TEST(TableText, FileNames) {
 }
 
 TEST(TableText, CsvKeepsTheFieldsAsPrinted) {
-    Report report = read(header +
-                         "\n"
-                         " Feed position relative Origin:    20.000\n"
-                         "\n"
-                         "    Subr    Feed Subt.  Edge   Subrefl.\n"
-                         "  Position    Angle    Radius  Diameter\n"
-                         "\n"
-                         " -10.0000    -43.574  28.0000   20.7846\n"
-                         "   0.0000       -Inf      NaN**********\n"
-                         "   10.000    120.000  20.0000   34.6410\n");
+    Report report = reportOf(header +
+                             "\n"
+                             " Feed position relative Origin:    20.000\n"
+                             "\n"
+                             "    Subr    Feed Subt.  Edge   Subrefl.\n"
+                             "  Position    Angle    Radius  Diameter\n"
+                             "\n"
+                             " -10.0000    -43.574  28.0000   20.7846\n"
+                             "   0.0000       -Inf      NaN**********\n"
+                             "   10.000    120.000  20.0000   34.6410\n");
     EXPECT_EQ(
         "sub_centre_in,subtended_angle_deg,edge_radius_in,sub_diameter_in\n"
         "-10.0000,-43.574,28.0000,20.7846\n"
@@ -44,7 +44,7 @@ TEST(TableText, CsvKeepsTheFieldsAsPrinted) {
 
 TEST(TableText, CsvOfAHeadingWithoutRows) {
     Report report =
-        read(header + "\n Beamwidth =    60.00\n Edge Taper Spillover  Taper Loss   Total\n");
+        reportOf(header + "\n Beamwidth =    60.00\n Edge Taper Spillover  Taper Loss   Total\n");
     EXPECT_EQ("level_db,spillover_db,taper_db,total_db\n", tableCsv(report.tables.at(0), ""));
 }
 
@@ -93,14 +93,14 @@ TEST(TableText, EveryHeaderCarriesItsUnit) {
 }
 
 TEST(TableText, NoFieldOrTitleKeepsTheSignOfAZero) {
-    Report report = read(header +
-                         "\n"
-                         " Feed position relative Origin:    -0.000\n"
-                         "\n"
-                         "    Subr    Feed Subt.  Edge   Subrefl.\n"
-                         "  Position    Angle    Radius  Diameter\n"
-                         "\n"
-                         "  -0.0000     -0.000  20.0000   -0.0001\n");
+    Report report = reportOf(header +
+                             "\n"
+                             " Feed position relative Origin:    -0.000\n"
+                             "\n"
+                             "    Subr    Feed Subt.  Edge   Subrefl.\n"
+                             "  Position    Angle    Radius  Diameter\n"
+                             "\n"
+                             "  -0.0000     -0.000  20.0000   -0.0001\n");
     const std::string csv = tableCsv(report.tables.at(0), "in");
     EXPECT_EQ("0.0000,0.000,20.0000,-0.0001\n", csv.substr(csv.find('\n') + 1));
     EXPECT_EQ("Position sweep: Feed position relative Origin: 0.000",
@@ -108,29 +108,29 @@ TEST(TableText, NoFieldOrTitleKeepsTheSignOfAZero) {
 }
 
 TEST(TableText, TitlesCarryTheReportsHeadingAndValues) {
-    Report report = read(header +
-                         "\n"
-                         " Center of Subreflector relative Origin:    10.000\n"
-                         "\n"
-                         "    Feed    Feed Subt.  Edge   Subrefl.\n"
-                         "  Position    Angle    Radius  Diameter\n"
-                         "\n"
-                         "\n"
-                         " Beamwidth level dB =   -10.00\n"
-                         " Beamwidth  Spillover  Taper Loss   Total\n"
-                         " Feed Beamwidth:    60.00 Level (dB):   -10.00\n"
-                         "\n"
-                         " Normalized Aperture Distribution\n"
-                         "   Radius  Voltage     dB\n"
-                         "  13.8564   1.0000    0.00\n"
-                         "\n"
-                         " Main diameter:         100.000 ft.\n"
-                         " Frequency (GHz):        1.0000\n"
-                         " Directivity:             57.84 dB without diffraction loss\n"
-                         "\n"
-                         " Without Diffraction Loss from Finite Subreflector\n"
-                         "\n"
-                         " Pattern Angle  Amplitude dB\n");
+    Report report = reportOf(header +
+                             "\n"
+                             " Center of Subreflector relative Origin:    10.000\n"
+                             "\n"
+                             "    Feed    Feed Subt.  Edge   Subrefl.\n"
+                             "  Position    Angle    Radius  Diameter\n"
+                             "\n"
+                             "\n"
+                             " Beamwidth level dB =   -10.00\n"
+                             " Beamwidth  Spillover  Taper Loss   Total\n"
+                             " Feed Beamwidth:    60.00 Level (dB):   -10.00\n"
+                             "\n"
+                             " Normalized Aperture Distribution\n"
+                             "   Radius  Voltage     dB\n"
+                             "  13.8564   1.0000    0.00\n"
+                             "\n"
+                             " Main diameter:         100.000 ft.\n"
+                             " Frequency (GHz):        1.0000\n"
+                             " Directivity:             57.84 dB without diffraction loss\n"
+                             "\n"
+                             " Without Diffraction Loss from Finite Subreflector\n"
+                             "\n"
+                             " Pattern Angle  Amplitude dB\n");
     ASSERT_EQ(4u, report.tables.size());
     Title sweep = figureTitle(report, report.tables[0]);
     EXPECT_EQ("Position sweep: Center of Subreflector relative Origin: 10.000", sweep.heading);
@@ -141,15 +141,15 @@ TEST(TableText, TitlesCarryTheReportsHeadingAndValues) {
     Title loss = figureTitle(report, report.tables[1]);
     EXPECT_EQ("Illumination losses: Beamwidth level dB = -10.00", loss.heading);
     EXPECT_EQ("Illumination losses: Beamwidth level dB = -10.00", caption(loss));
-    Title distribution = figureTitle(report, report.tables[2]);
-    EXPECT_EQ("Normalized Aperture Distribution", distribution.heading);
-    EXPECT_EQ("Feed Beamwidth: 60.00, Level (dB): -10.00", distribution.values);
-    Title pattern = figureTitle(report, report.tables[3]);
+    Title distributionTitle = figureTitle(report, report.tables[2]);
+    EXPECT_EQ("Normalized Aperture Distribution", distributionTitle.heading);
+    EXPECT_EQ("Feed Beamwidth: 60.00, Level (dB): -10.00", distributionTitle.values);
+    Title patternTitle = figureTitle(report, report.tables[3]);
     EXPECT_EQ("Far-field pattern: Without Diffraction Loss from Finite Subreflector",
-              pattern.heading);
+              patternTitle.heading);
     EXPECT_EQ("Main diameter: 100.000 ft., Frequency (GHz): 1.0000, Directivity: 57.84 dB",
-              pattern.values);
-    EXPECT_EQ(pattern.heading + " \u2014 " + pattern.values, caption(pattern));
+              patternTitle.values);
+    EXPECT_EQ(patternTitle.heading + " \u2014 " + patternTitle.values, caption(patternTitle));
 }
 
 TEST(TableText, IndexShowsEveryFigureInOrder) {
