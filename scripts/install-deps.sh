@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing to build the programs: cmake, make, g++, and PLplot's C++
-# binding found through pkg-config. With --tests, also what the tests need: GoogleTest,
+# Installs what is missing to build the programs: cmake, make, g++, PLplot's C++ binding
+# and GSL found through pkg-config. With --tests, also what the tests need: GoogleTest,
 # Python (the figure checks read the SVG files with it), and the Python module's build and
 # tests (pybind11, Python's headers, NumPy, pytest). Installs with apt-get when run as
 # root, through sudo when it asks no password; otherwise prints the one command to run
@@ -27,6 +27,7 @@ have make || missing+=(make)
 have g++ || missing+=(g++)
 have pkg-config || missing+=(pkg-config)
 library plplot-c++ || missing+=(libplplot-dev)
+library gsl || missing+=(libgsl-dev)
 if [ $tests = yes ]; then
     library gtest || missing+=(libgtest-dev)
     have python3 || missing+=(python3)
