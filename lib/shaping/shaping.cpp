@@ -416,7 +416,8 @@ namespace {
 // rim: the aperture's from its integrals over the whole disc, blockage leaving out the
 // field within `blocked`.
 Efficiencies apertureEfficiencies(const std::function<double(double)>& field, double inner,
-                                  double rim, double blocked, double spillover) {
+                                  double rim, double blocked, double spillover,
+                                  double* totalPower = nullptr) {
     const int panels = 400;
     double all = 0, outside = 0, power = 0;
     for (int p = 0; p < panels; ++p) {
@@ -431,6 +432,7 @@ Efficiencies apertureEfficiencies(const std::function<double(double)>& field, do
     e.spillover = spillover;
     e.illumination = 2 * all * all / (rim * rim * power);
     e.blockage = all > 0 ? (outside / all) * (outside / all) : 0;
+    if (totalPower) *totalPower = power;
     return e;
 }
 
@@ -492,15 +494,35 @@ ShapedDesign shapeDesign(const ShapingInput& in) {
                                       rim, in.subDiameter / 2, spillover);
     // the classical aperture: the feed's voltage times cos^2(theta/2), the root of the
     // ray tube's spreading, at theta = 2 atan(rho / (2 f M))
-    const ClassicalPair& c = out.classical;
+    double power = 0;
     out.classicalEfficiencies = apertureEfficiencies(
-        [&](double x) {
-            const double theta = 2 * std::atan(x / (2 * c.focalLength * c.magnification));
-            const double half = std::cos(theta / 2);
-            return meanVoltage(in.feed, theta) * half * half;
-        },
-        0, rim, in.subDiameter / 2, spillover);
+        [&](double x) { return classicalField(out, x); }, 0, rim, in.subDiameter / 2, spillover,
+        &power);
+    out.classicalPower = power;
     return out;
+}
+
+double classicalField(const ShapedDesign& design, double radius) {
+    const ClassicalPair& c = design.classical;
+    const double theta = 2 * std::atan(radius / (2 * c.focalLength * c.magnification));
+    const double half = std::cos(theta / 2);
+    return meanVoltage(design.input.feed, theta) * half * half;
+}
+
+double shapedDensity(const ShapedDesign& design, double radius) {
+    const double rim = design.input.diameter / 2;
+    if (radius < design.input.rho0 || radius > rim) return 0;
+    const LawCurve curve(design.input.law);
+    const double power = curve.power(1) - curve.power(design.input.rho0 / rim);
+    const double field = lawField(design.input.law, radius / rim);
+    return field * field / (2 * power);
+}
+
+double classicalDensity(const ShapedDesign& design, double radius) {
+    const double rim = design.input.diameter / 2;
+    if (radius > rim || !(design.classicalPower > 0)) return 0;
+    const double field = classicalField(design, radius);
+    return field * field * rim * rim / (2 * design.classicalPower);
 }
 
 double directivityDbi(double apertureEfficiency, double diameter, double wavelength) {

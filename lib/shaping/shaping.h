@@ -63,6 +63,11 @@ inline constexpr std::size_t lawFileMostBytes = std::size_t(4) << 20;
 // then empty.
 TabulatedLaw parseApertureLaw(std::string_view text, std::string& error);
 
+// The law of the file at `path`, at most lawFileMostBytes, as parseApertureLaw reads its
+// text; `error` "LINE: what is wrong", or the system's reason for a file that cannot be
+// read.
+TabulatedLaw readApertureLaw(const std::string& path, std::string& error);
+
 // What the synthesis starts from. The main reflector's rim is that of the classical
 // paraboloid of focal ratio `focalRatio` whose rim ray passes the subreflector's edge.
 struct ShapingInput {
@@ -150,6 +155,7 @@ struct ShapedDesign {
     double innerRho = 0, innerZ = 0;  // the main reflector's point of the axial ray
     double rimZ = 0;                  // the main reflector's rim (the classical one's)
     double edgeZ = 0;                 // the subreflector's edge
+    double classicalPower = 0;        // the integral of classicalField^2 rho drho over the disc
     bool ok() const { return refusal.empty(); }
 };
 
@@ -157,6 +163,16 @@ struct ShapedDesign {
 // that would graze the subreflector or never reach a main reflector, a law that vanishes
 // at the rim, a feed that is zero within the subreflector's edge).
 ShapedDesign shapeDesign(const ShapingInput& input);
+
+// The classical pair's aperture field at `radius` on the design's feed: the feed's voltage
+// times cos^2(theta/2), the root of the ray tube's spreading, at theta = 2 atan(rho / 2fM).
+double classicalField(const ShapedDesign& design, double radius);
+
+// The aperture's power density at `radius` over the uniform density of the same power on
+// the whole disc: the shaped design's (the law, nothing inside rho0) and the classical
+// pair's.
+double shapedDensity(const ShapedDesign& design, double radius);
+double classicalDensity(const ShapedDesign& design, double radius);
 
 // The synthesis for a given ray mapping (feed angle in radians to aperture radius, from
 // rho0 at 0 to D/2 at the edge, increasing): the table of `input.points` rows, or
@@ -230,6 +246,13 @@ std::string profilesCsv(const ProfileTable& table, const std::string& unit);
 // A table read back from profiles.csv's text, or `error` ("LINE: what is wrong"). The
 // header names the unit, whichever it is.
 ProfileTable parseProfilesCsv(std::string_view text, std::string& error);
+
+// The largest profiles.csv read: 20001 rows of 8 shortest doubles take under 4 MiB.
+inline constexpr std::size_t profilesFileMostBytes = std::size_t(8) << 20;
+
+// profiles.csv at `path`, as parseProfilesCsv reads its text, or `error` as
+// readApertureLaw says it.
+ProfileTable readProfilesCsv(const std::string& path, std::string& error);
 
 // The points of the profile files biflect writes (radial, axial from the main vertex
 // toward the feed's side): the subreflector's and the main reflector's, from the axis out.

@@ -2,7 +2,9 @@
 // and the profile files.
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -182,6 +184,49 @@ Verification verifyTable(const ProfileTable& table, const std::function<double(d
         previousAngle = angle;
     }
     return v;
+}
+
+namespace {
+
+// The text of the file at `path`, at most `mostBytes`; false with the reason when it cannot
+// be read or is larger.
+bool readText(const std::string& path, std::size_t mostBytes, std::string& text,
+              std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    std::size_t got = 0;
+    // a folder opens and fails on its first read, with the system's reason
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        text.append(buffer.data(), got);
+        if (text.size() > mostBytes) {
+            std::fclose(file);
+            error = "larger than " + std::to_string(mostBytes >> 20) + " MiB";
+            return false;
+        }
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) error = std::strerror(reason);
+    return !failed;
+}
+
+}  // namespace
+
+TabulatedLaw readApertureLaw(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readText(path, lawFileMostBytes, text, error)) return {};
+    return parseApertureLaw(text, error);
+}
+
+ProfileTable readProfilesCsv(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readText(path, profilesFileMostBytes, text, error)) return {};
+    return parseProfilesCsv(text, error);
 }
 
 std::string profilesCsv(const ProfileTable& table, const std::string& unit) {

@@ -289,6 +289,34 @@ Bounds patternAngleBounds() {
     return fromTo(-90, 90, "an angle within 90 degrees of the axis");
 }
 
+// Rim angles 2 atan(1/(4 F/D)) from 1 degree (F/D 28.6) to 157 (0.05), a paraboloid far
+// deeper than any built.
+Bounds focalRatioBounds() {
+    return fromTo(0.05, 28.6, "a focal ratio F/D from 0.05 to 28.6");
+}
+
+// A subreflector seen under less than a degree is no reflector; at 90 degrees its edge
+// lies beside the feed.
+Bounds subAngleBounds() {
+    return fromTo(1, 89, "an angle from 1 to 89 degrees");
+}
+
+Bounds axialRadiusBounds(float diameter) {
+    const double limit = 0.5 * double(diameter);
+    return {0, limit, true, false,
+            "a radius from 0 to below half the diameter, " + shortest(limit)};
+}
+
+// Below -40 dB at the rim a law all but vanishes there: the feed's edge would be mapped
+// onto an annulus of no width.
+Bounds pedestalBounds() {
+    return bySize(0, 40, "an edge level above 0 and up to 40 dB in size, either sign");
+}
+
+Bounds pedestalPowerBounds() {
+    return fromTo(0.1, 10, "an exponent from 0.1 to 10");
+}
+
 // A Gaussian's taper at an angle below a degree or past 179 degrees: no feed's.
 Bounds offAxisAngleBounds() {
     return fromTo(1, 179, "an angle from 1 to 179 degrees");

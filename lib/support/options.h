@@ -103,6 +103,15 @@ Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
 Bounds taperBounds();           // the size of a Gaussian feed's taper, for checkLevel
 Bounds offAxisAngleBounds();    // the angle of that taper
 Bounds patternAngleBounds();    // an angle of a far-field pattern off the axis
+// A shaped pair's: the focal ratio of the classical paraboloid that fixes its rim ray (the
+// rim angles of rimAngleBounds()), the angle from the feed's axis to the subreflector's
+// edge, the aperture radius of the axial ray for a main reflector `diameter` across, and a
+// pedestal's edge level (the size, for checkLevel) and exponent.
+Bounds focalRatioBounds();
+Bounds subAngleBounds();
+Bounds axialRadiusBounds(float diameter);
+Bounds pedestalBounds();
+Bounds pedestalPowerBounds();
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

@@ -1,0 +1,21 @@
+// The figures of biflect-shape, drawn as biflect-diffraction draws its charts.
+#pragma once
+
+#include <string>
+
+#include "biflect-diffraction/figures.h"
+#include "shaping/shaping.h"
+
+namespace biflect::tools::shape {
+
+using diffraction::Chart;
+
+// Both profiles in the meridian plane beside the classical pair's, the ray mapping from
+// the feed's angle to the aperture radius, and the aperture's power density along the
+// radius, each of the shaped design against the classical pair; lengths in `unit` (empty:
+// none named).
+Chart profilesChart(const shaping::ShapedDesign& design, const std::string& unit);
+Chart mappingChart(const shaping::ShapedDesign& design, const std::string& unit);
+Chart apertureChart(const shaping::ShapedDesign& design, const std::string& unit);
+
+}  // namespace biflect::tools::shape
