@@ -58,7 +58,11 @@ ApertureLaw lawOf(const Options& o) {
     }
     std::string error;
     TabulatedLaw law = readApertureLaw(o.lawFile, error);
-    if (!error.empty()) throw FileError{support::escaped(o.lawFile) + ":" + error};
+    if (!error.empty()) {
+        // "FILE:LINE: what", or "FILE: what" for the file as a whole
+        const bool line = error.front() >= '0' && error.front() <= '9';
+        throw FileError{support::escaped(o.lawFile) + (line ? ":" : ": ") + error};
+    }
     law.source = support::escaped(o.lawFile);
     return law;
 }
