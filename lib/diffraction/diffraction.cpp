@@ -60,17 +60,26 @@ constexpr double mostRingsCounted = 1024;
 
 // The main reflector in two parts: inside the shadow (its power is caught, then blocked)
 // and the annulus that forms the aperture. Returns the points; `shadowCount` of them first.
+// A tabulated main reflector may start beyond the axis (a shaped pair sends nothing into
+// the shadow): its points from its inner radius.
 std::vector<MainPoint> sampleMain(const Construction& c, double wavelength, double subRadius,
                                   const Sampling& sampling, std::size_t& shadowCount) {
     auto panels = [&](double r0, double r1) { return mainPanels(r0, r1, wavelength, sampling); };
     const double rim = c.diameter / 2;
-    std::vector<MainPoint> main =
-        sampleMainReflector(c, 0, subRadius, panels(0, subRadius), apertureOrder);
+    const double inner = c.mainInner, outer = std::max(inner, subRadius);
+    std::vector<MainPoint> main;
+    if (inner < subRadius)
+        main = sampleMainReflector(c, inner, outer, panels(inner, outer), apertureOrder);
     shadowCount = main.size();
-    for (const MainPoint& m :
-         sampleMainReflector(c, subRadius, rim, panels(subRadius, rim), apertureOrder))
+    for (const MainPoint& m : sampleMainReflector(c, outer, rim, panels(outer, rim), apertureOrder))
         main.push_back(m);
     return main;
+}
+
+// The construction of the problem's design, or of its tables.
+Construction constructionOfProblem(const Problem& problem) {
+    return problem.pair ? constructionOf(*problem.pair)
+                        : constructionOf(problem.reflector, problem.design);
 }
 
 // The subreflector's field on every main-reflector point (two principal planes) and its far
@@ -184,7 +193,7 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
                  const std::function<void(double)>& progress, const StopRequested& stop) {
     if (stop && stop()) throw Interrupted();
     Analysis out;
-    const Construction c = constructionOf(problem.reflector, problem.design);
+    const Construction c = constructionOfProblem(problem);
     out.wavelength = problem.wavelength;
     out.wavenumber = 2 * pi / problem.wavelength;
     out.diameter = c.diameter;
@@ -270,7 +279,7 @@ void Cost::add(const Cost& other) {
 }
 
 Cost estimateCost(const Problem& problem, const Sampling& sampling) {
-    const Construction c = constructionOf(problem.reflector, problem.design);
+    const Construction c = constructionOfProblem(problem);
     const double k = 2 * pi / problem.wavelength;
     const double subRadius = subreflectorRadius(c);
     // the analysis's own rings where they are few enough to make quickly; beyond, their
@@ -455,6 +464,7 @@ double peakCrossPolar(const Analysis& analysis) {
 }
 
 double wavelengthsAcross(const Problem& problem) {
+    if (problem.pair) return 2 * std::fabs(problem.pair->subRho.back()) / problem.wavelength;
     return 2 * problem.design.subRadius / problem.wavelength;
 }
 

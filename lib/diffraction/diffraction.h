@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ struct Sampling {
 // One design, one feed, one wavelength (in the unit of the reflector's diameter). The
 // feed is cos(psi/2)^feedExponent unless `feed` holds a Gaussian or tabulated model; its
 // phase centre lies `phaseCentre` from the design's feed point toward the subreflector.
+// With `pair` the reflectors are its tables (a shaped pair), and `reflector` and `design`
+// are not used.
 struct Problem {
     GeneralizedReflector reflector;
     DualDesign design;
@@ -46,6 +49,7 @@ struct Problem {
     double wavelength = 0;
     std::optional<FeedModel> feed = std::nullopt;
     double phaseCentre = 0;
+    std::shared_ptr<const PairTable> pair = nullptr;
 };
 
 // The aperture field at one node of the radial quadrature, x-polarised part at azimuth 0

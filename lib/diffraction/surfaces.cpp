@@ -2,10 +2,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "diffraction/quadrature.h"
 
 namespace biflect::diffraction {
+namespace {
+
+// The natural cubic spline through (x_i, y_i): its second derivatives at the rows.
+class Spline {
+  public:
+    Spline() = default;
+    Spline(const std::vector<double>& x, const std::vector<double>& y)
+        : x_(x), y_(y), m_(x.size(), 0.0) {
+        const std::size_t n = x.size();
+        // the tridiagonal system of the continuous first derivative, m_0 = m_{n-1} = 0
+        std::vector<double> diagonal(n, 1.0), right(n, 0.0);
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const double h0 = x[i] - x[i - 1], h1 = x[i + 1] - x[i];
+            diagonal[i] = 2 * (h0 + h1);
+            right[i] = 6 * ((y[i + 1] - y[i]) / h1 - (y[i] - y[i - 1]) / h0);
+            if (i > 1) {
+                const double factor = h0 / diagonal[i - 1];
+                diagonal[i] -= factor * h0;
+                right[i] -= factor * right[i - 1];
+            }
+        }
+        for (std::size_t i = n - 1; i-- > 1;) {
+            const double h1 = x[i + 1] - x[i];
+            m_[i] = (right[i] - (i + 2 < n ? h1 * m_[i + 1] : 0.0)) / diagonal[i];
+        }
+    }
+
+    // The value and the derivative at t, the end pieces extended beyond the rows.
+    void at(double t, double& value, double& slope) const {
+        const auto found = std::upper_bound(x_.begin(), x_.end(), t);
+        std::size_t i = found == x_.begin() ? 0 : std::size_t(found - x_.begin()) - 1;
+        i = std::min(i, x_.size() - 2);
+        const double h = x_[i + 1] - x_[i], a = (x_[i + 1] - t) / h, b = (t - x_[i]) / h;
+        value = a * y_[i] + b * y_[i + 1] +
+                ((a * a * a - a) * m_[i] + (b * b * b - b) * m_[i + 1]) * h * h / 6;
+        slope = (y_[i + 1] - y_[i]) / h +
+                (-(3 * a * a - 1) * m_[i] + (3 * b * b - 1) * m_[i + 1]) * h / 6;
+    }
+    double operator()(double t) const {
+        double value, slope;
+        at(t, value, slope);
+        return value;
+    }
+
+  private:
+    std::vector<double> x_, y_, m_;
+};
+
+}  // namespace
+
+class PairSplines {
+  public:
+    explicit PairSplines(const PairTable& t)
+        : subRho(t.feedAngle, t.subRho),
+          subZ(t.feedAngle, t.subZ),
+          mainRho(t.feedAngle, t.mainRho),
+          mainZ(t.feedAngle, t.mainZ),
+          mainSlope(t.feedAngle, t.mainSlope),
+          side(t.subRho.back() < 0 ? -1 : 1) {}
+
+    Spline subRho, subZ, mainRho, mainZ, mainSlope;
+    double side;  // -1 where the rays cross the axis
+};
+
 namespace {
 
 double mainDistance(const Construction& c, double theta) {
@@ -30,6 +95,29 @@ MeridianPoint subTangent(const Construction& c, double theta) {
 
 }  // namespace
 
+Construction constructionOf(const PairTable& t) {
+    const std::size_t n = t.feedAngle.size();
+    if (n < 3) throw std::invalid_argument("a tabulated pair needs 3 rows at least");
+    for (const std::vector<double>* column :
+         {&t.subRho, &t.subZ, &t.mainRho, &t.mainZ, &t.mainSlope})
+        if (column->size() != n)
+            throw std::invalid_argument("the columns of a tabulated pair differ in length");
+    for (std::size_t i = 1; i < n; ++i)
+        if (!(t.feedAngle[i] > t.feedAngle[i - 1]) || !(t.mainRho[i] > t.mainRho[i - 1]))
+            throw std::invalid_argument(
+                "the angles and main radii of a tabulated pair must increase");
+    Construction c;
+    c.originToVertex = 1;
+    c.k = 1;
+    c.thetaMax = t.feedAngle.back();
+    c.diameter = 2 * t.mainRho.back();
+    c.feedPosition = 0;
+    c.pathConstant = t.pathConstant;
+    c.tables = std::make_shared<const PairSplines>(t);
+    c.mainInner = t.mainRho.front();
+    return c;
+}
+
 Construction constructionOf(const GeneralizedReflector& reflector, const DualDesign& design) {
     Construction c;
     c.originToVertex = reflector.originToVertex;
@@ -44,6 +132,14 @@ Construction constructionOf(const GeneralizedReflector& reflector, const DualDes
 
 // The same construction as the first-order design's, kept in double.
 RayPath traceConstruction(const Construction& c, double theta) {
+    if (c.tables) {
+        const PairSplines& t = *c.tables;
+        RayPath path;
+        path.main = {t.mainRho(theta), t.mainZ(theta)};
+        path.sub = {t.subRho(theta), t.subZ(theta)};
+        path.feedAngle = t.side * theta;
+        return path;
+    }
     const double rho0 = c.originToVertex;
     const double r = mainDistance(c, theta);
     const double beta = (2 - c.k) * theta;
@@ -162,6 +258,36 @@ std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength
 std::vector<MainPoint> sampleMainReflector(const Construction& c, double r0, double r1, int panels,
                                            int order) {
     std::vector<MainPoint> points;
+    if (c.tables) {
+        const PairSplines& t = *c.tables;
+        for (const QuadratureNode& node : compositeRule(r0, r1, panels, order)) {
+            // the feed's angle of the ray to this radius: bisection, then Newton
+            double low = 0, high = c.thetaMax;
+            for (int i = 0; i < 60; ++i) {
+                const double mid = 0.5 * (low + high);
+                (t.mainRho(mid) < node.x ? low : high) = mid;
+            }
+            double psi = 0.5 * (low + high), rho = 0, dRho = 0;
+            for (int i = 0; i < 3; ++i) {
+                t.mainRho.at(psi, rho, dRho);
+                if (dRho > 0) psi = std::clamp(psi - (rho - node.x) / dRho, low, high);
+            }
+            t.mainRho.at(psi, rho, dRho);
+            const double slope = t.mainSlope(psi), norm = std::hypot(1.0, slope);
+            MainPoint m;
+            m.radius = node.x;
+            m.z = t.mainZ(psi);
+            m.theta = psi;
+            m.normalRho = slope / norm;
+            m.normalZ = -1 / norm;
+            m.slope = slope;
+            m.weight = node.weight;
+            m.feedAngle = t.side * psi;
+            m.feedAngleSlope = t.side / dRho;
+            points.push_back(m);
+        }
+        return points;
+    }
     for (const QuadratureNode& node : compositeRule(r0, r1, panels, order)) {
         // the radius grows with theta: bisection, then Newton to full precision
         double low = 0, high = c.thetaMax;

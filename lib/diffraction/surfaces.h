@@ -6,11 +6,31 @@
 // surface normals come from differences of nearby points.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "geometry/placement.h"
 
 namespace biflect::diffraction {
+
+// A pair given by tables of its meridians rather than by a construction (a shaped pair):
+// one row a ray from the feed, at the feed's angle, from the axis to the subreflector's
+// edge. In the frame of the analysis: the feed on the axis at z = 0 looking toward -z, the
+// aperture plane z = 0, the main reflector at positive z.
+struct PairTable {
+    std::vector<double> feedAngle;  // radians, 0 first, increasing
+    std::vector<double> subRho;     // signed: negative where the rays cross the axis
+    std::vector<double> subZ;
+    std::vector<double> mainRho;  // increasing
+    std::vector<double> mainZ;
+    std::vector<double> mainSlope;  // dz/d(rho)
+    double pathConstant = 0;        // from the feed over both reflectors to the plane z = 0
+};
+
+// The table's columns as cubic splines over the feed's angle: natural ones through every
+// row, so that the surfaces, their normals and the rays between the rows come from the
+// table's points alone.
+class PairSplines;
 
 // The numbers of the construction, from the design's stored values.
 struct Construction {
@@ -20,9 +40,17 @@ struct Construction {
     double diameter = 0;        // main reflector
     double feedPosition = 0;    // F, z of the feed
     double pathConstant = 0;    // a: path from the plane z = 0 to the feed over rho0
+    // A pair given by tables: thetaMax is then the feed's angle to the subreflector's edge,
+    // the angle of traceConstruction the feed's, rho0 1, F 0, a the path constant.
+    std::shared_ptr<const PairSplines> tables;
+    double mainInner = 0;  // the main reflector's inner radius: 0 unless tabulated
 };
 
 Construction constructionOf(const GeneralizedReflector& reflector, const DualDesign& design);
+
+// The construction of a tabulated pair. Throws std::invalid_argument for fewer than 3 rows,
+// columns of unequal length, or angles or main radii that do not increase.
+Construction constructionOf(const PairTable& table);
 
 struct MeridianPoint {
     double rho = 0;  // distance from the axis
@@ -30,8 +58,9 @@ struct MeridianPoint {
 };
 
 // The ray that arrives parallel to the axis and meets the main reflector at angle theta
-// (radians) from O: where it meets the main reflector and the subreflector, and the
-// angle at the feed (from the direction -z, signed like the design's edgeAngle).
+// (radians) from O (for tables: leaves the feed at theta): where it meets the main reflector and
+// the subreflector, and the angle at the feed (from the direction -z, signed like the design's
+// edgeAngle).
 struct RayPath {
     MeridianPoint main;
     MeridianPoint sub;

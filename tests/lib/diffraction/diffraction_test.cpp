@@ -497,3 +497,60 @@ TEST(AnalysisWithAFeedModel, SwappingThePlanesSwapsThePatternsAndNothingElse) {
 
 }  // namespace
 }  // namespace biflect::diffraction
+
+namespace biflect::diffraction {
+namespace {
+
+// The pair of `p` as tables of `rows` rays, from its construction's points and the
+// paraboloid's closed-form slope, -rho / (2 rho0): what a profiles table holds. The frame
+// moved to the feed (z - F), so that the path constant is the axial path less F.
+PairTable tablesOf(const Problem& p, int rows) {
+    const Construction c = constructionOf(p.reflector, p.design);
+    PairTable t;
+    for (int i = 0; i < rows; ++i) {
+        const RayPath path = traceConstruction(c, c.thetaMax * i / (rows - 1));
+        t.feedAngle.push_back(std::fabs(path.feedAngle));
+        t.subRho.push_back(path.sub.rho);
+        t.subZ.push_back(path.sub.z - c.feedPosition);
+        t.mainRho.push_back(path.main.rho);
+        t.mainZ.push_back(path.main.z - c.feedPosition);
+        t.mainSlope.push_back(-path.main.rho / (2 * c.originToVertex));
+    }
+    t.pathConstant = c.pathConstant * c.originToVertex - c.feedPosition;
+    return t;
+}
+
+// A classical design given as tables is analysed as its construction is, within 0.01 dB:
+// the tables' splines, normals, ray-tube spreading and frame are the construction's.
+TEST(TabulatedPair, AClassicalDesignAsTablesAgreesWithItsConstruction) {
+    const DesignCase cases[] = {
+        {"typical Cassegrain, 11.7 wavelengths", 1, 60, 10, 30, 60, 5},
+        {"Gregorian, its rays across the axis", 1, 60, -5, 25, 70, 5},
+    };
+    for (const DesignCase& d : cases) {
+        SCOPED_TRACE(d.name);
+        const Problem analytic = problemOf(d);
+        Problem tabulated = analytic;
+        tabulated.pair = std::make_shared<const PairTable>(tablesOf(analytic, 201));
+        const Analysis a = analyse(analytic, Sampling{}, 2), b = analyse(tabulated, Sampling{}, 2);
+        EXPECT_NEAR(a.directivityGo, b.directivityGo, 0.01);
+        EXPECT_NEAR(a.directivityPo, b.directivityPo, 0.01);
+        EXPECT_NEAR(a.subRadius, b.subRadius, 1e-9);
+        EXPECT_NEAR(a.power.pastSubreflector / a.power.feed,
+                    b.power.pastSubreflector / b.power.feed, 1e-9);
+        EXPECT_NEAR(a.power.caughtByMain / a.power.feed, b.power.caughtByMain / b.power.feed, 1e-3);
+        EXPECT_NEAR(wavelengthsAcross(analytic), wavelengthsAcross(tabulated), 1e-3);
+    }
+}
+
+TEST(TabulatedPair, TablesThatMakeNoPairAreRefused) {
+    PairTable t = tablesOf(problemOf({"typical", 1, 60, 10, 30, 60, 5}), 5);
+    PairTable shortColumn = t, unordered = t;
+    shortColumn.mainZ.pop_back();
+    std::swap(unordered.mainRho[1], unordered.mainRho[2]);
+    EXPECT_THROW(constructionOf(shortColumn), std::invalid_argument);
+    EXPECT_THROW(constructionOf(unordered), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace biflect::diffraction
