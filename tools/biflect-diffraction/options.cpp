@@ -13,12 +13,13 @@ using ::biflect::diffraction::mostAngles;
 using ::biflect::diffraction::mostFrequencies;
 namespace {
 
-constexpr const char* required[] = {"--diameter",   "--rim-angle",     "--k",
-                                    "--sub-centre", "--feed-position", "--frequency"};
+// The design's options, required unless --profiles gives the pair as tables.
+constexpr const char* design[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
+                                  "--feed-position"};
 constexpr const char* optional[] = {"--beamwidth",    "--level",        "--gaussian-taper",
                                     "--feed-pattern", "--phase-centre", "--unit",
                                     "--angle-step",   "--angles",       "--out",
-                                    "--threads",      "--figures-at"};
+                                    "--threads",      "--figures-at",   "--profiles"};
 
 // One feed model of the three: cos^Q, Gaussian, tabulated.
 void readFeed(const CommandLine& line, Options& o) {
@@ -52,18 +53,34 @@ std::vector<double> values(const std::string& name, const std::string& text, int
 
 Options parse(const std::vector<std::string>& args) {
     CommandLine line;
-    for (const char* name : required) line.option(name, true);
+    for (const char* name : design) line.option(name);
+    line.option("--frequency", true);
     for (const char* name : optional) line.option(name);
     line.flag("--no-limits");
     Options o;
     o.request = line.parse(args);
     if (o.request != Request::Run) return o;
 
-    o.diameter = line.number("--diameter", diameterBounds());
-    o.rimAngle = line.number("--rim-angle", rimAngleBounds());
-    o.k = line.number("--k", shapeFactorBounds());
-    o.subCentre = line.number("--sub-centre", positionBounds(o.diameter));
-    o.feedPosition = line.number("--feed-position", positionBounds(o.diameter));
+    if (line.given("--profiles")) {
+        o.profiles = line.text("--profiles");
+        if (o.profiles.empty()) throw UsageError("--profiles: the file name is empty");
+        for (const char* name : design)
+            if (line.given(name))
+                throw UsageError(std::string(name) +
+                                 ": not taken with --profiles, whose tables are the design");
+        if (line.given("--angle-step"))
+            throw UsageError(
+                "--angle-step: not taken with --profiles, which has no first-order "
+                "table");
+    } else {
+        for (const char* name : design)
+            if (!line.given(name)) throw UsageError(std::string(name) + " is missing");
+        o.diameter = line.number("--diameter", diameterBounds());
+        o.rimAngle = line.number("--rim-angle", rimAngleBounds());
+        o.k = line.number("--k", shapeFactorBounds());
+        o.subCentre = line.number("--sub-centre", positionBounds(o.diameter));
+        o.feedPosition = line.number("--feed-position", positionBounds(o.diameter));
+    }
     readFeed(line, o);
     o.frequencies =
         values("--frequency", line.text("--frequency"), mostFrequencies, frequencyBounds());

@@ -11,9 +11,10 @@
 namespace biflect::tools::diffraction {
 
 inline constexpr const char* usageLine =
-    "Usage: biflect-diffraction --diameter D --rim-angle DEG --k K --sub-centre Z "
-    "--feed-position Z {--beamwidth DEG --level DB | --gaussian-taper DB:DEG | "
-    "--feed-pattern FILE} --frequency GHZ[:STOP:STEP] --unit UNIT [OPTION]... (see --help)\n";
+    "Usage: biflect-diffraction {--diameter D --rim-angle DEG --k K --sub-centre Z "
+    "--feed-position Z | --profiles FILE} {--beamwidth DEG --level DB | --gaussian-taper "
+    "DB:DEG | --feed-pattern FILE} --frequency GHZ[:STOP:STEP] --unit UNIT [OPTION]... (see "
+    "--help)\n";
 
 inline constexpr const char* help =
     "Computes the diffraction of the subreflector of one dual-reflector design by\n"
@@ -25,6 +26,8 @@ inline constexpr const char* help =
     "  --sub-centre Z        subreflector vertex, relative to the focus (+ inside),\n"
     "                        within 100 diameters of it\n"
     "  --feed-position Z     feed, relative to the focus (+ inside), the same\n"
+    "  --profiles FILE       or a shaped pair: the profiles.csv of biflect-shape, whose\n"
+    "                        feed is at its origin (the five options above not given)\n"
     "  --beamwidth DEG       feed beamwidth, 1 to 359 ...\n"
     "  --level DB            ... at this level, up to 100 dB in size, -10 and 10 alike\n"
     "                        (the feed is cos(theta/2)^Q)\n"
@@ -67,6 +70,12 @@ inline constexpr const char* help =
     "edge. A file that cannot be read or holds something else is refused with its name and\n"
     "line, status 2, nothing written. The feed is x-polarised: E_theta = E cos(phi),\n"
     "E_phi = -H sin(phi); unequal planes radiate a cross-polar part.\n"
+    "\n"
+    "With --profiles the pair is the one the table gives (profiles.csv of biflect-shape:\n"
+    "the feed at its origin, z toward the subreflector, both surfaces as natural cubic\n"
+    "splines over the feed's angle through its rows), analysed by the same physical\n"
+    "optics; the lengths in --unit, which must be the table's when its header names one.\n"
+    "A table that cannot be used is refused with its name and line, status 2.\n"
     "\n"
     "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
     "with their SVG figures, and index.html, which shows them. For a range each frequency\n"
@@ -122,6 +131,7 @@ struct Options {
     std::vector<double> angles;       // of pattern.csv, degrees
     double figuresAt = 0;             // GHz, one of `frequencies`; 0: figures for each
     std::string out = "diffraction";
+    std::string profiles;   // a shaped pair's profiles.csv, instead of the design's numbers
     int threads = 0;        // 0: one per hardware thread
     bool noLimits = false;  // analyses may take more than an hour or 4 GiB
 };

@@ -14,10 +14,12 @@
 #include "biflect_version.h"
 #include "design/diffraction_text.h"
 #include "design/first_order.h"
+#include "design/shaped_pair.h"
 #include "diffraction/diffraction.h"
 #include "illumination/feed_file.h"
 #include "numeric/decimal.h"
 #include "pattern/directivity.h"
+#include "shaping/shaping.h"
 #include "support/escape.h"
 #include "support/format.h"
 #include "support/options.h"
@@ -52,6 +54,10 @@ struct Setup {
     GeneralizedReflector reflector;
     FeedModel feed;
     design::FirstOrderDesign first;
+    // a shaped pair given by --profiles, instead of the design and its first-order numbers
+    std::shared_ptr<const diffraction::PairTable> pair;
+    shaping::ProfileTable profiles;
+    double feedExponent = 0;
 };
 
 // The feed the options name; a pattern file is read here, before anything is written.
@@ -81,7 +87,44 @@ design::FirstOrderDesign firstOrderAt(const Options& o, const Setup& s, double f
     return design::designFirstOrder(firstOrderInput(o, s, frequency), *table);
 }
 
+// The shaped pair of --profiles, read before anything is written; its unit, when it names
+// one, must be --unit's.
+Setup setUpProfiles(const Options& o) {
+    Setup s;
+    s.feed = feedOf(o);
+    std::string error;
+    s.profiles = shaping::readProfilesCsv(o.profiles, error);
+    const std::string name = support::escaped(o.profiles);
+    if (!error.empty()) {
+        const bool line = error.front() >= '0' && error.front() <= '9';
+        throw FeedFileError{name + (line ? ":" : ": ") + error};
+    }
+    const std::string unit(lengthUnit(o.unit).name);
+    if (!s.profiles.unit.empty() && s.profiles.unit != unit)
+        throw Usage{"--unit: " + unit + ", but the lengths of " + name + " are in " +
+                    s.profiles.unit};
+    const double edge = s.profiles.rows.back().angle * piDouble / 180;
+    if (feedReach(s.feed) < edge) {
+        const auto [end, at] =
+            decimalsApart(feedReach(s.feed) * 180 / piDouble, edge * 180 / piDouble, 4);
+        throw FeedFileError{std::get<TabulatedFeed>(s.feed).source + ": the table ends at " + end +
+                            " degrees, short of the subreflector's edge at " + at + " degrees"};
+    }
+    // the phase centre between the main reflector's lowest point and the subreflector's vertex
+    const double low = s.profiles.rows.front().mainZ, high = s.profiles.rows.front().subZ;
+    if (o.phaseCentre != 0 && !(o.phaseCentre > low && o.phaseCentre < high))
+        throw Usage{"--phase-centre: " + support::freeForm(o.phaseCentre) +
+                    " is not between the main reflector and the subreflector's vertex: give one "
+                    "from " +
+                    formatted("%.6f", low) + " to " + formatted("%.6f", high) +
+                    ", neither included"};
+    s.pair = std::make_shared<const diffraction::PairTable>(design::pairTableOf(s.profiles));
+    s.feedExponent = isCosQ(s.feed) ? feedExponent(o.beamwidth, o.level) : 0;
+    return s;
+}
+
 Setup setUp(const Options& o) {
+    if (!o.profiles.empty()) return setUpProfiles(o);
     Setup s;
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
     s.feed = feedOf(o);
@@ -137,6 +180,19 @@ double workDone(const std::vector<double>& frequencies, std::size_t index, doubl
 
 std::string designLine(const Options& o, const Setup& s, const std::string& unit) {
     std::ostringstream line;
+    if (s.pair) {
+        const shaping::ProfileTable& t = s.profiles;
+        line << "shaped " << shaping::formName(t.form) << " pair of "
+             << support::escaped(o.profiles) << ": main reflector " << formatted("%.6g", t.diameter)
+             << " " << unit << " across, subreflector " << formatted("%.6g", t.subDiameter) << " "
+             << unit << " across, path constant " << formatted("%.6f", t.pathConstant) << "; feed ";
+        std::ostringstream cosQ;
+        if (isCosQ(s.feed))
+            cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
+                 << formatted("%.2f", s.feedExponent) << ")";
+        line << feedWords(o, s, unit, cosQ.str());
+        return line.str();
+    }
     line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
          << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
          << o.feedPosition << ", subreflector " << formatted("%.4f", double(s.first.subDiameter))
@@ -328,6 +384,10 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     problem.reflector = setup.reflector;
     problem.design = setup.first.design;
     problem.feedExponent = setup.first.feedExponent;
+    if (setup.pair) {
+        problem.pair = setup.pair;
+        problem.feedExponent = setup.feedExponent;
+    }
     if (!isCosQ(setup.feed)) problem.feed = setup.feed;
     problem.phaseCentre = o.phaseCentre;
     checkCost(o, problem, threads, err);
@@ -355,8 +415,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
 
     // the summary on the screen, once every file is whole
     // the first-order numbers at the frequency they are compared at
-    screen += design::firstFrequencyText(firstOrderAt(o, setup, first->frequency),
-                                         isCosQ(setup.feed), *first);
+    if (!setup.pair)
+        screen += design::firstFrequencyText(firstOrderAt(o, setup, first->frequency),
+                                             isCosQ(setup.feed), *first);
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";

@@ -302,6 +302,55 @@ threads_counted)
     done
     cmp -s "$work/stderr-256" "$work/stderr-$cores" || fail "--threads 256 and $cores differ"
     ;;
+shaped_profiles)
+    # The typical design as biflect-shape's tables, from its conics: the paraboloid (focus O,
+    # focal length 43.30, vertex toward +z) and the hyperboloid with foci O and the feed
+    # (30 from O), through the subreflector's vertex at 10: |P - feed| - |P - O| = 10, so
+    # P = s (sin t, cos t) with s = 40 / (1 + 3 cos t). Written in the feed's frame (z toward
+    # the subreflector): z_shape = 30 - z. By physical optics it is the design itself.
+    python3 - "$work/typical.csv" <<'PY'
+import math, sys
+f = 50 / (2 * math.tan(math.radians(30)))
+rows = ["angle_deg,mapping_rho_in,sub_x_in,sub_z_in,sub_slope,main_rho_in,main_z_in,main_slope"]
+for i in range(201):
+    t = math.radians(60) * i / 200
+    s = 40 / (1 + 3 * math.cos(t))
+    px, pz = s * math.sin(t), s * math.cos(t)
+    m = 2 * f / (1 + math.cos(t))
+    mx, mz = m * math.sin(t), m * math.cos(t)
+    psi = math.atan2(px, 30 - pz)
+    # the subreflector's normal bisects the reversed incident and the reflected ray
+    ix, iz = px, pz - 30
+    ox, oz = mx - px, mz - pz
+    li, lo = math.hypot(ix, iz), math.hypot(ox, oz)
+    nx, nz = ox / lo - ix / li, oz / lo - iz / li
+    sub_slope = nx / nz  # dz/dx in the frame turned over: -(-nx / nz)
+    main_slope = mx / (2 * f)
+    rows.append(",".join(repr(v) for v in (math.degrees(psi), mx, px, 30 - pz, sub_slope,
+                                          mx, 30 - mz, main_slope)))
+open(sys.argv[1], "w").write("\n".join(rows) + "\n")
+PY
+    # shellcheck disable=SC2086
+    run --profiles typical.csv --beamwidth 60 --level -10 --frequency 5 --unit in --angles 0:1:1 --out tables
+    expect_status 0
+    # shellcheck disable=SC2086
+    run $typical --frequency 5 --angles 0:1:1 --out design
+    expect_status 0
+    python3 - "$work/tables/summary.csv" "$work/design/summary.csv" <<'PY' || fail "the tables are not the design"
+import csv, sys
+tables, design = (next(csv.DictReader(open(name))) for name in sys.argv[1:])
+far = [k for k in ("go_directivity_dbi", "po_directivity_dbi", "spill_past_subreflector_db")
+       if abs(float(tables[k]) - float(design[k])) > 0.01]
+sys.exit(", ".join(far) if far else 0)
+PY
+    # a table that cannot be used: one line naming it and the line, nothing written
+    sed -i '2s/^\([^,]*,[^,]*,\)[^,]*/\1-1/' "$work/typical.csv"
+    run --profiles typical.csv --beamwidth 60 --level -10 --frequency 5 --unit in --out refused
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: typical.csv:3: sub_x does not move away from the axis" ] ||
+        fail "a bad table: $(cat "$work/stderr")"
+    [ -e "$work/refused" ] && fail "a bad table wrote its folder"
+    ;;
 help)
     run --help
     expect_status 0
