@@ -495,9 +495,9 @@ ShapedDesign shapeDesign(const ShapingInput& in) {
     // the classical aperture: the feed's voltage times cos^2(theta/2), the root of the
     // ray tube's spreading, at theta = 2 atan(rho / (2 f M))
     double power = 0;
-    out.classicalEfficiencies = apertureEfficiencies(
-        [&](double x) { return classicalField(out, x); }, 0, rim, in.subDiameter / 2, spillover,
-        &power);
+    out.classicalEfficiencies =
+        apertureEfficiencies([&](double x) { return classicalField(out, x); }, 0, rim,
+                             in.subDiameter / 2, spillover, &power);
     out.classicalPower = power;
     return out;
 }
@@ -528,6 +528,43 @@ double classicalDensity(const ShapedDesign& design, double radius) {
 double directivityDbi(double apertureEfficiency, double diameter, double wavelength) {
     const double size = pi * diameter / wavelength;
     return 10 * std::log10(apertureEfficiency * size * size);
+}
+
+std::vector<NamedValue> summaryValues(const ShapedDesign& d, const Verification& check,
+                                      double frequency, double wavelength) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const ShapingInput& in = d.input;
+    const bool given = frequency > 0 && wavelength > 0, traced = check.failure.empty();
+    const double size = given ? std::pow(pi * in.diameter / wavelength, 2) : none;
+    return {
+        {"diameter", in.diameter, true},
+        {"sub_diameter", in.subDiameter, true},
+        {"sub_angle_deg", in.subAngle, false},
+        {"f_over_d", in.focalRatio, false},
+        {"rho0", in.rho0, true},
+        {"points", double(in.points), false},
+        {"path_constant", d.table.pathConstant, true},
+        {"sub_vertex_z", d.subVertexZ, true},
+        {"sub_edge_z", d.edgeZ, true},
+        {"main_inner_rho", d.innerRho, true},
+        {"main_inner_z", d.innerZ, true},
+        {"main_rim_z", d.rimZ, true},
+        {"classical_sub_vertex_z", d.classical.subVertexZ, true},
+        {"classical_main_vertex_z", d.classical.mainVertexZ, true},
+        {"go_spillover", d.shaped.spillover, false},
+        {"go_illumination", d.shaped.illumination, false},
+        {"go_blockage", d.shaped.blockage, false},
+        {"go_aperture_efficiency", d.shaped.aperture(), false},
+        {"classical_go_illumination", d.classicalEfficiencies.illumination, false},
+        {"classical_go_blockage", d.classicalEfficiencies.blockage, false},
+        {"classical_go_aperture_efficiency", d.classicalEfficiencies.aperture(), false},
+        {"frequency_ghz", given ? frequency : none, false},
+        {"go_directivity_dbi", 10 * std::log10(d.shaped.aperture() * size), false},
+        {"classical_go_directivity_dbi", 10 * std::log10(d.classicalEfficiencies.aperture() * size),
+         false},
+        {"path_error", traced ? check.pathError : none, true},
+        {"path_error_wavelengths", traced && given ? check.pathError / wavelength : none, false},
+        {"density_error", traced ? check.densityError : none, false}};
 }
 
 Verification verifyDesign(const ShapedDesign& design, const ProfileTable& exported) {

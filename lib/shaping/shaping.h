@@ -204,6 +204,18 @@ Verification verifyTable(const ProfileTable& table, const std::function<double(d
 // The verification of a design's exported table, with the design's feed and law.
 Verification verifyDesign(const ShapedDesign& design, const ProfileTable& exported);
 
+// The named values of a design's summary, as summary.csv and the Python module name
+// them: `length` values get the unit's suffix in the file (diameter_in). NaN where there
+// is none: the directivities and the path error in wavelengths without a frequency (0),
+// the verification's numbers when a ray could not be traced.
+struct NamedValue {
+    const char* name;
+    double value;
+    bool length;
+};
+std::vector<NamedValue> summaryValues(const ShapedDesign& design, const Verification& check,
+                                      double frequency, double wavelength);
+
 // A ray of the feed traced over the splines of a table.
 struct TracedRay {
     bool traced = false;

@@ -188,57 +188,20 @@ std::string summaryText(const Results& r) {
 }
 
 std::string summaryCsv(const Results& r) {
-    const ShapedDesign& d = r.design;
-    const ClassicalPair& c = d.classical;
     const std::string u = r.unit.empty() ? "" : "_" + r.unit;
-    std::string header = "form,feed,aperture_law,diameter" + u + ",sub_diameter" + u +
-                         ",sub_angle_deg,f_over_d,rho0" + u + ",points,path_constant" + u +
-                         ",sub_vertex_z" + u + ",sub_edge_z" + u + ",main_inner_rho" + u +
-                         ",main_inner_z" + u + ",main_rim_z" + u + ",classical_sub_vertex_z" + u +
-                         ",classical_main_vertex_z" + u +
-                         ",go_spillover,go_illumination,go_blockage,go_aperture_efficiency,"
-                         "classical_go_illumination,classical_go_blockage,"
-                         "classical_go_aperture_efficiency,frequency_ghz,go_directivity_dbi,"
-                         "classical_go_directivity_dbi,path_error" +
-                         u + ",path_error_wavelengths,density_error,remark\n";
-    const ShapingInput& in = d.input;
-    const Verification& v = r.verification;
-    const bool traced = v.failure.empty();
-    const bool frequency = r.frequency > 0;
+    const ShapingInput& in = r.design.input;
+    std::string header = "form,feed,aperture_law", row = std::string(formName(in.form)) + "," +
+                                                         support::csvText(feedName(in.feed)) + "," +
+                                                         support::csvText(lawName(in.law));
+    for (const NamedValue& v : summaryValues(r.design, r.verification, r.frequency, r.wavelength)) {
+        header += "," + std::string(v.name) + (v.length ? u : "");
+        row += "," + (std::isfinite(v.value) ? cell(v.value) : "");
+    }
     std::string remark;
-    if (!frequency) remark = "no frequency given: no directivity or path error in wavelengths";
-    if (!traced) remark = support::csvText(v.failure);
-    std::string row = std::string(formName(in.form)) + "," + support::csvText(feedName(in.feed)) +
-                      "," + support::csvText(lawName(in.law));
-    for (double value : {in.diameter,
-                         in.subDiameter,
-                         in.subAngle,
-                         in.focalRatio,
-                         in.rho0,
-                         double(in.points),
-                         d.table.pathConstant,
-                         d.subVertexZ,
-                         d.edgeZ,
-                         d.innerRho,
-                         d.innerZ,
-                         d.rimZ,
-                         c.subVertexZ,
-                         c.mainVertexZ,
-                         d.shaped.spillover,
-                         d.shaped.illumination,
-                         d.shaped.blockage,
-                         d.shaped.aperture(),
-                         d.classicalEfficiencies.illumination,
-                         d.classicalEfficiencies.blockage,
-                         d.classicalEfficiencies.aperture()})
-        row += "," + cell(value);
-    row += "," + (frequency ? cell(r.frequency) : "");
-    row += "," + (frequency ? cell(r.directivity) : "");
-    row += "," + (frequency ? cell(r.classicalDirectivity) : "");
-    row += "," + (traced ? cell(v.pathError) : "");
-    row += "," + (traced && frequency ? cell(v.pathError / r.wavelength) : "");
-    row += "," + (traced ? cell(v.densityError) : "");
-    return header + row + "," + remark + "\n";
+    if (r.frequency == 0)
+        remark = "no frequency given: no directivity or path error in wavelengths";
+    if (!r.verification.failure.empty()) remark = support::csvText(r.verification.failure);
+    return header + ",remark\n" + row + "," + remark + "\n";
 }
 
 std::string indexHtml(const Results& r, const std::string& summary,

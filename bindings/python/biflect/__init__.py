@@ -14,6 +14,9 @@ The calls of the programs, with their numbers and their checks::
     biflect.diffraction(d, frequency_ghz=[5, 10, 20], unit="in").summary
     g12 = biflect.design(r, sub_centre=10, feed_position=30,
                          feed=biflect.Gaussian(taper_db=-12, angle=35))
+    s = biflect.shape(diameter=100, sub_diameter=10, sub_angle=30, f_over_d=0.3,
+                      form="cassegrain", beamwidth=60, level=-10)
+    s.profiles, s.summary, s.diffraction(frequency_ghz=10, unit="in")
 
 A value the programs refuse raises ValueError with their message, a value of the wrong
 kind (a str for a number) TypeError, each naming the keyword. docs/python.md in the
@@ -38,11 +41,13 @@ from ._biflect import (
     Feed,
     Gaussian,
     Reflector,
+    Shape,
     design,
     diffraction,
     explore,
     feed_pattern,
     pattern,
+    shape,
     units,
 )
 
@@ -54,10 +59,12 @@ __all__ = [
     "Feed",
     "Gaussian",
     "Reflector",
+    "Shape",
     "design",
     "diffraction",
     "explore",
     "feed_pattern",
     "pattern",
+    "shape",
     "units",
 ]

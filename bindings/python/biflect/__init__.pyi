@@ -150,3 +150,38 @@ def diffraction(
     no_limits: bool = False,
     threads: Optional[int] = None,
 ) -> Diffraction: ...
+
+class Shape:
+    """A dual reflector shaped by geometrical optics onto an aperture law."""
+
+    @property
+    def profiles(self) -> Columns: ...
+    @property
+    def summary(self) -> Dict[str, Union[str, float]]: ...
+    @property
+    def verification(self) -> str: ...
+    def diffraction(
+        self,
+        *,
+        frequency_ghz: Union[float, Sequence[float]],
+        unit: str,
+        threads: Optional[int] = None,
+        no_limits: bool = False,
+    ) -> Columns: ...
+
+def shape(
+    *,
+    diameter: float,
+    sub_diameter: float,
+    sub_angle: float,
+    f_over_d: float,
+    form: str,
+    beamwidth: Optional[float] = None,
+    level: Optional[float] = None,
+    feed: Optional[Feed] = None,
+    aperture: Union[str, bytes, os.PathLike] = "uniform",
+    rho0: Optional[float] = None,
+    frequency_ghz: Optional[float] = None,
+    unit: Optional[str] = None,
+    points: int = 401,
+) -> Shape: ...

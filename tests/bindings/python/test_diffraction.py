@@ -98,3 +98,41 @@ def test_pattern_peaks_on_the_axis_at_the_summarys_directivities(summaries):
     for plane in ("e_plane", "h_plane", "diagonal"):
         assert np.argmax(cut[plane]) == 0
         assert cut[plane][0] == pytest.approx(module.summary["po_directivity_dbi"][1], abs=1e-9)
+
+
+def test_a_shaped_pair_is_biflect_shapes_and_its_physical_optics_biflect_diffractions(
+        tmp_path):
+    """The worked example of a shaped pair: the module's tables and summary are the
+    program's files, read back, and its physical optics is biflect-diffraction --profiles'."""
+    shape_args = dict(diameter=100, sub_diameter=10, sub_angle=30, f_over_d=0.3,
+                      form="cassegrain", beamwidth=60, level=-10, rho0=5)
+    s = biflect.shape(**shape_args, frequency_ghz=10, unit="in")
+    done = run("biflect-shape", *[a for k, v in shape_args.items()
+                                  for a in ("--" + k.replace("_", "-"), v)],
+               "--frequency", 10, "--unit", "in", "--out", "shaped", cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    with open(tmp_path / "shaped" / "profiles.csv") as f:
+        rows = list(csv.DictReader(f))
+    for name, values in s.profiles.items():
+        written = [float(r[name if name.endswith(("_deg", "_slope")) else name + "_in"])
+                   for r in rows]
+        assert np.array_equal(values, written), name
+    with open(tmp_path / "shaped" / "summary.csv") as f:
+        summary = next(csv.DictReader(f))
+    assert s.summary["go_directivity_dbi"] == pytest.approx(48.034, abs=5e-4)
+    assert s.summary["path_constant"] == pytest.approx(55.339746, abs=5e-7)
+    assert float(summary["go_aperture_efficiency"]) == pytest.approx(
+        s.summary["go_aperture_efficiency"], rel=1e-8)
+    po = run("biflect-diffraction", "--profiles", "shaped/profiles.csv", "--beamwidth", 60,
+             "--level", -10, "--frequency", 10, "--unit", "in", "--angles", "0:1:1", "--out",
+             "po", cwd=tmp_path)
+    assert po.returncode == 0, po.stderr
+    with open(tmp_path / "po" / "summary.csv") as f:
+        program = next(csv.DictReader(f))
+    module = s.diffraction(frequency_ghz=10, unit="in")
+    # within the half unit of the program's printed digits
+    for name, half in (("go_directivity_dbi", 5e-4), ("po_directivity_dbi", 5e-4),
+                       ("po_first_sidelobe_db", 5e-3)):
+        assert float(program[name]) == pytest.approx(module[name][0], abs=half), name
+    with pytest.raises(ValueError, match="would graze the subreflector"):
+        biflect.shape(**{**shape_args, "sub_angle": 85, "f_over_d": 0.2})
