@@ -86,7 +86,7 @@ class LawCurve {
             const double slope = field(x) * field(x) * x;
             double next = slope > 0 ? x - w / slope : 0.5 * (low + high);
             if (!(next > low && next < high)) next = 0.5 * (low + high);
-            if (std::fabs(next - x) <= 1e-16 * std::max(1.0, x) || high - low < 1e-16) {
+            if (std::fabs(next - x) <= 2e-15 * std::max(1.0, x) || high - low < 1e-15) {
                 x = next;
                 break;
             }
@@ -264,8 +264,9 @@ std::vector<double> rowAngles(double edge, int points, double rho0, double rim) 
     for (int i = 0; i < points; ++i) {
         const double target = total * i / (points - 1);
         double low = 0, high = edge;
-        for (int k = 0; k < 200 && high - low > 1e-17 * edge; ++k) {
+        for (int k = 0; k < 200; ++k) {
             const double mid = 0.5 * (low + high);
+            if (mid <= low || mid >= high) break;
             (measure(mid) < target ? low : high) = mid;
         }
         angles[std::size_t(i)] = 0.5 * (low + high);

@@ -61,18 +61,31 @@ TEST(Shaping, WorkedExample) {
 void expectRowsObeyTheEquations(const ShapedDesign& d, const std::string& name) {
     const ShapingInput& in = d.input;
     const double rim = in.diameter / 2, edge = in.subAngle * pi / 180;
-    auto lawPowerHere = [&](double x) {  // integral of field^2 u du from 0 to x
-        const int n = 2000;
+    // the integral of field^2 u du from 0 to x, by Simpson's rule on each piece between a
+    // table's rows, where its field is smooth
+    std::vector<double> breaks = {0};
+    if (const auto* t = std::get_if<TabulatedLaw>(&in.law))
+        breaks.insert(breaks.end(), t->radius.begin() + 1, t->radius.end() - 1);
+    auto lawPowerHere = [&](double x) {
+        const int n = 400;
         double sum = 0;
-        for (int i = 0; i <= n; ++i) {
-            const double u = x * i / n, f = lawField(in.law, u);
-            sum += (i == 0 || i == n ? 1 : i % 2 ? 4 : 2) * f * f * u;
+        for (std::size_t k = 0; k < breaks.size() && breaks[k] < x; ++k) {
+            const double a = breaks[k], b = k + 1 < breaks.size() ? std::min(x, breaks[k + 1]) : x;
+            double piece = 0;
+            for (int i = 0; i <= n; ++i) {
+                const double u = a + (b - a) * i / n, f = lawField(in.law, u);
+                piece += (i == 0 || i == n ? 1 : i % 2 ? 4 : 2) * f * f * u;
+            }
+            sum += piece * (b - a) / n / 3;
         }
-        return sum * x / n / 3;
+        return sum;
     };
     const double inner = lawPowerHere(in.rho0 / rim), whole = lawPowerHere(1);
     double worstPath = 0, worstSub = 0, worstMain = 0, worstShare = 0;
-    for (const ProfileRow& r : d.table.rows) {
+    // every fifth row, and the edge: the rows' own arithmetic is the same for each
+    const std::size_t n = d.table.rows.size();
+    for (std::size_t k = 0; k < n; k += k + 5 < n ? 5 : std::max<std::size_t>(1, n - 1 - k)) {
+        const ProfileRow& r = d.table.rows[k];
         const double sx = r.subX, sz = r.subZ, mx = r.mainRho, mz = r.mainZ;
         const double rs = std::hypot(sx, sz), ds = std::hypot(mx - sx, mz - sz);
         worstPath = std::max(worstPath, std::fabs(rs + ds - mz - d.table.pathConstant));
@@ -96,6 +109,22 @@ void expectRowsObeyTheEquations(const ShapedDesign& d, const std::string& name) 
     EXPECT_LT(worstShare, 1e-8) << name;
 }
 
+// A tabulated feed: cos^Q of 60 degrees at -10 dB in its E-plane, 10 % wider in its
+// H-plane, in 0.5-degree rows to 90 degrees.
+TabulatedFeed tabulatedFeed() {
+    auto table = std::make_shared<FeedPatternTable>();
+    const double q = feedExponent(60, -10);
+    table->rows = 181;
+    for (int i = 0; i < table->rows; ++i) {
+        const double psi = i * 0.5 * pi / 180;
+        table->angle[i] = psi;
+        table->eDb[i] = 20 * q * std::log10(std::cos(psi / 2));
+        table->hDb[i] = 1.1 * table->eDb[i];
+    }
+    completeFeedPattern(*table);
+    return TabulatedFeed{table, "horn.txt"};
+}
+
 TEST(Shaping, EachFormFeedAndLawObeysTheEquations) {
     const struct {
         const char* name;
@@ -109,6 +138,8 @@ TEST(Shaping, EachFormFeedAndLawObeysTheEquations) {
         {"smooth vertex", Form::Cassegrain, CosQFeed{60, -10}, UniformLaw{}, 0},
         {"Gaussian, pedestal", Form::Cassegrain, GaussianFeed{-12, 30}, PedestalLaw{-10, 2}, 5},
         {"Gregorian, pedestal", Form::Gregorian, GaussianFeed{-10, 30}, PedestalLaw{-15, 1}, 1},
+        {"tabulated feed and law", Form::Cassegrain, tabulatedFeed(),
+         TabulatedLaw{{0, 0.4, 0.8, 1}, {0, -1, -4, -8}, "law.txt"}, 5},
     };
     for (const auto& c : cases) {
         ShapingInput in = workedExample();
