@@ -15,7 +15,6 @@
 namespace biflect::shaping {
 namespace {
 
-constexpr double pi = piDouble;
 
 // The cubic through two points with their slopes, at u (extrapolated beyond them).
 struct Hermite {
@@ -67,7 +66,7 @@ std::string shortest(double value) {
 }  // namespace
 
 SplinePair::SplinePair(const ProfileTable& table) : table_(table) {
-    edge_ = table.rows.back().angle * pi / 180;
+    edge_ = table.rows.back().angle * piDouble / 180;
     inner_ = table.rows.front().mainRho;
     side_ = table.form == Form::Cassegrain ? 1 : -1;
     for (const ProfileRow& r : table.rows) {
@@ -78,7 +77,7 @@ SplinePair::SplinePair(const ProfileTable& table) : table_(table) {
         mainU_.push_back(s);
         mainZ_.push_back(r.mainZ);
         mainM_.push_back(s > 0 ? r.mainSlope * s / r.mainRho : 0);
-        angle_.push_back(r.angle * pi / 180);
+        angle_.push_back(r.angle * piDouble / 180);
     }
 }
 
@@ -163,13 +162,13 @@ Verification verifyTable(const ProfileTable& table, const std::function<double(d
     TracedRay previous;
     double previousAngle = 0;
     for (std::size_t k = 0; k + 1 < table.rows.size(); ++k) {
-        const double angle = 0.5 * (table.rows[k].angle + table.rows[k + 1].angle) * pi / 180;
+        const double angle = 0.5 * (table.rows[k].angle + table.rows[k + 1].angle) * piDouble / 180;
         const TracedRay ray = pair.trace(angle);
         ++v.rays;
         if (!ray.traced) {
             char text[96];
             std::snprintf(text, sizeof text, "the ray at %.6g degrees misses the tables",
-                          angle * 180 / pi);
+                          angle * 180 / piDouble);
             v.failure = text;
             return v;
         }
@@ -341,7 +340,7 @@ std::vector<ProfilePoint> profileFilePoints(const ProfileTable& table, bool subr
 }
 
 double rimAngleOf(double focalRatio) {
-    return 2 * std::atan(1 / (4 * focalRatio)) * 180 / pi;
+    return 2 * std::atan(1 / (4 * focalRatio)) * 180 / piDouble;
 }
 
 namespace {
