@@ -129,16 +129,34 @@ std::string designLine(const Results& r) {
            " from the axis";
 }
 
+// Text in lines of at most 88 characters, broken at blanks.
+std::string wrapped(const std::string& text) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > 88) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + line + "\n";
+}
+
 std::string verificationLine(const Results& r) {
     const Verification& v = r.verification;
     std::string text = "Verification: " + std::to_string(v.rays) +
                        " rays between the rows traced through splines of profiles.csv: ";
-    if (!v.failure.empty()) return text + v.failure + "\n";
+    if (!v.failure.empty()) return wrapped(text + v.failure);
     text += "largest path error " + formatted("%.2e", v.pathError) + lengthSuffix(r.unit);
     if (r.wavelength > 0)
         text += " (" + formatted("%.2e", v.pathError / r.wavelength) + " wavelengths)";
-    return text + ", largest deviation of the aperture density from the law " +
-           formatted("%.2e", v.densityError) + "\n";
+    return wrapped(text + ", largest deviation of the aperture density from the law " +
+                   formatted("%.2e", v.densityError));
 }
 
 std::string summaryText(const Results& r) {
@@ -174,11 +192,19 @@ std::string summaryText(const Results& r) {
     if (r.frequency > 0) {
         row("Directivity at " + formatted("%g", r.frequency) + " GHz (dBi)",
             number(r.directivity, 3), number(r.classicalDirectivity, 3));
-        text += "Shaping gains " + formatted("%.2f", r.directivity - r.classicalDirectivity) +
-                " dB by geometrical optics, which leaves out diffraction: a small\n"
-                "subreflector keeps only part of it, and a uniform aperture raises the first\n"
-                "sidelobe by several dB. biflect-diffraction --profiles gives both by physical\n"
-                "optics.\n";
+        const double gain = r.directivity - r.classicalDirectivity;
+        const bool uniform = std::holds_alternative<UniformLaw>(d.input.law);
+        const std::string sidelobe =
+            uniform ? ", and a uniform aperture raises the first sidelobe by several dB" : "";
+        text += wrapped(
+            gain >= 0
+                ? "Shaping gains " + formatted("%.2f", gain) +
+                      " dB by geometrical optics, which leaves out diffraction: a small "
+                      "subreflector keeps only part of it" +
+                      sidelobe + ". biflect-diffraction --profiles gives both by physical optics."
+                : "Shaping loses " + formatted("%.2f", -gain) +
+                      " dB by geometrical optics, which leaves out diffraction" + sidelobe +
+                      ". biflect-diffraction --profiles gives it by physical optics.");
     }
     text +=
         "The efficiencies are by geometrical optics: spillover past the subreflector's edge,\n"
