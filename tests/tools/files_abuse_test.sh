@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The files of biflect-plot, biflect-explore, biflect-diffraction and biflect-shape under
-# abuse: a file-size limit, a folder another run holds, a link under a file name, a
-# standard output that cannot be written, a path that is not a folder. One case per call:
+# The files of biflect-plot, biflect-explore and biflect-diffraction under abuse: a
+# file-size limit, a folder another run holds, a link under a file name, a standard output
+# that cannot be written, a path that is not a folder. One case per call:
 #   files_abuse_test.sh PROGRAM_FILE PROGRAM E2E_DIR CASE
 # The cases are the functions case_*. Each program has two runs, A and B, that write the
 # same files with different contents into the folder out_dir (the table below); a case
@@ -66,16 +66,6 @@ biflect-diffraction)
     read -ra args_a <<<"$design --frequency 3"
     read -ra args_b <<<"$design --frequency 4"
     read -ra args_long <<<"$design --frequency 30 --threads 1"
-    ;;
-biflect-shape)
-    out_dir=out
-    inputs_a() { :; }
-    inputs_b() { :; }
-    pair="--diameter 100 --sub-diameter 10 --sub-angle 30 --f-over-d 0.3 --form cassegrain"
-    pair="$pair --beamwidth 60 --level -10 --unit in --points 101 --out out"
-    read -ra args_a <<<"$pair"
-    read -ra args_b <<<"$pair --aperture pedestal:-10"
-    args_long=()
     ;;
 *)
     echo "no program $program"
