@@ -407,7 +407,6 @@ ProfileTable synthesise(const ShapingInput& in, const std::function<double(doubl
             return table;
         }
     }
-    (void)rim;
     return table;
 }
 
