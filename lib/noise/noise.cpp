@@ -20,8 +20,7 @@ constexpr double lightSpeed = 299792458;    // m/s
 
 double skyBrightness(const Environment& env, double elevation) {
     const double transmission = std::exp(-env.zenithOpacity * airMass(elevation));
-    return env.cosmicTemperature * transmission +
-           env.atmosphereTemperature * (1 - transmission);
+    return env.cosmicTemperature * transmission + env.atmosphereTemperature * (1 - transmission);
 }
 
 }  // namespace
@@ -116,7 +115,8 @@ FarField feedFarField(const FeedSetup& s, double angle) {
     }
     // toward +z's theta = pi - angle the feed's E-plane field lies along -theta^ and its
     // H-plane field along -phi^
-    const Complex phase = std::exp(Complex(0, -s.feed.wavenumber * s.feed.position * std::cos(angle)));
+    const Complex phase =
+        std::exp(Complex(0, -s.feed.wavenumber * s.feed.position * std::cos(angle)));
     return {-e * phase, -h * phase};
 }
 
@@ -132,8 +132,8 @@ std::size_t sphereSteps(const Problem& problem, const SphereSampling& sampling) 
 
 SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
                             const SphereSampling& sampling, int threads,
-                            const std::function<void(double)>& progress,
-                            const StopRequested& stop, const Switches& switches) {
+                            const std::function<void(double)>& progress, const StopRequested& stop,
+                            const Switches& switches) {
     const FeedSetup s = feedSetup(problem);
     const Construction& c = s.construction;
     const double k = s.feed.wavenumber;
@@ -193,8 +193,7 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
         // the spill stops at the main reflector's cone, between two angles: the last
         // before it keeps the share of its step outside the cone, so that the integrals
         // end where the spill does
-        const double share =
-            std::clamp((caughtFrom - out.angle[i]) / step + 0.5, 0.0, 1.0);
+        const double share = std::clamp((caughtFrom - out.angle[i]) / step + 0.5, 0.0, 1.0);
         out.ePlane[part][i] = share * std::norm(e) / (2 * freeSpaceImpedance);
         out.hPlane[part][i] = share * std::norm(h) / (2 * freeSpaceImpedance);
     }
@@ -321,8 +320,8 @@ NoiseRun computeNoise(const Problem& problem, double frequency, int unit,
     if (!run.summary.analysed || !run.summary.valid()) return run;
     Problem at = problem;
     at.wavelength = run.summary.analysis.wavelength;
-    run.pattern =
-        spherePattern(at, run.summary.analysis, sampling, threads, share(0.85, 0.95), stop, switches);
+    run.pattern = spherePattern(at, run.summary.analysis, sampling, threads, share(0.85, 0.95),
+                                stop, switches);
     for (std::size_t i = 0; i < elevations.size(); ++i) {
         if (stop && stop()) throw Interrupted();
         run.temperatures.push_back(

@@ -18,19 +18,19 @@ namespace biflect::noise {
 
 // The sky and the ground around the antenna (docs/noise.md gives the sources).
 struct Environment {
-    double zenithOpacity = 0.013;         // nepers: a clear mid-latitude sky at 10 to 12 GHz
-    double atmosphereTemperature = 275;   // K, the atmosphere's mean radiating temperature
-    double groundTemperature = 290;       // K
-    double groundEmissivity = 0.9;        // dry ground; the rest of its brightness is sky
-    double cosmicTemperature = 2.725;     // K, the cosmic background
+    double zenithOpacity = 0.013;        // nepers: a clear mid-latitude sky at 10 to 12 GHz
+    double atmosphereTemperature = 275;  // K, the atmosphere's mean radiating temperature
+    double groundTemperature = 290;      // K
+    double groundEmissivity = 0.9;       // dry ground; the rest of its brightness is sky
+    double cosmicTemperature = 2.725;    // K, the cosmic background
 };
 
 // The air mass toward `elevation` (radians, 0 the horizon to pi/2 the zenith): 1/sin above
 // curvedEarthBelow, below it the path through a uniform shell of atmosphereHeight over a
 // round earth, finite at the horizon (39.9 air masses).
 inline constexpr double curvedEarthBelow = 10 * 3.14159265358979323846 / 180;
-inline constexpr double earthRadius = 6371;     // km
-inline constexpr double atmosphereHeight = 8;   // km, the scale height of the dry air
+inline constexpr double earthRadius = 6371;    // km
+inline constexpr double atmosphereHeight = 8;  // km, the scale height of the dry air
 double airMass(double elevation);
 
 // The brightness in K toward `elevation` (radians, -pi/2 to pi/2): above the horizon the

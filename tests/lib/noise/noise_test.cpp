@@ -87,8 +87,8 @@ TEST(AntennaTemperature, UniformBrightnessIsThatBrightness) {
     Environment uniform = groundOnly(150);
     uniform.zenithOpacity = mostOpacity;
     uniform.atmosphereTemperature = 150;
-    const SpherePattern cardioid =
-        analytic(360, [](double t) { return 1 + std::cos(t); }, [](double t) { return 1 + std::cos(t); });
+    const SpherePattern cardioid = analytic(
+        360, [](double t) { return 1 + std::cos(t); }, [](double t) { return 1 + std::cos(t); });
     for (double e : {0.0, 5.0, 45.0, 90.0})
         EXPECT_NEAR(150, antennaTemperature(cardioid, uniform, e).antenna, 0.15) << e;
 }
@@ -122,7 +122,8 @@ TEST(AntennaTemperature, UnequalPlanesAgainstADirectSumOverTheSphere) {
             const double t = pi * (i + 0.5) / nt;
             for (int j = 0; j < np; ++j) {
                 const double phi = 2 * pi * (j + 0.5) / np;
-                const double p = e(t) * std::pow(std::cos(phi), 2) + h(t) * std::pow(std::sin(phi), 2);
+                const double p =
+                    e(t) * std::pow(std::cos(phi), 2) + h(t) * std::pow(std::sin(phi), 2);
                 // the beam along (ce, 0, se), the E-plane's phi = 0 toward the zenith
                 const double up = se * std::cos(t) + ce * std::sin(t) * std::cos(phi);
                 const double w = std::sin(t) * p;
@@ -165,7 +166,8 @@ TEST(System, ClosedForms) {
     const double lambda = 299792458 / 12e9, d = 3.7;
     const double gain = 10 * std::log10(0.6 * std::pow(pi * d / lambda, 2));
     const System dish = systemOf(40, {50, 0, 290}, gain, 12);
-    EXPECT_NEAR(2 * 1.380649e-23 * 90 / (0.6 * pi * d * d / 4) / 1e-26, dish.sefd, 1e-6 * dish.sefd);
+    EXPECT_NEAR(2 * 1.380649e-23 * 90 / (0.6 * pi * d * d / 4) / 1e-26, dish.sefd,
+                1e-6 * dish.sefd);
 }
 
 // The typical Cassegrain at 4 GHz (9.4 wavelengths across its subreflector): small enough
@@ -250,11 +252,13 @@ TEST_F(Typical, WithoutTheSubreflectorsSpillNoGroundAtTheZenith) {
 }
 
 TEST_F(Typical, DoubledSamplingAgrees) {
-    const SpherePattern finer = spherePattern(problem, summary.analysis, SphereSampling{}.doubled(), 2);
+    const SpherePattern finer =
+        spherePattern(problem, summary.analysis, SphereSampling{}.doubled(), 2);
     const Environment env;
     for (double e : {5.0, 30.0, 90.0}) {
         const Temperatures coarse = antennaTemperature(pattern, env, e);
-        const Temperatures fine = antennaTemperature(finer, env, e, 2 * SphereSampling{}.azimuthNodes);
+        const Temperatures fine =
+            antennaTemperature(finer, env, e, 2 * SphereSampling{}.azimuthNodes);
         EXPECT_NEAR(fine.antenna, coarse.antenna, 0.02 * fine.antenna / 100 + 0.01) << e;
     }
 }
