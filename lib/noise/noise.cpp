@@ -143,6 +143,10 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
     const std::size_t steps = sphereSteps(problem, sampling);
     SpherePattern out;
     out.feedPower = analysis.power.feed;
+    double aperture = 0;
+    for (const AperturePoint& a : analysis.aperture)
+        aperture += a.weight * a.radius * 2 * pi * (std::norm(a.a0()) + std::norm(a.a2()));
+    out.blocked = std::max(0.0, analysis.power.caughtByMain - aperture / (2 * freeSpaceImpedance));
     out.angle.resize(steps + 1);
     for (std::size_t i = 0; i <= steps; ++i) out.angle[i] = pi * double(i) / double(steps);
     for (int part = 0; part < partCount; ++part) {
@@ -185,6 +189,8 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
     while (split <= steps && out.angle[split] < caughtFrom &&
            strength(subField[split]) <= strength(feedField[split]))
         ++split;
+    out.caughtFrom = caughtFrom;
+    out.spillSplit = split <= steps ? out.angle[split] : pi;
     for (std::size_t i = 0; i <= steps && out.angle[i] < caughtFrom + step / 2; ++i) {
         const Complex e = feedField[i].ePlaneTheta + subField[i].ePlaneTheta;
         const Complex h = feedField[i].hPlanePhi + subField[i].hPlanePhi;

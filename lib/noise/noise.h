@@ -55,6 +55,11 @@ struct SpherePattern {
     std::vector<double> angle;  // radians
     std::array<std::vector<double>, partCount> ePlane, hPlane;
     double feedPower = 0;  // W, what the feed radiates
+    // What the main reflector's centre sends back at the subreflector (caught within its
+    // shadow), in W: in no part, since physical optics here does not follow it.
+    double blocked = 0;
+    double spillSplit = 0;  // radians: the subreflector's spill from here on
+    double caughtFrom = 0;  // radians: the main reflector takes every direction from here on
     // The power of a part, or of all, over the sphere (the trapezoid rule in angle).
     double power(int part) const;
     double power() const;

@@ -99,10 +99,15 @@ Bounds beamwidthBounds();
 Bounds levelBounds();  // the size of a level, for checkLevel
 Bounds angleStepBounds();
 Bounds frequencyBounds();
-Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
-Bounds taperBounds();           // the size of a Gaussian feed's taper, for checkLevel
-Bounds offAxisAngleBounds();    // the angle of that taper
-Bounds patternAngleBounds();    // an angle of a far-field pattern off the axis
+Bounds subWavelengthsBounds();    // a subreflector's least size in wavelengths
+Bounds taperBounds();             // the size of a Gaussian feed's taper, for checkLevel
+Bounds offAxisAngleBounds();      // the angle of that taper
+Bounds patternAngleBounds();      // an angle of a far-field pattern off the axis
+Bounds elevationBounds();         // an antenna's elevation above the horizon
+Bounds noiseTemperatureBounds();  // a physical or noise temperature, K
+Bounds opacityBounds();           // the sky's zenith opacity, nepers
+Bounds emissivityBounds();        // the ground's emissivity
+Bounds feedLossBounds();          // the loss between a feed and its receiver, dB
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

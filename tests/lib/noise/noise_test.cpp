@@ -207,6 +207,7 @@ TEST_F(Typical, ThePatternHoldsThePowerTheBalanceAccountsFor) {
         aperture += p.weight * p.radius * 2 * pi * (std::norm(p.a0()) + std::norm(p.a2())) /
                     (2 * diffraction::freeSpaceImpedance);
     const double blocked = a.power.caughtByMain - aperture;
+    EXPECT_NEAR(blocked, pattern.blocked, 1e-9 * a.power.feed);
     EXPECT_NEAR(1, (pattern.power() + blocked) / a.power.feed, 0.03);
     // the Huygens aperture radiates the aperture's power
     EXPECT_NEAR(1, pattern.power(MainBeam) / aperture, 0.01);
