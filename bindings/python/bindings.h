@@ -173,6 +173,7 @@ void bindIllumination(py::module_& m);  // Feed, CosQ, Gaussian, feed_pattern
 void bindDesign(py::module_& m);        // Design, design, Exploration, explore
 void bindReport(py::module_& m);        // the tables of biflect's report of a Design, pattern
 void bindDiffraction(py::module_& m);   // Diffraction, diffraction
+void bindNoise(py::module_& m);         // noise
 
 }  // namespace biflect::python
 

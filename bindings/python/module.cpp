@@ -24,6 +24,7 @@ PYBIND11_MODULE(_biflect, m) {
     bindDesign(m);
     bindReport(m);
     bindDiffraction(m);
+    bindNoise(m);
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));
