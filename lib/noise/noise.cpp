@@ -341,10 +341,12 @@ NoiseRun computeNoise(const Problem& problem, double frequency, int unit,
 
 namespace {
 
-// Rates of one core: a term of the subreflector's far field (J0, J1, an exponential)
-// and a brightness of the azimuthal integrals, as diffraction's rates are measured.
+// Rates of one core: a ring's term of the subreflector's far field (J0, J1, an
+// exponential), ten of the near field's as diffraction's estimate counts it; a brightness
+// of the azimuthal integrals (an arcsine and an exponential), 17 ns measured on the 3.7 m
+// design of docs/noise.md, with room for a slower machine.
 constexpr double secondsPerFarTerm = 400e-9;
-constexpr double secondsPerBrightness = 80e-9;
+constexpr double secondsPerBrightness = 30e-9;
 
 }  // namespace
 

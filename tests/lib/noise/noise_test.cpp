@@ -274,3 +274,21 @@ TEST_F(Typical, ThreadsAndTheRunAgree) {
 
 }  // namespace
 }  // namespace biflect::noise
+
+namespace biflect::noise {
+namespace {
+
+TEST(Cost, TheSphereAndTheElevationsAddToTheAnalysis) {
+    const Problem p = typical(4);
+    const diffraction::RunCost analysis = diffraction::estimateRun(p, {4}, 1, 1);
+    const diffraction::RunCost few = estimateNoise(p, 4, 1, 1, 1);
+    const diffraction::RunCost many = estimateNoise(p, 4, 1, 91, 1);
+    EXPECT_GT(few.seconds, analysis.seconds);
+    EXPECT_GT(many.seconds, few.seconds);
+    EXPECT_TRUE(many.withinLimits());
+    // the typical design at 2 THz, 9400 wavelengths across: far beyond an hour
+    EXPECT_FALSE(estimateNoise(typical(2000), 2000, 1, 18, 2).withinLimits());
+}
+
+}  // namespace
+}  // namespace biflect::noise
