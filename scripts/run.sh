@@ -26,7 +26,7 @@ configured() {
     # the Python module where pybind11 and NumPy were found.
     targets=(biflect)
     listed=$(cmake --build "$build" --target help)
-    for program in biflect-plot biflect-explore biflect-diffraction biflect-shape _biflect; do
+    for program in biflect-plot biflect-explore biflect-diffraction biflect-shape biflect-noise _biflect; do
         if grep -Eq "^(\.\.\. )?$program(:| |\$)" <<<"$listed"; then targets+=("$program"); fi
     done
     cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"

@@ -7,13 +7,13 @@
 #include "diffraction/quadrature.h"
 
 namespace biflect::diffraction {
-namespace {
 
-// The natural cubic spline through (x_i, y_i): its second derivatives at the rows.
-class Spline {
+// The natural cubic spline through (x_i, y_i): its second derivatives at the rows. Not in
+// an anonymous namespace: PairSplines, declared in the header, holds it.
+class TableSpline {
   public:
-    Spline() = default;
-    Spline(const std::vector<double>& x, const std::vector<double>& y)
+    TableSpline() = default;
+    TableSpline(const std::vector<double>& x, const std::vector<double>& y)
         : x_(x), y_(y), m_(x.size(), 0.0) {
         const std::size_t n = x.size();
         // the tridiagonal system of the continuous first derivative, m_0 = m_{n-1} = 0
@@ -55,8 +55,6 @@ class Spline {
     std::vector<double> x_, y_, m_;
 };
 
-}  // namespace
-
 class PairSplines {
   public:
     explicit PairSplines(const PairTable& t)
@@ -67,7 +65,7 @@ class PairSplines {
           mainSlope(t.feedAngle, t.mainSlope),
           side(t.subRho.back() < 0 ? -1 : 1) {}
 
-    Spline subRho, subZ, mainRho, mainZ, mainSlope;
+    TableSpline subRho, subZ, mainRho, mainZ, mainSlope;
     double side;  // -1 where the rays cross the axis
 };
 

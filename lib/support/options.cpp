@@ -317,6 +317,29 @@ Bounds pedestalPowerBounds() {
     return fromTo(0.1, 10, "an exponent from 0.1 to 10");
 }
 
+Bounds elevationBounds() {
+    return fromTo(0, 90, "an elevation from 0 to 90 degrees");
+}
+
+// Above any receiver's and any physical temperature near an antenna.
+Bounds noiseTemperatureBounds() {
+    return fromTo(0, 100000, "a temperature from 0 to 100000 K");
+}
+
+// Beyond 36 nepers the cosmic background, exp(-36) of itself, is lost in rounding.
+Bounds opacityBounds() {
+    return fromTo(0, 36, "an opacity from 0 to 36 nepers (beyond, the sky is opaque to rounding)");
+}
+
+Bounds emissivityBounds() {
+    return fromTo(0, 1, "an emissivity from 0 to 1");
+}
+
+// 30 dB leaves a thousandth of the signal: no receiving system's.
+Bounds feedLossBounds() {
+    return fromTo(0, 30, "a loss from 0 to 30 dB");
+}
+
 // A Gaussian's taper at an angle below a degree or past 179 degrees: no feed's.
 Bounds offAxisAngleBounds() {
     return fromTo(1, 179, "an angle from 1 to 179 degrees");

@@ -99,10 +99,15 @@ Bounds beamwidthBounds();
 Bounds levelBounds();  // the size of a level, for checkLevel
 Bounds angleStepBounds();
 Bounds frequencyBounds();
-Bounds subWavelengthsBounds();  // a subreflector's least size in wavelengths
-Bounds taperBounds();           // the size of a Gaussian feed's taper, for checkLevel
-Bounds offAxisAngleBounds();    // the angle of that taper
-Bounds patternAngleBounds();    // an angle of a far-field pattern off the axis
+Bounds subWavelengthsBounds();    // a subreflector's least size in wavelengths
+Bounds taperBounds();             // the size of a Gaussian feed's taper, for checkLevel
+Bounds offAxisAngleBounds();      // the angle of that taper
+Bounds patternAngleBounds();      // an angle of a far-field pattern off the axis
+Bounds elevationBounds();         // an antenna's elevation above the horizon
+Bounds noiseTemperatureBounds();  // a physical or noise temperature, K
+Bounds opacityBounds();           // the sky's zenith opacity, nepers
+Bounds emissivityBounds();        // the ground's emissivity
+Bounds feedLossBounds();          // the loss between a feed and its receiver, dB
 // A shaped pair's: the focal ratio of the classical paraboloid that fixes its rim ray (the
 // rim angles of rimAngleBounds()), the angle from the feed's axis to the subreflector's
 // edge, the aperture radius of the axial ray for a main reflector `diameter` across, and a

@@ -4,27 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "support/chart.h"
+
 namespace biflect::tools::diffraction {
 
-struct Curve {
-    std::string label;
-    std::vector<double> x, y;
-    int colour = 1;  // 1 black, 2 blue, 3 red, 4 green, 5 orange, 6 grey
-    int style = 1;   // PLplot line style, 1 solid
-};
-
-struct Chart {
-    std::string title;
-    std::string subtitle;
-    std::string xLabel, yLabel;
-    std::vector<Curve> curves;
-    double yFloor = -1e300;  // levels below this are drawn at it
-};
-
-// The curves over each other in one frame, with a legend in a corner that no curve
-// enters, else below the frame: the SVG text of the file `name`, which diagnostics name
-// when PLplot fails (support::FigureError). Points that are not finite are left out.
-std::string drawChart(const Chart& chart, const std::string& name);
+using support::Chart;
+using support::Curve;
+using support::drawChart;
 
 // One quantity along the aperture's radius or the pattern's angle: by geometric optics,
 // and by physical optics in the E-plane and the H-plane.

@@ -13,33 +13,8 @@ using ::biflect::diffraction::mostAngles;
 using ::biflect::diffraction::mostFrequencies;
 namespace {
 
-// The design's options, required unless --profiles gives the pair as tables.
-constexpr const char* design[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
-                                  "--feed-position"};
-constexpr const char* optional[] = {"--beamwidth",    "--level",        "--gaussian-taper",
-                                    "--feed-pattern", "--phase-centre", "--unit",
-                                    "--angle-step",   "--angles",       "--out",
-                                    "--threads",      "--figures-at",   "--profiles"};
-
-// One feed model of the three: cos^Q, Gaussian, tabulated.
-void readFeed(const CommandLine& line, Options& o) {
-    switch (feedOption(line)) {
-        case FeedOption::CosQ:
-            o.beamwidth = line.number("--beamwidth", beamwidthBounds());
-            o.level = line.level("--level", levelBounds());
-            break;
-        case FeedOption::Gaussian: {
-            const TaperAt taper = gaussianTaper(line);
-            o.gaussian = GaussianFeed{taper.taperDb, taper.angleDeg};
-            break;
-        }
-        case FeedOption::Pattern:
-            o.feedPattern = line.text("--feed-pattern");
-            if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
-            break;
-    }
-    if (line.given("--phase-centre")) o.phaseCentre = line.number("--phase-centre");
-}
+// With --profiles (a shaped pair's tables) the design's numbers are not given.
+constexpr const char* optional[] = {"--angles", "--out", "--threads", "--figures-at", "--profiles"};
 
 // The values of a range option, each within `bounds`.
 std::vector<double> values(const std::string& name, const std::string& text, int most,
@@ -53,41 +28,19 @@ std::vector<double> values(const std::string& name, const std::string& text, int
 
 Options parse(const std::vector<std::string>& args) {
     CommandLine line;
-    for (const char* name : design) line.option(name);
+    for (const char* name : design::designRequired) line.option(name);
     line.option("--frequency", true);
+    for (const char* name : design::designOptional) line.option(name);
     for (const char* name : optional) line.option(name);
     line.flag("--no-limits");
     Options o;
     o.request = line.parse(args);
     if (o.request != Request::Run) return o;
 
-    if (line.given("--profiles")) {
-        o.profiles = line.text("--profiles");
-        if (o.profiles.empty()) throw UsageError("--profiles: the file name is empty");
-        for (const char* name : design)
-            if (line.given(name))
-                throw UsageError(std::string(name) +
-                                 ": not taken with --profiles, whose tables are the design");
-        if (line.given("--angle-step"))
-            throw UsageError(
-                "--angle-step: not taken with --profiles, which has no first-order "
-                "table");
-    } else {
-        for (const char* name : design)
-            if (!line.given(name)) throw UsageError(std::string(name) + " is missing");
-        o.diameter = line.number("--diameter", diameterBounds());
-        o.rimAngle = line.number("--rim-angle", rimAngleBounds());
-        o.k = line.number("--k", shapeFactorBounds());
-        o.subCentre = line.number("--sub-centre", positionBounds(o.diameter));
-        o.feedPosition = line.number("--feed-position", positionBounds(o.diameter));
-    }
-    readFeed(line, o);
+    design::readDesignOptions(line, o.design);
     o.frequencies =
         values("--frequency", line.text("--frequency"), mostFrequencies, frequencyBounds());
-    if (!line.given("--unit"))
-        throw UsageError("--frequency needs --unit, the unit of the lengths");
-    o.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
-    if (line.given("--angle-step")) o.angleStep = line.number("--angle-step", angleStepBounds());
+    design::readUnitOptions(line, o.design, "--frequency");
     o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",
                       mostAngles, patternAngleBounds());
     if (line.given("--figures-at")) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "illumination/feed_pattern.h"
+#include "design/design_options.h"
 #include "support/options.h"
 
 namespace biflect::tools::diffraction {
@@ -115,23 +115,11 @@ inline constexpr const char* help =
 struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line
-    float diameter = 0;
-    float rimAngle = 0;  // degrees
-    float k = 0;
-    float subCentre = 0;
-    float feedPosition = 0;
-    float beamwidth = 0;  // degrees, with level: the cos^Q feed
-    float level = 0;      // dB
-    std::optional<GaussianFeed> gaussian;
-    std::string feedPattern;          // the file of a tabulated feed, read before the run
-    float phaseCentre = 0;            // toward the subreflector, in the unit of the lengths
+    design::DesignOptions design;
     std::vector<double> frequencies;  // GHz
-    int unit = 1;                     // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
-    float angleStep = 1;              // of the first-order feed table, degrees
     std::vector<double> angles;       // of pattern.csv, degrees
     double figuresAt = 0;             // GHz, one of `frequencies`; 0: figures for each
     std::string out = "diffraction";
-    std::string profiles;   // a shaped pair's profiles.csv, instead of the design's numbers
     int threads = 0;        // 0: one per hardware thread
     bool noLimits = false;  // analyses may take more than an hour or 4 GiB
 };

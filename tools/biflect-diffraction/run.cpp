@@ -41,125 +41,14 @@ struct Failure {
     std::string message;
 };
 
-// A feed-pattern file that cannot be used: one line, status 2.
-struct FeedFileError {
-    std::string message;
-};
-
 using support::formatted;
 
-// The design, the feed and the first-order numbers the program prints for it, at the
-// first frequency.
-struct Setup {
-    GeneralizedReflector reflector;
-    FeedModel feed;
-    design::FirstOrderDesign first;
-    // a shaped pair given by --profiles, instead of the design and its first-order numbers
-    std::shared_ptr<const diffraction::PairTable> pair;
-    shaping::ProfileTable profiles;
-    double feedExponent = 0;
-};
+using design::DesignRefusal;
+using design::DesignSetup;
+using design::feedWords;
 
-// The feed the options name; a pattern file is read here, before anything is written.
-FeedModel feedOf(const Options& o) {
-    if (o.gaussian) return *o.gaussian;
-    if (o.feedPattern.empty()) return CosQFeed{o.beamwidth, o.level};
-    const FeedFileResult read = readFeedPattern(o.feedPattern);
-    if (!read.ok()) throw FeedFileError{feedFileMessage(support::escaped(o.feedPattern), read)};
-    return TabulatedFeed{read.table, support::escaped(o.feedPattern)};
-}
-
-// The first-order design of the options at `frequency` GHz.
-design::FirstOrderInput firstOrderInput(const Options& o, const Setup& s, double frequency) {
-    design::FirstOrderInput input{s.reflector,
-                                  o.subCentre,
-                                  o.feedPosition,
-                                  o.beamwidth,
-                                  o.level,
-                                  o.angleStep,
-                                  wavelength(float(frequency), o.unit)};
-    if (!isCosQ(s.feed)) input.feed = s.feed;
-    return input;
-}
-
-design::FirstOrderDesign firstOrderAt(const Options& o, const Setup& s, double frequency) {
-    auto table = std::make_unique<FeedTable>();
-    return design::designFirstOrder(firstOrderInput(o, s, frequency), *table);
-}
-
-// The shaped pair of --profiles, read before anything is written; its unit, when it names
-// one, must be --unit's.
-Setup setUpProfiles(const Options& o) {
-    Setup s;
-    s.feed = feedOf(o);
-    std::string error;
-    s.profiles = shaping::readProfilesCsv(o.profiles, error);
-    const std::string name = support::escaped(o.profiles);
-    if (!error.empty()) {
-        const bool line = error.front() >= '0' && error.front() <= '9';
-        throw FeedFileError{name + (line ? ":" : ": ") + error};
-    }
-    const std::string unit(lengthUnit(o.unit).name);
-    if (!s.profiles.unit.empty() && s.profiles.unit != unit)
-        throw Usage{"--unit: " + unit + ", but the lengths of " + name + " are in " +
-                    s.profiles.unit};
-    const double edge = s.profiles.rows.back().angle * piDouble / 180;
-    if (feedReach(s.feed) < edge) {
-        const auto [end, at] =
-            decimalsApart(feedReach(s.feed) * 180 / piDouble, edge * 180 / piDouble, 4);
-        throw FeedFileError{std::get<TabulatedFeed>(s.feed).source + ": the table ends at " + end +
-                            " degrees, short of the subreflector's edge at " + at + " degrees"};
-    }
-    // the phase centre between the main reflector's lowest point and the subreflector's vertex
-    const double low = s.profiles.rows.front().mainZ, high = s.profiles.rows.front().subZ;
-    if (o.phaseCentre != 0 && !(o.phaseCentre > low && o.phaseCentre < high))
-        throw Usage{"--phase-centre: " + support::freeForm(o.phaseCentre) +
-                    " is not between the main reflector and the subreflector's vertex: give one "
-                    "from " +
-                    formatted("%.6f", low) + " to " + formatted("%.6f", high) +
-                    ", neither included"};
-    s.pair = std::make_shared<const diffraction::PairTable>(design::pairTableOf(s.profiles));
-    s.feedExponent = isCosQ(s.feed) ? feedExponent(o.beamwidth, o.level) : 0;
-    return s;
-}
-
-Setup setUp(const Options& o) {
-    if (!o.profiles.empty()) return setUpProfiles(o);
-    Setup s;
-    s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
-    s.feed = feedOf(o);
-    const design::FirstOrderInput input = firstOrderInput(o, s, o.frequencies.front());
-    s.first = firstOrderAt(o, s, o.frequencies.front());
-    if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
-        tabulated && !s.first.feedReachesEdge && design::representable(s.first.verdict)) {
-        const FeedPatternTable& t = *tabulated->table;
-        // the digits that show the table's end short of the edge, never "32.2042, short of
-        // 32.2"
-        const auto [end, edge] =
-            decimalsApart(t.angle[t.rows - 1] * 180 / piDouble,
-                          std::fabs(double(s.first.design.edgeAngle)) * 180 / piDouble, 4);
-        throw FeedFileError{tabulated->source + ":" + std::to_string(t.lastLine) +
-                            ": the table ends at " + end +
-                            " degrees, short of the subreflector's edge at " + edge + " degrees"};
-    }
-    const std::string refusal = design::analysisRefusal(input, s.first, "--angle-step");
-    if (!refusal.empty()) throw Usage{refusal};
-    const std::string phaseCentre = design::phaseCentreRefusal(
-        "--phase-centre", o.phaseCentre,
-        design::phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
-    if (!phaseCentre.empty()) throw Usage{phaseCentre};
-    return s;
-}
-
-// The feed in words (`words`, or the model's name), with its phase centre when it is not
-// at the feed position.
-std::string feedWords(const Options& o, const Setup& s, const std::string& unit,
-                      std::string words = "") {
-    if (words.empty()) words = feedName(s.feed);
-    if (o.phaseCentre != 0)
-        words += ", phase centre " + support::freeForm(o.phaseCentre) + " " + unit +
-                 " toward the subreflector";
-    return words;
+DesignSetup setUpDesign(const Options& o) {
+    return design::setUpDesign(o.design, o.frequencies.front());
 }
 
 // One frequency: analysed, or why its results are outside the method's range.
@@ -176,33 +65,6 @@ double workDone(const std::vector<double>& frequencies, std::size_t index, doubl
         total += work;
     }
     return done / total;
-}
-
-std::string designLine(const Options& o, const Setup& s, const std::string& unit) {
-    std::ostringstream line;
-    if (s.pair) {
-        const shaping::ProfileTable& t = s.profiles;
-        line << "shaped " << shaping::formName(t.form) << " pair of "
-             << support::escaped(o.profiles) << ": main reflector " << formatted("%.6g", t.diameter)
-             << " " << unit << " across, subreflector " << formatted("%.6g", t.subDiameter) << " "
-             << unit << " across, path constant " << formatted("%.6f", t.pathConstant) << "; feed ";
-        std::ostringstream cosQ;
-        if (isCosQ(s.feed))
-            cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
-                 << formatted("%.2f", s.feedExponent) << ")";
-        line << feedWords(o, s, unit, cosQ.str());
-        return line.str();
-    }
-    line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
-         << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
-         << o.feedPosition << ", subreflector " << formatted("%.4f", double(s.first.subDiameter))
-         << " " << unit << " across; feed ";
-    std::ostringstream cosQ;
-    if (isCosQ(s.feed))
-        cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
-             << formatted("%.2f", s.first.feedExponent) << ")";
-    line << feedWords(o, s, unit, cosQ.str());
-    return line.str();
 }
 
 std::string indexHtml(const std::string& design, const std::string& summary,
@@ -236,11 +98,11 @@ constexpr double secondsPerRun = 0.02;
 // that will take a while.
 void checkCost(const Options& o, const Problem& problem, int threads, std::ostream& err) {
     const PatternWork patterns{double(o.angles.size()), o.figuresAt};
-    RunCost cost = estimateRun(problem, o.frequencies, o.unit, threads, patterns);
+    RunCost cost = estimateRun(problem, o.frequencies, o.design.unit, threads, patterns);
     cost.seconds += secondsPerRun;
     Problem at = problem;
     for (double frequency : o.frequencies) {
-        at.wavelength = wavelengthInDouble(frequency, o.unit);
+        at.wavelength = wavelengthInDouble(frequency, o.design.unit);
         if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at)))
             cost.seconds += secondsPerFrequencyFiles + patterns.angles * secondsPerWrittenAngle;
     }
@@ -263,7 +125,7 @@ std::vector<Row> analyseAll(const Options& o, const Problem& problem, int thread
         bar.line("biflect-diffraction: " + formatted("%g GHz", frequencies[i]) + " (" +
                  std::to_string(i + 1) + " of " + std::to_string(frequencies.size()) + ")");
         rows.push_back(summariseFrequency(
-            problem, frequencies[i], o.unit, threads,
+            problem, frequencies[i], o.design.unit, threads,
             [&](double fraction) { bar.update(workDone(frequencies, i, 0.9 * fraction)); }));
         if (!rows.back().valid()) bar.line("biflect-diffraction: " + rows.back().remark);
         if (!rows.back().caution.empty())
@@ -375,28 +237,19 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
 }
 
 int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
-    const Setup setup = setUp(o);
+    const DesignSetup setup = setUpDesign(o);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
-    const std::string unit(lengthUnit(o.unit).name);
+    const std::string unit(lengthUnit(o.design.unit).name);
     // no more threads than the machine runs at once: the estimate counts those
     const int threads = threadsToRun(o.threads);
-    Problem problem;
-    problem.reflector = setup.reflector;
-    problem.design = setup.first.design;
-    problem.feedExponent = setup.first.feedExponent;
-    if (setup.pair) {
-        problem.pair = setup.pair;
-        problem.feedExponent = setup.feedExponent;
-    }
-    if (!isCosQ(setup.feed)) problem.feed = setup.feed;
-    problem.phaseCentre = o.phaseCentre;
+    const Problem problem = design::problemOf(o.design, setup);
     checkCost(o, problem, threads, err);
 
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(o.out);
     const std::vector<Row> rows = analyseAll(o, problem, threads, err, terminal);
-    const std::string design = designLine(o, setup, unit);
-    const std::string summary = design::summaryCsv(rows, feedWords(o, setup, unit));
+    const std::string design = design::designLine(o.design, setup);
+    const std::string summary = design::summaryCsv(rows, feedWords(o.design, setup));
     folder.write("summary.csv", summary);
     std::string screen = "biflect-diffraction: " + design + "\n\n" + design::summaryTable(rows);
 
@@ -416,8 +269,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     // the summary on the screen, once every file is whole
     // the first-order numbers at the frequency they are compared at
     if (!setup.pair)
-        screen += design::firstFrequencyText(firstOrderAt(o, setup, first->frequency),
-                                             isCosQ(setup.feed), *first);
+        screen += design::firstFrequencyText(
+            design::firstOrderAt(o.design, setup, first->frequency), isCosQ(setup.feed), *first);
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";
@@ -447,7 +300,10 @@ int runDiffraction(const std::vector<std::string>& args, std::ostream& out, std:
         return run(options, out, err, terminal);
     } catch (const Usage& usage) {
         return support::refuseCommandLine(err, usageLine, "biflect-diffraction", usage.message);
-    } catch (const FeedFileError& refusal) {
+    } catch (const DesignRefusal& refusal) {
+        if (!refusal.feedFile)
+            return support::refuseCommandLine(err, usageLine, "biflect-diffraction",
+                                              refusal.message);
         err << "biflect-diffraction: " << refusal.message << "\n";
         return support::usageStatus;
     } catch (const Failure& failure) {

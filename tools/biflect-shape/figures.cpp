@@ -5,7 +5,7 @@
 #include "numeric/angles.h"
 
 namespace biflect::tools::shape {
-using diffraction::Curve;
+using support::Curve;
 namespace {
 
 constexpr int blue = 2, red = 3, grey = 6;

@@ -1,14 +1,15 @@
-// The figures of biflect-shape, drawn as biflect-diffraction draws its charts.
+// The figures of biflect-shape: charts of the support layer.
 #pragma once
 
 #include <string>
 
-#include "biflect-diffraction/figures.h"
 #include "shaping/shaping.h"
+#include "support/chart.h"
 
 namespace biflect::tools::shape {
 
-using diffraction::Chart;
+using support::Chart;
+using support::drawChart;
 
 // Both profiles in the meridian plane beside the classical pair's, the ray mapping from
 // the feed's angle to the aperture radius, and the aperture's power density along the

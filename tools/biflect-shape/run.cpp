@@ -277,7 +277,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     folder.write("main.tic", profileFileText(r.design.table, false, r.design.classical, rimAngle));
     std::vector<std::pair<std::string, std::string>> figures;
     auto draw = [&](const Chart& chart, const std::string& file) {
-        folder.write(file, diffraction::drawChart(chart, folder.pathOf(file)));
+        folder.write(file, drawChart(chart, folder.pathOf(file)));
         figures.push_back({file, chart.title});
     };
     draw(profilesChart(r.design, r.unit), "profiles.svg");

@@ -12,6 +12,7 @@ The calls of the programs, with their numbers and their checks::
                         beamwidth=60, level=-10)
     g.designs, g.best
     biflect.diffraction(d, frequency_ghz=[5, 10, 20], unit="in").summary
+    biflect.noise(d, frequency_ghz=10, unit="in", receiver_temperature=50)["noise"]
     g12 = biflect.design(r, sub_centre=10, feed_position=30,
                          feed=biflect.Gaussian(taper_db=-12, angle=35))
     s = biflect.shape(diameter=100, sub_diameter=10, sub_angle=30, f_over_d=0.3,
@@ -46,6 +47,7 @@ from ._biflect import (
     diffraction,
     explore,
     feed_pattern,
+    noise,
     pattern,
     shape,
     units,
@@ -64,6 +66,7 @@ __all__ = [
     "diffraction",
     "explore",
     "feed_pattern",
+    "noise",
     "pattern",
     "shape",
     "units",

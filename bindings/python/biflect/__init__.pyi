@@ -1,5 +1,5 @@
 import os
-from typing import Dict, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -185,3 +185,21 @@ def shape(
     unit: Optional[str] = None,
     points: int = 401,
 ) -> Shape: ...
+
+def noise(
+    design: Design,
+    *,
+    frequency_ghz: float,
+    unit: str,
+    elevations: Union[float, Tuple[float, float, float]] = (5, 90, 5),
+    receiver_temperature: Optional[float] = None,
+    feed_loss: Optional[float] = None,
+    loss_temperature: Optional[float] = None,
+    zenith_opacity: Optional[float] = None,
+    atmosphere_temperature: Optional[float] = None,
+    ground_temperature: Optional[float] = None,
+    ground_emissivity: Optional[float] = None,
+    phase_centre: float = 0.0,
+    no_limits: bool = False,
+    threads: Optional[int] = None,
+) -> Dict[str, Any]: ...

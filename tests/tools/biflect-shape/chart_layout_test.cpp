@@ -45,7 +45,7 @@ TEST(ChartLayout, EveryChartOfARun) {
         ASSERT_TRUE(d.ok()) << c.name << ": " << d.refusal;
         for (const Chart& chart :
              {profilesChart(d, c.unit), mappingChart(d, c.unit), apertureChart(d, c.unit)}) {
-            const std::string faults = faultsOf(diffraction::drawChart(chart, "c.svg"));
+            const std::string faults = faultsOf(drawChart(chart, "c.svg"));
             EXPECT_TRUE(faults.empty()) << c.name << ", " << chart.title << faults;
         }
     }

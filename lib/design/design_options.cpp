@@ -1,0 +1,208 @@
+#include "design/design_options.h"
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <variant>
+
+#include "design/shaped_pair.h"
+#include "illumination/feed_file.h"
+#include "numeric/decimal.h"
+#include "pattern/directivity.h"
+#include "support/escape.h"
+#include "support/format.h"
+
+namespace biflect::design {
+using namespace biflect::support;
+
+void readDesignOptions(const CommandLine& line, DesignOptions& o) {
+    if (line.given("--profiles")) {
+        o.profiles = line.text("--profiles");
+        if (o.profiles.empty()) throw UsageError("--profiles: the file name is empty");
+        for (const char* name : designRequired)
+            if (line.given(name))
+                throw UsageError(std::string(name) +
+                                 ": not taken with --profiles, whose tables are the design");
+        if (line.given("--angle-step"))
+            throw UsageError(
+                "--angle-step: not taken with --profiles, which has no first-order table");
+    } else {
+        for (const char* name : designRequired)
+            if (!line.given(name)) throw UsageError(std::string(name) + " is missing");
+        o.diameter = line.number("--diameter", diameterBounds());
+        o.rimAngle = line.number("--rim-angle", rimAngleBounds());
+        o.k = line.number("--k", shapeFactorBounds());
+        o.subCentre = line.number("--sub-centre", positionBounds(o.diameter));
+        o.feedPosition = line.number("--feed-position", positionBounds(o.diameter));
+    }
+    // one feed model of the three: cos^Q, Gaussian, tabulated
+    switch (feedOption(line)) {
+        case FeedOption::CosQ:
+            o.beamwidth = line.number("--beamwidth", beamwidthBounds());
+            o.level = line.level("--level", levelBounds());
+            break;
+        case FeedOption::Gaussian: {
+            const TaperAt taper = gaussianTaper(line);
+            o.gaussian = GaussianFeed{taper.taperDb, taper.angleDeg};
+            break;
+        }
+        case FeedOption::Pattern:
+            o.feedPattern = line.text("--feed-pattern");
+            if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
+            break;
+    }
+    if (line.given("--phase-centre")) o.phaseCentre = line.number("--phase-centre");
+}
+
+void readUnitOptions(const CommandLine& line, DesignOptions& o, const std::string& needing) {
+    if (!line.given("--unit")) throw UsageError(needing + " needs --unit, the unit of the lengths");
+    o.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
+    if (line.given("--angle-step")) o.angleStep = line.number("--angle-step", angleStepBounds());
+}
+
+namespace {
+
+// The feed the options name; a pattern file is read here.
+FeedModel feedOf(const DesignOptions& o) {
+    if (o.gaussian) return *o.gaussian;
+    if (o.feedPattern.empty()) return CosQFeed{o.beamwidth, o.level};
+    const FeedFileResult read = readFeedPattern(o.feedPattern);
+    if (!read.ok()) throw DesignRefusal{feedFileMessage(escaped(o.feedPattern), read), true};
+    return TabulatedFeed{read.table, escaped(o.feedPattern)};
+}
+
+FirstOrderInput firstOrderInput(const DesignOptions& o, const DesignSetup& s, double frequency) {
+    FirstOrderInput input{s.reflector,
+                          o.subCentre,
+                          o.feedPosition,
+                          o.beamwidth,
+                          o.level,
+                          o.angleStep,
+                          wavelength(float(frequency), o.unit)};
+    if (!isCosQ(s.feed)) input.feed = s.feed;
+    return input;
+}
+
+// The shaped pair of --profiles, read here; its unit, when it names one, must be --unit's.
+DesignSetup setUpProfiles(const DesignOptions& o) {
+    DesignSetup s;
+    s.feed = feedOf(o);
+    std::string error;
+    s.profiles = shaping::readProfilesCsv(o.profiles, error);
+    const std::string name = escaped(o.profiles);
+    if (!error.empty()) {
+        const bool line = error.front() >= '0' && error.front() <= '9';
+        throw DesignRefusal{name + (line ? ":" : ": ") + error, true};
+    }
+    const std::string unit(lengthUnit(o.unit).name);
+    if (!s.profiles.unit.empty() && s.profiles.unit != unit)
+        throw DesignRefusal{"--unit: " + unit + ", but the lengths of " + name + " are in " +
+                            s.profiles.unit};
+    const double edge = s.profiles.rows.back().angle * piDouble / 180;
+    if (feedReach(s.feed) < edge) {
+        const auto [end, at] =
+            decimalsApart(feedReach(s.feed) * 180 / piDouble, edge * 180 / piDouble, 4);
+        throw DesignRefusal{std::get<TabulatedFeed>(s.feed).source + ": the table ends at " + end +
+                                " degrees, short of the subreflector's edge at " + at + " degrees",
+                            true};
+    }
+    // the phase centre between the main reflector's lowest point and the subreflector's vertex
+    const double low = s.profiles.rows.front().mainZ, high = s.profiles.rows.front().subZ;
+    if (o.phaseCentre != 0 && !(o.phaseCentre > low && o.phaseCentre < high))
+        throw DesignRefusal{"--phase-centre: " + freeForm(o.phaseCentre) +
+                            " is not between the main reflector and the subreflector's vertex: "
+                            "give one from " +
+                            formatted("%.6f", low) + " to " + formatted("%.6f", high) +
+                            ", neither included"};
+    s.pair = std::make_shared<const diffraction::PairTable>(pairTableOf(s.profiles));
+    s.feedExponent = isCosQ(s.feed) ? feedExponent(o.beamwidth, o.level) : 0;
+    return s;
+}
+
+}  // namespace
+
+FirstOrderDesign firstOrderAt(const DesignOptions& o, const DesignSetup& s, double frequency) {
+    auto table = std::make_unique<FeedTable>();
+    return designFirstOrder(firstOrderInput(o, s, frequency), *table);
+}
+
+DesignSetup setUpDesign(const DesignOptions& o, double frequency) {
+    if (!o.profiles.empty()) return setUpProfiles(o);
+    DesignSetup s;
+    s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
+    s.feed = feedOf(o);
+    const FirstOrderInput input = firstOrderInput(o, s, frequency);
+    s.first = firstOrderAt(o, s, frequency);
+    if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
+        tabulated && !s.first.feedReachesEdge && representable(s.first.verdict)) {
+        const FeedPatternTable& t = *tabulated->table;
+        // the digits that show the table's end short of the edge, never "32.2042, short of
+        // 32.2"
+        const auto [end, edge] =
+            decimalsApart(t.angle[t.rows - 1] * 180 / piDouble,
+                          std::fabs(double(s.first.design.edgeAngle)) * 180 / piDouble, 4);
+        throw DesignRefusal{
+            tabulated->source + ":" + std::to_string(t.lastLine) + ": the table ends at " + end +
+                " degrees, short of the subreflector's edge at " + edge + " degrees",
+            true};
+    }
+    const std::string refusal = analysisRefusal(input, s.first, "--angle-step");
+    if (!refusal.empty()) throw DesignRefusal{refusal};
+    const std::string phaseCentre =
+        phaseCentreRefusal("--phase-centre", o.phaseCentre,
+                           phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
+    if (!phaseCentre.empty()) throw DesignRefusal{phaseCentre};
+    return s;
+}
+
+diffraction::Problem problemOf(const DesignOptions& o, const DesignSetup& s) {
+    diffraction::Problem problem;
+    problem.reflector = s.reflector;
+    problem.design = s.first.design;
+    problem.feedExponent = s.first.feedExponent;
+    if (s.pair) {
+        problem.pair = s.pair;
+        problem.feedExponent = s.feedExponent;
+    }
+    if (!isCosQ(s.feed)) problem.feed = s.feed;
+    problem.phaseCentre = o.phaseCentre;
+    return problem;
+}
+
+std::string feedWords(const DesignOptions& o, const DesignSetup& s, std::string words) {
+    if (words.empty()) words = feedName(s.feed);
+    if (o.phaseCentre != 0)
+        words += ", phase centre " + freeForm(o.phaseCentre) + " " +
+                 std::string(lengthUnit(o.unit).name) + " toward the subreflector";
+    return words;
+}
+
+std::string designLine(const DesignOptions& o, const DesignSetup& s) {
+    const std::string unit(lengthUnit(o.unit).name);
+    std::ostringstream line;
+    if (s.pair) {
+        const shaping::ProfileTable& t = s.profiles;
+        line << "shaped " << shaping::formName(t.form) << " pair of " << escaped(o.profiles)
+             << ": main reflector " << formatted("%.6g", t.diameter) << " " << unit
+             << " across, subreflector " << formatted("%.6g", t.subDiameter) << " " << unit
+             << " across, path constant " << formatted("%.6f", t.pathConstant) << "; feed ";
+        std::ostringstream cosQ;
+        if (isCosQ(s.feed))
+            cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
+                 << formatted("%.2f", s.feedExponent) << ")";
+        line << feedWords(o, s, cosQ.str());
+        return line.str();
+    }
+    line << "main reflector " << o.diameter << " " << unit << " across, rim angle " << o.rimAngle
+         << " deg, k " << o.k << "; subreflector centre " << o.subCentre << ", feed "
+         << o.feedPosition << ", subreflector " << formatted("%.4f", double(s.first.subDiameter))
+         << " " << unit << " across; feed ";
+    std::ostringstream cosQ;
+    if (isCosQ(s.feed))
+        cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
+             << formatted("%.2f", s.first.feedExponent) << ")";
+    line << feedWords(o, s, cosQ.str());
+    return line.str();
+}
+
+}  // namespace biflect::design

@@ -1,0 +1,34 @@
+// A figure of curves over one frame, the figures of the programs that plot quantities
+// against one another, drawn with PLplot's svg device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace biflect::support {
+
+struct Curve {
+    std::string label;
+    std::vector<double> x, y;
+    int colour = 1;      // 1 black, 2 blue, 3 red, 4 green, 5 orange, 6 grey, 7 purple
+    int style = 1;       // PLplot line style, 1 solid
+    bool points = true;  // a short curve shows each point as a circle
+};
+
+struct Chart {
+    std::string title;
+    std::string subtitle;
+    std::string xLabel, yLabel;
+    std::vector<Curve> curves;
+    double yFloor = -1e300;  // levels below this are drawn at it
+    // curves on a second scale, labelled on the frame's right side
+    std::string rightLabel = {};
+    std::vector<Curve> rightCurves = {};
+};
+
+// The curves over each other in one frame, with a legend in a corner that no curve
+// enters, else below the frame: the SVG text of the file `name`, which diagnostics name
+// when PLplot fails (FigureError). Points that are not finite are left out.
+std::string drawChart(const Chart& chart, const std::string& name);
+
+}  // namespace biflect::support
