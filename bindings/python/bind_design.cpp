@@ -48,13 +48,22 @@ namespace {
 // biflect-explore's largest grid.
 constexpr int mostPoints = int(design::mostPoints);
 
+// A range of positions of the subreflector's centre or the feed, each value within 100
+// diameters of the focus, as biflect-explore takes them.
+Sweep positionsOf(std::string_view name, const Range& given, float diameter) {
+    const Sweep range = rangeOf(name, given, mostPoints);
+    support::checkValues(name, range, support::positionBounds(diameter));
+    return range;
+}
+
 Design makeDesign(const Reflector& reflector, const Real& subCentre, const Real& feedPosition,
                   const std::optional<Real>& beamwidth, const std::optional<Real>& level,
                   const std::optional<Feed>& feed, const Real& angleStep) {
     design::FirstOrderInput input;
     input.reflector = reflector.reflector;
-    input.subCentre = numberOf("sub_centre", subCentre);
-    input.feedPosition = numberOf("feed_position", feedPosition);
+    const support::Bounds positions = support::positionBounds(input.reflector.diameter);
+    input.subCentre = numberOf("sub_centre", subCentre, positions);
+    input.feedPosition = numberOf("feed_position", feedPosition, positions);
     const FeedModel model = feedOf(beamwidth, level, feed);
     if (const auto* c = std::get_if<CosQFeed>(&model)) {
         input.beamwidth = c->beamwidth;
@@ -88,8 +97,9 @@ std::shared_ptr<Exploration> explore(
     p.diameter = reflector.reflector.diameter;
     p.rimAngle = reflector.reflector.thetaMax;
     p.k = reflector.reflector.k;
-    p.subCentre = rangeOf("sub_centre", subCentre, mostPoints);
-    p.feedPosition = rangeOf("feed_position", feedPosition, mostPoints);
+    // in biflect-explore's order, so that of two bad values the same is named
+    p.subCentre = positionsOf("sub_centre", subCentre, p.diameter);
+    p.feedPosition = positionsOf("feed_position", feedPosition, p.diameter);
     const FeedModel model = feedOf(beamwidth, level, feed);
     if (const auto* c = std::get_if<CosQFeed>(&model)) {
         p.beamwidth = c->beamwidth;
@@ -110,50 +120,56 @@ std::shared_ptr<Exploration> explore(
     if (p.minSubDiameter && p.maxSubDiameter && *p.minSubDiameter > *p.maxSubDiameter)
         throw UsageError("min_sub_diameter: " + support::freeForm(*p.minSubDiameter) +
                          " is above max_sub_diameter " + support::freeForm(*p.maxSubDiameter));
-    if (minSubWavelengths && !p.frequency)
-        throw UsageError("min_sub_wavelengths needs frequency_ghz");
-    if (p.frequency)
+    const std::pair<const char*, bool> needFrequency[] = {
+        {"min_sub_wavelengths", bool(minSubWavelengths)},
+        {"po_grid", bool(poGridGiven)},
+        {"phase_centre", bool(phaseCentre)}};
+    for (const auto& [name, given] : needFrequency)
+        if (given && !p.frequency) throw UsageError(std::string(name) + " needs frequency_ghz");
+    std::optional<int> poGrid;
+    if (p.frequency) {
         p.minSubWavelengths = minSubWavelengths
                                   ? numberOf("min_sub_wavelengths", *minSubWavelengths,
                                              support::subWavelengthsBounds())
                                   : design::defaultMinSubWavelengths;
+        if (poGridGiven)
+            poGrid =
+                wholeOf("po_grid", *poGridGiven, design::fewestMapValues, design::mostMapValues);
+        if (phaseCentre) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
+    }
     const int workers = threadCount(threads);
     const std::string refusal = design::gridRefusal(p, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (poGridGiven && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
-    if (phaseCentre && !p.frequency) throw UsageError("phase_centre needs frequency_ghz");
-    if (phaseCentre) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
-    std::optional<int> poGrid;
-    if (poGridGiven)
-        poGrid = wholeOf("po_grid", *poGridGiven, design::fewestMapValues, design::mostMapValues);
-    py::gil_scoped_release free;
-    // biflect-explore's physical optics: the map's cost known before any of it is made
-    std::optional<design::DiffractionMap> map;
-    if (poGrid) {
-        map = design::planMap(p, *poGrid, workers);
-        const double seconds =
-            map->cost().seconds(workers) + design::refinementCost(*map).seconds(workers);
-        const double bytes = map->cost().bytes * workers;
-        if (!noLimits &&
-            !(seconds <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes))
-            throw UsageError("physical optics (the map and the refinement) would take about " +
-                             diffraction::durationText(seconds) + " on " + std::to_string(workers) +
-                             (workers == 1 ? " thread" : " threads") + " and " +
-                             support::formatted("%.1f GiB", bytes / (1 << 30)) +
-                             " of memory, beyond the " + "limits of " +
-                             diffraction::durationText(diffraction::mostRunSeconds) + " and " +
-                             support::formatted("%.0f GiB", diffraction::mostRunBytes / (1 << 30)) +
-                             ": a smaller po_grid, a lower frequency_ghz or no_limits=True");
+    if (phaseCentre) {
+        const std::string outside = design::phaseCentreRefusal(
+            "phase_centre", p.phaseCentre, design::phaseCentreRange(p), true);
+        if (!outside.empty()) throw UsageError(outside);
     }
-    e->grid = design::designGrid(p, workers);
-    if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
-        e->gridBest = e->grid[*best];
-        e->refinedBest = design::refine(p, *e->gridBest);
+    // biflect-explore's estimate, known before any design is made
+    if (!noLimits) {
+        const design::ExplorationCost cost =
+            design::estimateExploration(p, poGrid.value_or(0), workers);
+        const std::string beyond =
+            design::explorationRefusal(cost.seconds(), cost.bytes, workers,
+                                       "a smaller po_grid or a lower frequency_ghz "
+                                       "(no_limits=True lifts them)");
+        if (!beyond.empty()) throw UsageError(beyond);
     }
-    if (map && e->refinedBest) {
-        const std::vector<design::DiffractionPoint> poMap = design::analyseMap(*map, workers);
-        e->poRefinedBest = design::refineByDiffraction(p, *e->refinedBest, poMap, workers).point;
-    }
+    interruptible([&](const StopRequested& stop) {
+        std::optional<design::DiffractionMap> map;
+        if (poGrid) map = design::planMap(p, *poGrid, workers, {}, stop);
+        e->grid = design::designGrid(p, workers, {}, stop);
+        if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
+            e->gridBest = e->grid[*best];
+            e->refinedBest = design::refine(p, *e->gridBest);
+        }
+        if (map && e->refinedBest) {
+            const std::vector<design::DiffractionPoint> poMap =
+                design::analyseMap(*map, workers, {}, stop);
+            e->poRefinedBest =
+                design::refineByDiffraction(p, *e->refinedBest, poMap, workers, {}, stop).point;
+        }
+    });
     return e;
 }
 

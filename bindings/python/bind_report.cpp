@@ -98,7 +98,7 @@ py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) 
     const Sweep sweep = rangeOf(swept, beamwidthSwept ? beamwidth : level, sweepCapacity);
     const int mode = int(beamwidthSwept ? SweepMode::Beamwidth : SweepMode::Level);
     const float fixed =
-        beamwidthSwept ? numberOf("level", Real{level.given}, support::levelBounds())
+        beamwidthSwept ? levelOf("level", Real{level.given}, support::levelBounds())
                        : numberOf("beamwidth", Real{beamwidth.given}, support::beamwidthBounds());
     auto rows = std::make_unique<LossSweep>();
     rows->rows = sweep.count;

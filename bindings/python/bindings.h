@@ -20,6 +20,7 @@
 #include "geometry/feed_table.h"
 #include "geometry/reflector.h"
 #include "illumination/feed_pattern.h"
+#include "numeric/parallel.h"
 #include "numeric/rows.h"
 #include "support/options.h"
 
@@ -61,6 +62,10 @@ double realOf(std::string_view name, const py::handle& value);
 float numberOf(std::string_view name, const Real& value);
 float numberOf(std::string_view name, const Real& value, const support::Bounds& bounds);
 
+// A level or a taper in dB of either sign, its size within `bounds`, held below 0
+// (support::checkLevel): 12 is -12, as the programs take it.
+float levelOf(std::string_view name, const Real& value, const support::Bounds& bounds);
+
 // A whole number from `low` to `high`, refused in the words of the programs' options.
 int wholeOf(std::string_view name, const Whole& value, int low, int high);
 
@@ -83,8 +88,18 @@ py::array_t<double> anglesOf(const Angles& value, std::size_t most);
 std::string fileNameOf(std::string_view name, const py::object& value);
 
 // The threads a call starts: as many as asked, 1 to support::mostThreads, but no more
-// than the machine has; one per core when not asked.
+// than the machine has (threadsToRun, as the programs count them); one per core when not
+// asked.
 int threadCount(const std::optional<Whole>& threads);
+
+// Runs `work` with the interpreter released, giving it a stop request that is true once a
+// signal's Python handler has raised (Ctrl-C's KeyboardInterrupt). Python runs handlers
+// only in its main thread, so the request asks Python only from the thread that called
+// (forEachIndex polls from there while its workers run), at most ten times a second; from
+// any other thread it says what the last question found. When the work throws
+// Interrupted, or ends after the handler raised, the handler's exception is raised in the
+// script.
+void interruptible(const std::function<void(const StopRequested& stop)>& work);
 
 // The str given for `name`.
 std::string textOf(std::string_view name, const Text& value);
