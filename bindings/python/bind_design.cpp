@@ -141,8 +141,8 @@ std::shared_ptr<Exploration> explore(
     const std::string refusal = design::gridRefusal(p, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
     if (phaseCentre) {
-        const std::string outside = design::phaseCentreRefusal(
-            "phase_centre", p.phaseCentre, design::phaseCentreRange(p), true);
+        const std::string outside = design::phaseCentreRefusal("phase_centre", p.phaseCentre,
+                                                               design::phaseCentreRange(p), true);
         if (!outside.empty()) throw UsageError(outside);
     }
     // biflect-explore's estimate, known before any design is made

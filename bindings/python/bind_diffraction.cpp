@@ -45,9 +45,11 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     const diffraction::RunCost cost = diffraction::estimateRun(problem, list, run->unit, workers);
     if (!noLimits && !cost.withinLimits())
         throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
-    py::gil_scoped_release free;
-    for (double f : list)
-        run->rows.push_back(diffraction::summariseFrequency(problem, f, run->unit, workers));
+    interruptible([&](const StopRequested& stop) {
+        for (double f : list)
+            run->rows.push_back(
+                diffraction::summariseFrequency(problem, f, run->unit, workers, {}, stop));
+    });
     return run;
 }
 
@@ -90,14 +92,15 @@ py::dict diffractionPattern(const Diffraction& run, const Real& frequency,
     const diffraction::FrequencySummary& row = rowAt(run, ghz);
     std::vector<double> go(n), e(n), h(n), diagonal(n), cross(n);
     const double* given = angles.data();
-    {
-        py::gil_scoped_release free;
+    // at a high frequency an angle takes a while: thousands of them, minutes
+    interruptible([&](const StopRequested& stop) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (stop()) throw Interrupted();
             const diffraction::PatternLevels l = diffraction::patternAt(row.analysis, given[i]);
             go[i] = l.go, e[i] = l.ePlane, h[i] = l.hPlane, diagonal[i] = l.diagonal,
             cross[i] = l.cross;
         }
-    }
+    });
     py::dict out;
     out["angle"] = column(given, n);
     out["go"] = column(go);

@@ -378,8 +378,7 @@ std::string explorationEstimate(double seconds, double bytes, int threads) {
            " of memory";
 }
 
-std::string explorationRefusal(double seconds, double bytes, int threads,
-                               std::string_view advice) {
+std::string explorationRefusal(double seconds, double bytes, int threads, std::string_view advice) {
     if (seconds <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes) return {};
     return "the run (the grid, the physical-optics map and its refinement) would take about " +
            explorationEstimate(seconds, bytes, threads) + ", beyond the limits of " +

@@ -129,7 +129,6 @@ std::string explorationEstimate(double seconds, double bytes, int threads);
 // The refusal of an exploration beyond diffraction::mostRunSeconds or mostRunBytes: "the
 // run (the grid, the physical-optics map and its refinement) would take about ESTIMATE,
 // beyond the limits of 60 minutes and 4 GiB: ADVICE"; empty within them.
-std::string explorationRefusal(double seconds, double bytes, int threads,
-                               std::string_view advice);
+std::string explorationRefusal(double seconds, double bytes, int threads, std::string_view advice);
 
 }  // namespace biflect::design

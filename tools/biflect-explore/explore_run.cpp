@@ -84,8 +84,8 @@ void checkCost(const Problem& problem, int poGrid, int threads, std::ostream& er
     const double drawn = problem.frequency ? 6 : 4;  // the figures and designs.csv
     const double seconds = cost.seconds() + secondsPerRun +
                            drawn * secondsPerFigurePoint * double(pointCount(problem));
-    const std::string refusal = explorationRefusal(
-        seconds, cost.bytes, threads, "a smaller --po-grid or a lower --frequency");
+    const std::string refusal = explorationRefusal(seconds, cost.bytes, threads,
+                                                   "a smaller --po-grid or a lower --frequency");
     if (!refusal.empty()) throw Usage{refusal};
     if (seconds > 10)
         err << "biflect-explore: estimated " << explorationEstimate(seconds, cost.bytes, threads)

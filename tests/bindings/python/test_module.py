@@ -3,7 +3,9 @@ design that cannot be made, arrays of the angles' shape, and the interpreter fre
 long computation runs."""
 
 import csv
+import os
 import re
+import signal
 import threading
 import time
 
@@ -154,6 +156,48 @@ def test_a_long_computation_leaves_the_interpreter_free():
     assert result["seconds"] > 0.2
     # held, the interpreter would wait the whole exploration through
     assert longest < result["seconds"] / 2
+
+
+# Calls that would run for minutes: physical optics of the typical design at 100 GHz (2,300
+# wavelengths across the main reflector), and a design plane with a map at 40 GHz.
+LONG_CALLS = {
+    "diffraction": lambda: biflect.diffraction(
+        biflect.design(biflect.Reflector(diameter=100, rim_angle=60, k=1), sub_centre=10,
+                       feed_position=30, beamwidth=60, level=-10),
+        frequency_ghz=100, unit="in", no_limits=True, threads=2),
+    "explore with po_grid": lambda: explore(dict(GRID, frequency_ghz=40, unit="in",
+                                                 po_grid=21, no_limits=True, threads=2)),
+}
+
+
+def tasks():
+    return len(os.listdir("/proc/self/task")) if os.path.isdir("/proc/self/task") else 0
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_ctrl_c_stops_a_long_call_within_a_second(name):
+    """SIGINT, as Ctrl-C sends it, 0.3 s into the call: KeyboardInterrupt soon after (5 s
+    allows for the sanitizers), every thread of the call gone, the module usable."""
+    threads_before, tasks_before = threading.active_count(), tasks()
+    sent = []
+
+    def interrupt():
+        sent.append(time.perf_counter())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    timer = threading.Timer(0.3, interrupt)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            LONG_CALLS[name]()
+        stopped = time.perf_counter()
+    finally:
+        timer.cancel()
+        timer.join()
+    assert sent and stopped - sent[0] < 5
+    assert threading.active_count() == threads_before
+    assert tasks() == tasks_before
+    assert len(explore(dict(GRID, sub_centre=0, feed_position=(20, 22, 1))).designs["verdict"]) == 3
 
 
 def test_reprs_and_docstrings_say_what_a_value_is(typical):
