@@ -32,9 +32,10 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     input.wavelength = wavelength(float(list.front()), run->unit);
     const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, run->phaseCentre))
-        throw UsageError("phase_centre: " + shown(run->phaseCentre) +
-                         " puts the phase centre at or beyond the subreflector");
+    const std::string outside = design::phaseCentreRefusal(
+        "phase_centre", run->phaseCentre,
+        design::phaseCentreRange(d.input.reflector, d.input.subCentre, d.input.feedPosition));
+    if (!outside.empty()) throw UsageError(outside);
     diffraction::Problem problem;
     problem.reflector = d.input.reflector;
     problem.design = d.result.design;

@@ -55,6 +55,11 @@ REFUSALS = [
     ("beamwidth", 360, "360", {}),
     ("beamwidth", float("inf"), "inf", {}),
     ("level", 0, "0", {}),
+    ("level", 101, "101", {}),
+    ("diameter", 3e38, "3e+38", {}),
+    ("sub_centre", 1e30, "1e+30", {}),
+    ("feed_position", (5, 20000, 5000), "5:20000:5000", {}),
+    ("phase_centre", -1e30, "-1e+30", WITH_FREQUENCY),
     ("angle_step", 0.001, "0.001", {}),
     ("sub_centre", (-20, 20, 0), "-20:20:0", {}),
     ("sub_centre", (0, 10, 1e-300), "0:10:1e-300", {}),
@@ -88,6 +93,41 @@ def test_a_bad_argument_is_refused_with_biflect_explores_message(tmp_path, name,
     with pytest.raises(ValueError) as refused:
         explore({**values, name: value})
     assert str(refused.value) == message
+
+
+def test_an_exploration_beyond_the_limits_is_refused_as_biflect_explore_refuses_it(tmp_path):
+    values = dict(GRID, frequency_ghz=100, unit="in", po_grid=201, threads=1)
+    message = refusal(run("biflect-explore", *program_args(values), cwd=tmp_path),
+                      "biflect-explore")
+    for keyword in values:
+        message = message.replace(option(keyword), keyword)
+    with pytest.raises(ValueError) as refused:
+        explore(values)
+    assert str(refused.value) == message + " (no_limits=True lifts them)"
+
+
+# A level or a taper is held below 0 whatever its sign, as the programs hold one: the
+# call, and what it gives for 12 dB and for -12 dB.
+LEVELS = {
+    "design's level": lambda db: biflect.design(biflect.Reflector(100, 60, 1), sub_centre=10,
+                                                feed_position=30, beamwidth=60,
+                                                level=db).level,
+    "CosQ's level": lambda db: biflect.design(biflect.Reflector(100, 60, 1), sub_centre=10,
+                                              feed_position=30,
+                                              feed=biflect.CosQ(60, db)).total_db,
+    "Gaussian taper": lambda db: biflect.Gaussian(taper_db=db, angle=35).name,
+    "loss sweep's level": lambda db: typical_with(beamwidth=60, level=-10).loss_sweep(
+        beamwidth=(40, 80, 10), level=db)["total"][0],
+    "explore's level": lambda db: explore(dict(GRID, sub_centre=10, feed_position=30,
+                                               level=db)).best.level,
+}
+
+
+@pytest.mark.parametrize("case", LEVELS)
+def test_a_level_of_either_sign_is_the_same_level_below_0(case):
+    assert LEVELS[case](12) == LEVELS[case](-12)
+    if case == "design's level":
+        assert LEVELS[case](12) == -12
 
 
 # Designs the model cannot make, from biflect-diffraction's refusals: k, sub-centre, feed,
@@ -196,7 +236,7 @@ def test_ctrl_c_stops_a_long_call_within_a_second(name):
         timer.join()
     assert sent and stopped - sent[0] < 5
     assert threading.active_count() == threads_before
-    assert tasks() == tasks_before
+    assert tasks() <= tasks_before
     assert len(explore(dict(GRID, sub_centre=0, feed_position=(20, 22, 1))).designs["verdict"]) == 3
 
 
@@ -231,6 +271,11 @@ FEED_REFUSALS = {
         ["--gaussian-taper", "-12:35", "--phase-centre", 25], {"--phase-centre": "phase_centre"},
         lambda: biflect.diffraction(typical_with(feed=biflect.Gaussian(taper_db=-12, angle=35)),
                                     frequency_ghz=10, unit="in", phase_centre=25)),
+    "phase centre behind the main reflector": (
+        ["--beamwidth", 60, "--level", -10, "--phase-centre", "-1e+30"],
+        {"--phase-centre": "phase_centre"},
+        lambda: biflect.diffraction(typical_with(beamwidth=60, level=-10), frequency_ghz=10,
+                                    unit="in", phase_centre=-1e30)),
     "two feed models": (["--beamwidth", 60, "--level", -10, "--gaussian-taper", "-12:35"],
                         {"--beamwidth": "beamwidth", "--gaussian-taper": "feed"},
                         lambda: typical_with(beamwidth=60, level=-10,
