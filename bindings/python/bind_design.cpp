@@ -24,6 +24,12 @@ void Design::needFitted() const {
     if (!fitted()) throw UsageError(design::verdictReason(result.verdict));
 }
 
+void Design::needIlluminated() const {
+    needFitted();
+    const std::string refusal = design::illuminationRefusal(input, result);
+    if (!refusal.empty()) throw UsageError(refusal);
+}
+
 design::FirstOrderDesign Design::at(const Real& frequency, const Text& unit) const {
     design::FirstOrderInput withWavelength = input;
     withWavelength.wavelength = wavelength(frequencyOf(frequency), unitCode(unit));
@@ -267,23 +273,23 @@ void bindDesign(py::module_& m) {
             "reason", [](const Design& d) { return design::verdictReason(d.result.verdict); },
             "Why the design is not realizable, as a clause; empty when it is.")
         .def_property_readonly("sub_diameter",
-                               [](const Design& d) { return double(d.result.subDiameter); })
+                               [](const Design& d) { return finite(d.result.subDiameter); })
         .def_property_readonly(
-            "subtended_angle", [](const Design& d) { return double(d.result.subtendedAngle); },
+            "subtended_angle", [](const Design& d) { return finite(d.result.subtendedAngle); },
             "Angle the subreflector subtends at the feed, degrees.")
         .def_property_readonly(
-            "inner_feed_angle", [](const Design& d) { return double(d.result.innerFeedAngle); },
+            "inner_feed_angle", [](const Design& d) { return finite(d.result.innerFeedAngle); },
             "Inner feed angle due to blockage, degrees.")
         .def_property_readonly(
-            "feed_exponent", [](const Design& d) { return double(d.result.feedExponent); },
+            "feed_exponent", [](const Design& d) { return finite(d.result.feedExponent); },
             "Q of the feed cos(theta/2)^Q.")
         .def_property_readonly(
             "spillover_db",
-            [](const Design& d) { return double(d.result.illumination.spilloverLoss); })
+            [](const Design& d) { return finite(d.result.illumination.spilloverLoss); })
         .def_property_readonly(
-            "taper_db", [](const Design& d) { return double(d.result.illumination.taperLoss); })
+            "taper_db", [](const Design& d) { return finite(d.result.illumination.taperLoss); })
         .def_property_readonly(
-            "total_db", [](const Design& d) { return double(d.result.totalLoss); },
+            "total_db", [](const Design& d) { return finite(d.result.totalLoss); },
             "Spillover plus taper, dB.")
         .def("__repr__", &Design::repr);
 

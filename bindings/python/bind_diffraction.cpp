@@ -62,7 +62,7 @@ py::dict summaryOf(const Diffraction& run) {
         out[diffraction::summaryColumns[c].name] = column(values);
     }
     std::vector<std::string> remarks;
-    for (const auto& row : run.rows) remarks.push_back(row.remark);
+    for (const auto& row : run.rows) remarks.push_back(diffraction::summaryRemark(row));
     out[diffraction::remarkColumn] = py::array(py::cast(remarks));
     // the feed in words, as biflect-diffraction names it
     std::string feed = feedName(run.design.feed().model);

@@ -56,7 +56,7 @@ py::dict rayTrace(const Design& d, const Whole& given) {
 }
 
 py::dict distribution(const Design& d) {
-    d.needFitted();
+    d.needIlluminated();
     const ApertureVoltage& v = d.result.illumination.apertureVoltage;
     std::vector<double> db(gridSize);
     for (int i = 0; i < gridSize; ++i) db[std::size_t(i)] = float(20 * std::log10(double(v[i])));
@@ -119,7 +119,7 @@ py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) 
 
 py::array_t<double> pattern(const Design& d, const Real& frequency, const Text& unit,
                             const Angles& anglesGiven, bool normalized) {
-    d.needFitted();
+    d.needIlluminated();
     const design::FirstOrderDesign at = d.at(frequency, unit);
     const float lambda = wavelength(frequencyOf(frequency), unitCode(unit));
     const py::array_t<double> angles = anglesOf(anglesGiven, patternCapacity);
@@ -136,7 +136,7 @@ py::array_t<double> pattern(const Design& d, const Real& frequency, const Text& 
             float level =
                 patternLevel(aperture, voltage, d.input.reflector.diameter, lambda, held[i]);
             if (!normalized) level = float(double(level) + double(at.directivity));
-            levels[i] = level;
+            levels[i] = finite(level);
         }
     }
     return out;
@@ -170,7 +170,7 @@ void bindReport(py::module_& m) {
         .def(
             "directivity_db",
             [](const Design& d, const Real& frequency, const Text& unit) {
-                d.needFitted();
+                d.needIlluminated();
                 return double(d.at(frequency, unit).directivity);
             },
             py::kw_only(), py::arg("frequency_ghz"), py::arg("unit"),
@@ -179,7 +179,7 @@ void bindReport(py::module_& m) {
         .def(
             "directivity_dbi",
             [](const Design& d, const Real& frequency, const Text& unit) {
-                d.needFitted();
+                d.needIlluminated();
                 return double(d.at(frequency, unit).fullDiscDirectivity);
             },
             py::kw_only(), py::arg("frequency_ghz"), py::arg("unit"),

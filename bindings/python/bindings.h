@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -118,11 +119,17 @@ std::string shown(float value);
 // into it cannot change what the result says next.
 void freeze(const py::array& array);
 
+// A number a result gives: NaN in place of an infinity, the programs' empty cell.
+inline double finite(double value) {
+    return std::isfinite(value) ? value : nan;
+}
+
+// A column of a result, NaN where the programs print no number.
 template <typename T>
 py::array_t<double> column(const T* values, std::size_t count) {
     py::array_t<double> out(count);
     double* data = out.mutable_data();
-    for (std::size_t i = 0; i < count; ++i) data[i] = double(values[i]);
+    for (std::size_t i = 0; i < count; ++i) data[i] = finite(double(values[i]));
     return out;
 }
 
@@ -168,6 +175,9 @@ struct Design {
 
     // The design has a distribution and losses: its table was fitted.
     void needFitted() const;
+
+    // ... and its feed gives finite losses: it has a directivity and a pattern.
+    void needIlluminated() const;
 
     // The same design with the wavelength of `frequency` GHz in `unit`, as biflect's
     // pattern stage prints its directivity.

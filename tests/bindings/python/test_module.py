@@ -240,6 +240,47 @@ def test_ctrl_c_stops_a_long_call_within_a_second(name):
     assert len(explore(dict(GRID, sub_centre=0, feed_position=(20, 22, 1))).designs["verdict"]) == 3
 
 
+def test_a_feed_too_narrow_to_light_the_subreflector_has_no_losses_and_no_directivity(
+        tmp_path):
+    """A 1-degree feed at -3 dB (Q 36,216): its power underflows before the subreflector's
+    cone. Its losses are NaN, never -inf, and what needs them is refused in
+    biflect-diffraction's words."""
+    narrow = typical_with(beamwidth=1, level=-3, angle_step=10)
+    assert narrow.realizable
+    assert np.isnan([narrow.spillover_db, narrow.taper_db, narrow.total_db]).all()
+    done = run("biflect-diffraction", *TYPICAL, "--beamwidth", 1, "--level", -3,
+               "--angle-step", 10, cwd=tmp_path)
+    message = refusal(done, "biflect-diffraction")
+    for call in (lambda: narrow.directivity_db(frequency_ghz=10, unit="in"),
+                 lambda: narrow.directivity_dbi(frequency_ghz=10, unit="in"),
+                 lambda: biflect.pattern(narrow, frequency_ghz=10, unit="in", angles=[0]),
+                 lambda: narrow.distribution):
+        with pytest.raises(ValueError) as refused:
+            call()
+        assert str(refused.value) == message
+
+
+# Tables with a value that is no number: the call, and the column that has one.
+NO_NUMBER = {
+    "loss sweep from a feed too narrow": (
+        lambda: typical_with(beamwidth=60, level=-10, angle_step=10).loss_sweep(
+            beamwidth=(1, 5, 1), level=-3), "spillover"),
+    "cross-polar level on the axis": (
+        lambda: biflect.diffraction(typical_with(beamwidth=60, level=-10, angle_step=10),
+                                    frequency_ghz=1, unit="in").pattern(
+            frequency_ghz=1, angles=[0, 1]), "cross_polar"),
+}
+
+
+@pytest.mark.parametrize("case", NO_NUMBER)
+def test_a_value_that_is_no_number_is_nan_never_infinite(case):
+    call, column = NO_NUMBER[case]
+    table = call()
+    assert np.isnan(table[column]).any()
+    for name, values in table.items():
+        assert not np.isinf(values).any(), name
+
+
 def test_reprs_and_docstrings_say_what_a_value_is(typical):
     assert repr(typical.reflector) == "Reflector(diameter=100, rim_angle=60, k=1)"
     assert "realizable" in repr(typical)
