@@ -258,10 +258,10 @@ void bindDesign(py::module_& m) {
         .def_property_readonly("feed_position",
                                [](const Design& d) { return double(d.input.feedPosition); })
         .def_property_readonly("feed", &Design::feed)
-        .def_property_readonly("beamwidth",
+        .def_property_readonly("beamwidth_deg",
                                [](const Design& d) { return double(d.input.beamwidth); })
-        .def_property_readonly("level", [](const Design& d) { return double(d.input.level); })
-        .def_property_readonly("angle_step",
+        .def_property_readonly("level_db", [](const Design& d) { return double(d.input.level); })
+        .def_property_readonly("angle_step_deg",
                                [](const Design& d) { return double(d.input.angleStep); })
         .def_property_readonly(
             "verdict",
@@ -275,10 +275,10 @@ void bindDesign(py::module_& m) {
         .def_property_readonly("sub_diameter",
                                [](const Design& d) { return finite(d.result.subDiameter); })
         .def_property_readonly(
-            "subtended_angle", [](const Design& d) { return finite(d.result.subtendedAngle); },
+            "subtended_angle_deg", [](const Design& d) { return finite(d.result.subtendedAngle); },
             "Angle the subreflector subtends at the feed, degrees.")
         .def_property_readonly(
-            "inner_feed_angle", [](const Design& d) { return finite(d.result.innerFeedAngle); },
+            "inner_feed_angle_deg", [](const Design& d) { return finite(d.result.innerFeedAngle); },
             "Inner feed angle due to blockage, degrees.")
         .def_property_readonly(
             "feed_exponent", [](const Design& d) { return finite(d.result.feedExponent); },
@@ -339,9 +339,9 @@ void bindDesign(py::module_& m) {
           "the best\nhas the highest physical directivity and a subreflector at least "
           "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
-          "physical optics (the feed's\nphase centre phase_centre toward the subreflector), "
-          "refused when estimated beyond an\nhour or 4 GiB unless no_limits=True. threads: 1 to "
-          "256, no more than the machine\nhas; None, one per core.");
+          "physical optics (the feed's\nphase centre phase_centre toward the subreflector). "
+          "Refused when estimated beyond an hour\nor 4 GiB unless no_limits=True; Ctrl-C "
+          "stops it. threads: 1 to 256, no more than the\nmachine has; None, one per core.");
 }
 
 }  // namespace biflect::python

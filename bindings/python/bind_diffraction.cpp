@@ -103,12 +103,12 @@ py::dict diffractionPattern(const Diffraction& run, const Real& frequency,
         }
     });
     py::dict out;
-    out["angle"] = column(given, n);
-    out["go"] = column(go);
-    out["e_plane"] = column(e);
-    out["h_plane"] = column(h);
-    out["diagonal"] = column(diagonal);
-    out["cross_polar"] = column(cross);
+    out["angle_deg"] = column(given, n);
+    out["go_dbi"] = column(go);
+    out["po_e_plane_dbi"] = column(e);
+    out["po_h_plane_dbi"] = column(h);
+    out["po_diagonal_dbi"] = column(diagonal);
+    out["po_cross_polar_dbi"] = column(cross);
     return out;
 }
 
@@ -123,21 +123,24 @@ void bindDiffraction(py::module_& m) {
         .def("pattern", &diffractionPattern, py::kw_only(), py::arg("frequency_ghz"),
              py::arg("angles"),
              "The far field at the angles (degrees within 90 of the axis, up to 20001) of one "
-             "frequency,\ndBi: columns angle, go, e_plane, h_plane, diagonal, cross_polar.")
+             "frequency,\nas pattern.csv: angle_deg, go_dbi, po_e_plane_dbi, po_h_plane_dbi, "
+             "po_diagonal_dbi,\npo_cross_polar_dbi (NaN where the level is no number, as on "
+             "the axis\nthe cross-polar one of a feed with equal planes).")
         .def("__repr__", [](const Diffraction& r) {
             std::string text = "Diffraction(" + r.design.repr() + ", frequencies";
             for (const auto& row : r.rows) text += " " + support::formatted("%g", row.frequency);
             return text + " GHz)";
         });
 
-    m.def("diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
-          py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
-          py::arg("threads") = py::none(),
-          "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
-          "at one\nfrequency or each of a list of up to 100 (GHz); the feed's phase centre "
-          "phase_centre from\nthe feed position toward the subreflector. A run estimated beyond "
-          "an hour or 4 GiB is\nrefused unless no_limits=True. threads: 1 to 256, no more than "
-          "the machine has; None,\none per core.");
+    m.def(
+        "diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
+        py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
+        py::arg("threads") = py::none(),
+        "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
+        "at one\nfrequency or each of a list of up to 100 (GHz); the feed's phase centre "
+        "phase_centre from\nthe feed position toward the subreflector. A run estimated beyond "
+        "an hour or 4 GiB is\nrefused unless no_limits=True; Ctrl-C stops one. threads: 1 to 256, "
+        "no more than the\nmachine has; None, one per core.");
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

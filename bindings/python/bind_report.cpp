@@ -31,11 +31,11 @@ py::dict feedTable(const Design& d) {
     }
     py::dict out;
     out["aperture_radius"] = column(radius);
-    out["feed_angle"] = column(feedAngle);
-    out["feed_deriv"] = column(deriv);
+    out["feed_angle_deg"] = column(feedAngle);
+    out["feed_deriv_deg_per_unit"] = column(deriv);
     out["sub_radius"] = column(subRadius);
     out["sub_z"] = column(subZ);
-    out["main_angle"] = column(mainAngle);
+    out["main_angle_deg"] = column(mainAngle);
     return out;
 }
 
@@ -50,7 +50,7 @@ py::dict rayTrace(const Design& d, const Whole& given) {
         path.push_back(ray.pathLength);
     }
     py::dict out;
-    out["angle"] = column(angle);
+    out["angle_deg"] = column(angle);
     out["path_length"] = column(path);
     return out;
 }
@@ -63,7 +63,7 @@ py::dict distribution(const Design& d) {
     py::dict out;
     out["radius"] = column(d.result.grid.gridRadius.data(), gridSize);
     out["voltage"] = column(v.data(), gridSize);
-    out["db"] = column(db);
+    out["voltage_db"] = column(db);
     return out;
 }
 
@@ -110,10 +110,10 @@ py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) 
     }
     py::dict out;
     const std::size_t n = std::size_t(sweep.count);
-    out[swept] = column(rows->swept.data(), n);
-    out["spillover"] = column(rows->spillover.data(), n);
-    out["taper"] = column(rows->taper.data(), n);
-    out["total"] = column(rows->total.data(), n);
+    out[beamwidthSwept ? "beamwidth_deg" : "level_db"] = column(rows->swept.data(), n);
+    out["spillover_db"] = column(rows->spillover.data(), n);
+    out["taper_db"] = column(rows->taper.data(), n);
+    out["total_db"] = column(rows->total.data(), n);
     return out;
 }
 
@@ -155,18 +155,19 @@ void bindReport(py::module_& m) {
             "Location of the feed in the frame of the profile files.")
         .def_property_readonly("feed_table", &feedTable,
                                "The aperture-to-feed table as biflect prints it: columns "
-                               "aperture_radius, feed_angle,\nfeed_deriv, sub_radius, sub_z, "
-                               "main_angle (degrees for angles).")
+                               "aperture_radius, feed_angle_deg,\nfeed_deriv_deg_per_unit, "
+                               "sub_radius, sub_z, main_angle_deg.")
         .def_property_readonly("distribution", &distribution,
-                               "The normalised aperture distribution: radius, voltage, db.")
+                               "The normalised aperture distribution: radius, voltage, voltage_db.")
         .def("ray_trace", &rayTrace, py::arg("rays"),
-             "Path lengths of `rays` rays from the aperture plane to the feed: angle, "
+             "Path lengths of `rays` rays from the aperture plane to the feed: angle_deg, "
              "path_length\n(blocked rays left out), as biflect's ray-trace check.")
         .def("profile", &profile, py::arg("surface"),
              "The values of a profile file, surface \"sub\" or \"main\": radial, axial.")
         .def("loss_sweep", &lossSweep, py::kw_only(), py::arg("beamwidth"), py::arg("level"),
              "Spillover, taper and total loss over a range (start, stop, step) of beamwidths "
-             "at one\nlevel, or of levels at one beamwidth, as biflect's loss sweep.")
+             "at one\nlevel, or of levels at one beamwidth, as biflect's loss sweep: "
+             "beamwidth_deg or level_db,\nspillover_db, taper_db, total_db.")
         .def(
             "directivity_db",
             [](const Design& d, const Real& frequency, const Text& unit) {

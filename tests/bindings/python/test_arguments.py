@@ -187,7 +187,7 @@ def test_no_more_pattern_angles_than_biflect_diffraction_takes(analysed, tmp_pat
     angles = np.linspace(0, 1, most + 1)
     with pytest.raises(ValueError, match=f"^angles: {most + 1} values, more than {most}$"):
         analysed.pattern(frequency_ghz=1, angles=angles)
-    assert analysed.pattern(frequency_ghz=1, angles=angles[:most])["go"].shape == (most,)
+    assert analysed.pattern(frequency_ghz=1, angles=angles[:most])["go_dbi"].shape == (most,)
     # and only angles the program takes: within 90 degrees of the axis
     done = run("biflect-diffraction", *TYPICAL_ARGS, "--frequency", 1, "--angles", "-91",
                cwd=tmp_path)

@@ -111,15 +111,15 @@ def test_an_exploration_beyond_the_limits_is_refused_as_biflect_explore_refuses_
 LEVELS = {
     "design's level": lambda db: biflect.design(biflect.Reflector(100, 60, 1), sub_centre=10,
                                                 feed_position=30, beamwidth=60,
-                                                level=db).level,
+                                                level=db).level_db,
     "CosQ's level": lambda db: biflect.design(biflect.Reflector(100, 60, 1), sub_centre=10,
                                               feed_position=30,
                                               feed=biflect.CosQ(60, db)).total_db,
     "Gaussian taper": lambda db: biflect.Gaussian(taper_db=db, angle=35).name,
     "loss sweep's level": lambda db: typical_with(beamwidth=60, level=-10).loss_sweep(
-        beamwidth=(40, 80, 10), level=db)["total"][0],
+        beamwidth=(40, 80, 10), level=db)["total_db"][0],
     "explore's level": lambda db: explore(dict(GRID, sub_centre=10, feed_position=30,
-                                               level=db)).best.level,
+                                               level=db)).best.level_db,
 }
 
 
@@ -264,11 +264,11 @@ def test_a_feed_too_narrow_to_light_the_subreflector_has_no_losses_and_no_direct
 NO_NUMBER = {
     "loss sweep from a feed too narrow": (
         lambda: typical_with(beamwidth=60, level=-10, angle_step=10).loss_sweep(
-            beamwidth=(1, 5, 1), level=-3), "spillover"),
+            beamwidth=(1, 5, 1), level=-3), "spillover_db"),
     "cross-polar level on the axis": (
         lambda: biflect.diffraction(typical_with(beamwidth=60, level=-10, angle_step=10),
                                     frequency_ghz=1, unit="in").pattern(
-            frequency_ghz=1, angles=[0, 1]), "cross_polar"),
+            frequency_ghz=1, angles=[0, 1]), "po_cross_polar_dbi"),
 }
 
 
