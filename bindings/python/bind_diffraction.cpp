@@ -43,7 +43,9 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     problem.feed = d.input.feed;
     problem.phaseCentre = run->phaseCentre;
     const int workers = threadCount(threads);
-    const diffraction::RunCost cost = diffraction::estimateRun(problem, list, run->unit, workers);
+    // the call tabulates no pattern: pattern() is asked for later, angles chosen then
+    const diffraction::RunCost cost =
+        diffraction::estimateRun(problem, list, run->unit, workers, diffraction::PatternWork{});
     if (!noLimits && !cost.withinLimits())
         throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
     interruptible([&](const StopRequested& stop) {

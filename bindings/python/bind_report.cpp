@@ -96,6 +96,8 @@ py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) 
             "other as a number");
     const char* swept = beamwidthSwept ? "beamwidth" : "level";
     const Sweep sweep = rangeOf(swept, beamwidthSwept ? beamwidth : level, sweepCapacity);
+    support::checkValues(swept, sweep,
+                         beamwidthSwept ? support::beamwidthBounds() : support::levelBounds());
     const int mode = int(beamwidthSwept ? SweepMode::Beamwidth : SweepMode::Level);
     const float fixed =
         beamwidthSwept ? levelOf("level", Real{level.given}, support::levelBounds())

@@ -85,6 +85,8 @@ WRONG_KIND = [
     ("unit", lambda: biflect.diffraction(TYPICAL, frequency_ghz=1, unit=None), TypeError),
     ("surface", lambda: TYPICAL.profile(1), TypeError),
     ("surface", lambda: TYPICAL.profile("both"), ValueError),
+    ("beamwidth", lambda: TYPICAL.loss_sweep(beamwidth=(0, 80, 10), level=-10), ValueError),
+    ("level", lambda: TYPICAL.loss_sweep(beamwidth=60, level=(-10, 10, 5)), ValueError),
 ]
 
 
