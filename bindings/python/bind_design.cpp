@@ -258,9 +258,14 @@ void bindDesign(py::module_& m) {
         .def_property_readonly("feed_position",
                                [](const Design& d) { return double(d.input.feedPosition); })
         .def_property_readonly("feed", &Design::feed)
-        .def_property_readonly("beamwidth_deg",
-                               [](const Design& d) { return double(d.input.beamwidth); })
-        .def_property_readonly("level_db", [](const Design& d) { return double(d.input.level); })
+        .def_property_readonly(
+            "beamwidth_deg",
+            [](const Design& d) { return d.input.feed ? nan : double(d.input.beamwidth); },
+            "The cos^Q feed's full beamwidth, degrees; NaN for another feed model.")
+        .def_property_readonly(
+            "level_db", [](const Design& d) { return d.input.feed ? nan : double(d.input.level); },
+            "The level the cos^Q feed's beamwidth is measured at, below 0; NaN for another "
+            "feed model.")
         .def_property_readonly("angle_step_deg",
                                [](const Design& d) { return double(d.input.angleStep); })
         .def_property_readonly(

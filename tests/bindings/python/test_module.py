@@ -260,6 +260,11 @@ def test_a_feed_too_narrow_to_light_the_subreflector_has_no_losses_and_no_direct
         assert str(refused.value) == message
 
 
+def test_a_design_of_another_feed_model_has_no_beamwidth_or_level():
+    d = typical_with(feed=biflect.Gaussian(taper_db=-12, angle=35))
+    assert np.isnan([d.beamwidth_deg, d.level_db]).all()
+
+
 # Tables with a value that is no number: the call, and the column that has one.
 NO_NUMBER = {
     "loss sweep from a feed too narrow": (
