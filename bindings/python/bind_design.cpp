@@ -188,9 +188,11 @@ py::dict designsOf(Exploration& e) {
     const std::size_t count = names.size();
     // The cells of each row, `cell(c)` the c-th, made once per pass: numbers on the first,
     // the text of the columns that hold any on the second.
-    auto eachRow = [&](const auto& take) {
+    // A million rows take a while: stopped by Ctrl-C.
+    auto eachRow = [&](const StopRequested& stop, const auto& take) {
         std::vector<std::string> cells(count);
         for (std::size_t p = 0; p < e.grid.size(); ++p) {
+            if (stop()) throw Interrupted();
             const std::string row = design::csvRow(e.problem, e.grid[p]);
             std::size_t start = 0;
             for (std::size_t c = 0; c < count; ++c) {
@@ -204,9 +206,8 @@ py::dict designsOf(Exploration& e) {
     std::vector<std::vector<double>> numbers(count, std::vector<double>(e.grid.size(), nan));
     std::vector<bool> text(count, false);
     std::vector<std::vector<std::string>> words(count);
-    {
-        py::gil_scoped_release free;
-        eachRow([&](std::size_t p, const std::vector<std::string>& cells) {
+    interruptible([&](const StopRequested& stop) {
+        eachRow(stop, [&](std::size_t p, const std::vector<std::string>& cells) {
             for (std::size_t c = 0; c < count; ++c) {
                 if (cells[c].empty()) continue;
                 char* end = nullptr;
@@ -215,11 +216,11 @@ py::dict designsOf(Exploration& e) {
             }
         });
         if (std::find(text.begin(), text.end(), true) != text.end())
-            eachRow([&](std::size_t, const std::vector<std::string>& cells) {
+            eachRow(stop, [&](std::size_t, const std::vector<std::string>& cells) {
                 for (std::size_t c = 0; c < count; ++c)
                     if (text[c]) words[c].push_back(cells[c]);
             });
-    }
+    });
     py::dict out;
     for (std::size_t c = 0; c < count; ++c) {
         py::array values = text[c] ? py::array(py::cast(words[c])) : column(numbers[c]);
