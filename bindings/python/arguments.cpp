@@ -1,6 +1,7 @@
 // The checks of a script's arguments that every binder shares.
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <thread>
@@ -70,6 +71,10 @@ float numberOf(std::string_view name, const Real& value) {
 
 float numberOf(std::string_view name, const Real& value, const support::Bounds& bounds) {
     return support::checkNumber(name, realOf(name, value.given), bounds);
+}
+
+float levelOf(std::string_view name, const Real& value, const support::Bounds& bounds) {
+    return support::checkLevel(name, realOf(name, value.given), bounds);
 }
 
 int wholeOf(std::string_view name, const Whole& value, int low, int high) {
@@ -160,9 +165,53 @@ std::string fileNameOf(std::string_view name, const py::object& value) {
 }
 
 int threadCount(const std::optional<Whole>& threads) {
-    const int machine = int(std::max(1u, std::thread::hardware_concurrency()));
-    if (!threads) return machine;
-    return std::min(wholeOf("threads", *threads, 1, support::mostThreads), machine);
+    return threadsToRun(threads ? wholeOf("threads", *threads, 1, support::mostThreads) : 0);
+}
+
+namespace {
+
+// Whether a signal's handler raised while a call ran, asked of Python from the calling
+// thread alone; the exception stays set in that thread's state until the call raises it.
+class SignalWatch {
+  public:
+    bool stopRequested() {
+        if (raised_.load() || std::this_thread::get_id() != caller_) return raised_.load();
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_) return false;
+        next_ = now + std::chrono::milliseconds(100);
+        py::gil_scoped_acquire held;
+        if (PyErr_CheckSignals() != 0) raised_.store(true);
+        return raised_.load();
+    }
+
+    bool raised() const { return raised_.load(); }
+
+    // The handler's exception, with the interpreter held.
+    [[noreturn]] static void raise() {
+        if (!PyErr_Occurred()) PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+
+  private:
+    const std::thread::id caller_ = std::this_thread::get_id();
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+    std::atomic<bool> raised_{false};
+};
+
+}  // namespace
+
+void interruptible(const std::function<void(const StopRequested& stop)>& work) {
+    SignalWatch watch;
+    const StopRequested stop = [&watch] { return watch.stopRequested(); };
+    try {
+        py::gil_scoped_release free;
+        work(stop);
+    } catch (...) {
+        // Interrupted, or whatever came after the handler raised: the handler's exception
+        if (watch.raised()) SignalWatch::raise();
+        throw;
+    }
+    if (watch.raised()) SignalWatch::raise();
 }
 
 std::string textOf(std::string_view name, const Text& value) {
@@ -206,7 +255,7 @@ FeedModel feedOf(const std::optional<Real>& beamwidth, const std::optional<Real>
     if (!level) throw UsageError("beamwidth needs level");
     if (!beamwidth) throw UsageError("level needs beamwidth");
     return CosQFeed{numberOf("beamwidth", *beamwidth, support::beamwidthBounds()),
-                    numberOf("level", *level, support::levelBounds())};
+                    levelOf("level", *level, support::levelBounds())};
 }
 
 }  // namespace biflect::python

@@ -24,6 +24,12 @@ void Design::needFitted() const {
     if (!fitted()) throw UsageError(design::verdictReason(result.verdict));
 }
 
+void Design::needIlluminated() const {
+    needFitted();
+    const std::string refusal = design::illuminationRefusal(input, result);
+    if (!refusal.empty()) throw UsageError(refusal);
+}
+
 design::FirstOrderDesign Design::at(const Real& frequency, const Text& unit) const {
     design::FirstOrderInput withWavelength = input;
     withWavelength.wavelength = wavelength(frequencyOf(frequency), unitCode(unit));
@@ -48,13 +54,22 @@ namespace {
 // biflect-explore's largest grid.
 constexpr int mostPoints = int(design::mostPoints);
 
+// A range of positions of the subreflector's centre or the feed, each value within 100
+// diameters of the focus, as biflect-explore takes them.
+Sweep positionsOf(std::string_view name, const Range& given, float diameter) {
+    const Sweep range = rangeOf(name, given, mostPoints);
+    support::checkValues(name, range, support::positionBounds(diameter));
+    return range;
+}
+
 Design makeDesign(const Reflector& reflector, const Real& subCentre, const Real& feedPosition,
                   const std::optional<Real>& beamwidth, const std::optional<Real>& level,
                   const std::optional<Feed>& feed, const Real& angleStep) {
     design::FirstOrderInput input;
     input.reflector = reflector.reflector;
-    input.subCentre = numberOf("sub_centre", subCentre);
-    input.feedPosition = numberOf("feed_position", feedPosition);
+    const support::Bounds positions = support::positionBounds(input.reflector.diameter);
+    input.subCentre = numberOf("sub_centre", subCentre, positions);
+    input.feedPosition = numberOf("feed_position", feedPosition, positions);
     const FeedModel model = feedOf(beamwidth, level, feed);
     if (const auto* c = std::get_if<CosQFeed>(&model)) {
         input.beamwidth = c->beamwidth;
@@ -88,8 +103,9 @@ std::shared_ptr<Exploration> explore(
     p.diameter = reflector.reflector.diameter;
     p.rimAngle = reflector.reflector.thetaMax;
     p.k = reflector.reflector.k;
-    p.subCentre = rangeOf("sub_centre", subCentre, mostPoints);
-    p.feedPosition = rangeOf("feed_position", feedPosition, mostPoints);
+    // in biflect-explore's order, so that of two bad values the same is named
+    p.subCentre = positionsOf("sub_centre", subCentre, p.diameter);
+    p.feedPosition = positionsOf("feed_position", feedPosition, p.diameter);
     const FeedModel model = feedOf(beamwidth, level, feed);
     if (const auto* c = std::get_if<CosQFeed>(&model)) {
         p.beamwidth = c->beamwidth;
@@ -110,50 +126,56 @@ std::shared_ptr<Exploration> explore(
     if (p.minSubDiameter && p.maxSubDiameter && *p.minSubDiameter > *p.maxSubDiameter)
         throw UsageError("min_sub_diameter: " + support::freeForm(*p.minSubDiameter) +
                          " is above max_sub_diameter " + support::freeForm(*p.maxSubDiameter));
-    if (minSubWavelengths && !p.frequency)
-        throw UsageError("min_sub_wavelengths needs frequency_ghz");
-    if (p.frequency)
+    const std::pair<const char*, bool> needFrequency[] = {
+        {"min_sub_wavelengths", bool(minSubWavelengths)},
+        {"po_grid", bool(poGridGiven)},
+        {"phase_centre", bool(phaseCentre)}};
+    for (const auto& [name, given] : needFrequency)
+        if (given && !p.frequency) throw UsageError(std::string(name) + " needs frequency_ghz");
+    std::optional<int> poGrid;
+    if (p.frequency) {
         p.minSubWavelengths = minSubWavelengths
                                   ? numberOf("min_sub_wavelengths", *minSubWavelengths,
                                              support::subWavelengthsBounds())
                                   : design::defaultMinSubWavelengths;
+        if (poGridGiven)
+            poGrid =
+                wholeOf("po_grid", *poGridGiven, design::fewestMapValues, design::mostMapValues);
+        if (phaseCentre) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
+    }
     const int workers = threadCount(threads);
     const std::string refusal = design::gridRefusal(p, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (poGridGiven && !p.frequency) throw UsageError("po_grid needs frequency_ghz");
-    if (phaseCentre && !p.frequency) throw UsageError("phase_centre needs frequency_ghz");
-    if (phaseCentre) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
-    std::optional<int> poGrid;
-    if (poGridGiven)
-        poGrid = wholeOf("po_grid", *poGridGiven, design::fewestMapValues, design::mostMapValues);
-    py::gil_scoped_release free;
-    // biflect-explore's physical optics: the map's cost known before any of it is made
-    std::optional<design::DiffractionMap> map;
-    if (poGrid) {
-        map = design::planMap(p, *poGrid, workers);
-        const double seconds =
-            map->cost().seconds(workers) + design::refinementCost(*map).seconds(workers);
-        const double bytes = map->cost().bytes * workers;
-        if (!noLimits &&
-            !(seconds <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes))
-            throw UsageError("physical optics (the map and the refinement) would take about " +
-                             diffraction::durationText(seconds) + " on " + std::to_string(workers) +
-                             (workers == 1 ? " thread" : " threads") + " and " +
-                             support::formatted("%.1f GiB", bytes / (1 << 30)) +
-                             " of memory, beyond the " + "limits of " +
-                             diffraction::durationText(diffraction::mostRunSeconds) + " and " +
-                             support::formatted("%.0f GiB", diffraction::mostRunBytes / (1 << 30)) +
-                             ": a smaller po_grid, a lower frequency_ghz or no_limits=True");
+    if (phaseCentre) {
+        const std::string outside = design::phaseCentreRefusal("phase_centre", p.phaseCentre,
+                                                               design::phaseCentreRange(p), true);
+        if (!outside.empty()) throw UsageError(outside);
     }
-    e->grid = design::designGrid(p, workers);
-    if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
-        e->gridBest = e->grid[*best];
-        e->refinedBest = design::refine(p, *e->gridBest);
+    // biflect-explore's estimate, known before any design is made
+    if (!noLimits) {
+        const design::ExplorationCost cost =
+            design::estimateExploration(p, poGrid.value_or(0), workers);
+        const std::string beyond =
+            design::explorationRefusal(cost.seconds(), cost.bytes, workers,
+                                       "a smaller po_grid or a lower frequency_ghz "
+                                       "(no_limits=True lifts them)");
+        if (!beyond.empty()) throw UsageError(beyond);
     }
-    if (map && e->refinedBest) {
-        const std::vector<design::DiffractionPoint> poMap = design::analyseMap(*map, workers);
-        e->poRefinedBest = design::refineByDiffraction(p, *e->refinedBest, poMap, workers).point;
-    }
+    interruptible([&](const StopRequested& stop) {
+        std::optional<design::DiffractionMap> map;
+        if (poGrid) map = design::planMap(p, *poGrid, workers, {}, stop);
+        e->grid = design::designGrid(p, workers, {}, stop);
+        if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
+            e->gridBest = e->grid[*best];
+            e->refinedBest = design::refine(p, *e->gridBest);
+        }
+        if (map && e->refinedBest) {
+            const std::vector<design::DiffractionPoint> poMap =
+                design::analyseMap(*map, workers, {}, stop);
+            e->poRefinedBest =
+                design::refineByDiffraction(p, *e->refinedBest, poMap, workers, {}, stop).point;
+        }
+    });
     return e;
 }
 
@@ -166,9 +188,11 @@ py::dict designsOf(Exploration& e) {
     const std::size_t count = names.size();
     // The cells of each row, `cell(c)` the c-th, made once per pass: numbers on the first,
     // the text of the columns that hold any on the second.
-    auto eachRow = [&](const auto& take) {
+    // A million rows take a while: stopped by Ctrl-C.
+    auto eachRow = [&](const StopRequested& stop, const auto& take) {
         std::vector<std::string> cells(count);
         for (std::size_t p = 0; p < e.grid.size(); ++p) {
+            if (stop()) throw Interrupted();
             const std::string row = design::csvRow(e.problem, e.grid[p]);
             std::size_t start = 0;
             for (std::size_t c = 0; c < count; ++c) {
@@ -182,9 +206,8 @@ py::dict designsOf(Exploration& e) {
     std::vector<std::vector<double>> numbers(count, std::vector<double>(e.grid.size(), nan));
     std::vector<bool> text(count, false);
     std::vector<std::vector<std::string>> words(count);
-    {
-        py::gil_scoped_release free;
-        eachRow([&](std::size_t p, const std::vector<std::string>& cells) {
+    interruptible([&](const StopRequested& stop) {
+        eachRow(stop, [&](std::size_t p, const std::vector<std::string>& cells) {
             for (std::size_t c = 0; c < count; ++c) {
                 if (cells[c].empty()) continue;
                 char* end = nullptr;
@@ -193,11 +216,11 @@ py::dict designsOf(Exploration& e) {
             }
         });
         if (std::find(text.begin(), text.end(), true) != text.end())
-            eachRow([&](std::size_t, const std::vector<std::string>& cells) {
+            eachRow(stop, [&](std::size_t, const std::vector<std::string>& cells) {
                 for (std::size_t c = 0; c < count; ++c)
                     if (text[c]) words[c].push_back(cells[c]);
             });
-    }
+    });
     py::dict out;
     for (std::size_t c = 0; c < count; ++c) {
         py::array values = text[c] ? py::array(py::cast(words[c])) : column(numbers[c]);
@@ -236,10 +259,15 @@ void bindDesign(py::module_& m) {
         .def_property_readonly("feed_position",
                                [](const Design& d) { return double(d.input.feedPosition); })
         .def_property_readonly("feed", &Design::feed)
-        .def_property_readonly("beamwidth",
-                               [](const Design& d) { return double(d.input.beamwidth); })
-        .def_property_readonly("level", [](const Design& d) { return double(d.input.level); })
-        .def_property_readonly("angle_step",
+        .def_property_readonly(
+            "beamwidth_deg",
+            [](const Design& d) { return d.input.feed ? nan : double(d.input.beamwidth); },
+            "The cos^Q feed's full beamwidth, degrees; NaN for another feed model.")
+        .def_property_readonly(
+            "level_db", [](const Design& d) { return d.input.feed ? nan : double(d.input.level); },
+            "The level the cos^Q feed's beamwidth is measured at, below 0; NaN for another "
+            "feed model.")
+        .def_property_readonly("angle_step_deg",
                                [](const Design& d) { return double(d.input.angleStep); })
         .def_property_readonly(
             "verdict",
@@ -251,23 +279,23 @@ void bindDesign(py::module_& m) {
             "reason", [](const Design& d) { return design::verdictReason(d.result.verdict); },
             "Why the design is not realizable, as a clause; empty when it is.")
         .def_property_readonly("sub_diameter",
-                               [](const Design& d) { return double(d.result.subDiameter); })
+                               [](const Design& d) { return finite(d.result.subDiameter); })
         .def_property_readonly(
-            "subtended_angle", [](const Design& d) { return double(d.result.subtendedAngle); },
+            "subtended_angle_deg", [](const Design& d) { return finite(d.result.subtendedAngle); },
             "Angle the subreflector subtends at the feed, degrees.")
         .def_property_readonly(
-            "inner_feed_angle", [](const Design& d) { return double(d.result.innerFeedAngle); },
+            "inner_feed_angle_deg", [](const Design& d) { return finite(d.result.innerFeedAngle); },
             "Inner feed angle due to blockage, degrees.")
         .def_property_readonly(
-            "feed_exponent", [](const Design& d) { return double(d.result.feedExponent); },
+            "feed_exponent", [](const Design& d) { return finite(d.result.feedExponent); },
             "Q of the feed cos(theta/2)^Q.")
         .def_property_readonly(
             "spillover_db",
-            [](const Design& d) { return double(d.result.illumination.spilloverLoss); })
+            [](const Design& d) { return finite(d.result.illumination.spilloverLoss); })
         .def_property_readonly(
-            "taper_db", [](const Design& d) { return double(d.result.illumination.taperLoss); })
+            "taper_db", [](const Design& d) { return finite(d.result.illumination.taperLoss); })
         .def_property_readonly(
-            "total_db", [](const Design& d) { return double(d.result.totalLoss); },
+            "total_db", [](const Design& d) { return finite(d.result.totalLoss); },
             "Spillover plus taper, dB.")
         .def("__repr__", &Design::repr);
 
@@ -317,9 +345,9 @@ void bindDesign(py::module_& m) {
           "the best\nhas the highest physical directivity and a subreflector at least "
           "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
-          "physical optics (the feed's\nphase centre phase_centre toward the subreflector), "
-          "refused when estimated beyond an\nhour or 4 GiB unless no_limits=True. threads: 1 to "
-          "256, no more than the machine\nhas; None, one per core.");
+          "physical optics (the feed's\nphase centre phase_centre toward the subreflector). "
+          "Refused when estimated beyond an hour\nor 4 GiB unless no_limits=True; Ctrl-C "
+          "stops it. threads: 1 to 256, no more than the\nmachine has; None, one per core.");
 }
 
 }  // namespace biflect::python

@@ -32,9 +32,10 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     input.wavelength = wavelength(float(list.front()), run->unit);
     const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, run->phaseCentre))
-        throw UsageError("phase_centre: " + shown(run->phaseCentre) +
-                         " puts the phase centre at or beyond the subreflector");
+    const std::string outside = design::phaseCentreRefusal(
+        "phase_centre", run->phaseCentre,
+        design::phaseCentreRange(d.input.reflector, d.input.subCentre, d.input.feedPosition));
+    if (!outside.empty()) throw UsageError(outside);
     diffraction::Problem problem;
     problem.reflector = d.input.reflector;
     problem.design = d.result.design;
@@ -42,12 +43,16 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     problem.feed = d.input.feed;
     problem.phaseCentre = run->phaseCentre;
     const int workers = threadCount(threads);
-    const diffraction::RunCost cost = diffraction::estimateRun(problem, list, run->unit, workers);
+    // the call tabulates no pattern: pattern() is asked for later, angles chosen then
+    const diffraction::RunCost cost =
+        diffraction::estimateRun(problem, list, run->unit, workers, diffraction::PatternWork{});
     if (!noLimits && !cost.withinLimits())
         throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
-    py::gil_scoped_release free;
-    for (double f : list)
-        run->rows.push_back(diffraction::summariseFrequency(problem, f, run->unit, workers));
+    interruptible([&](const StopRequested& stop) {
+        for (double f : list)
+            run->rows.push_back(
+                diffraction::summariseFrequency(problem, f, run->unit, workers, {}, stop));
+    });
     return run;
 }
 
@@ -59,7 +64,7 @@ py::dict summaryOf(const Diffraction& run) {
         out[diffraction::summaryColumns[c].name] = column(values);
     }
     std::vector<std::string> remarks;
-    for (const auto& row : run.rows) remarks.push_back(row.remark);
+    for (const auto& row : run.rows) remarks.push_back(diffraction::summaryRemark(row));
     out[diffraction::remarkColumn] = py::array(py::cast(remarks));
     // the feed in words, as biflect-diffraction names it
     std::string feed = feedName(run.design.feed().model);
@@ -90,21 +95,22 @@ py::dict diffractionPattern(const Diffraction& run, const Real& frequency,
     const diffraction::FrequencySummary& row = rowAt(run, ghz);
     std::vector<double> go(n), e(n), h(n), diagonal(n), cross(n);
     const double* given = angles.data();
-    {
-        py::gil_scoped_release free;
+    // at a high frequency an angle takes a while: thousands of them, minutes
+    interruptible([&](const StopRequested& stop) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (stop()) throw Interrupted();
             const diffraction::PatternLevels l = diffraction::patternAt(row.analysis, given[i]);
             go[i] = l.go, e[i] = l.ePlane, h[i] = l.hPlane, diagonal[i] = l.diagonal,
             cross[i] = l.cross;
         }
-    }
+    });
     py::dict out;
-    out["angle"] = column(given, n);
-    out["go"] = column(go);
-    out["e_plane"] = column(e);
-    out["h_plane"] = column(h);
-    out["diagonal"] = column(diagonal);
-    out["cross_polar"] = column(cross);
+    out["angle_deg"] = column(given, n);
+    out["go_dbi"] = column(go);
+    out["po_e_plane_dbi"] = column(e);
+    out["po_h_plane_dbi"] = column(h);
+    out["po_diagonal_dbi"] = column(diagonal);
+    out["po_cross_polar_dbi"] = column(cross);
     return out;
 }
 
@@ -119,21 +125,24 @@ void bindDiffraction(py::module_& m) {
         .def("pattern", &diffractionPattern, py::kw_only(), py::arg("frequency_ghz"),
              py::arg("angles"),
              "The far field at the angles (degrees within 90 of the axis, up to 20001) of one "
-             "frequency,\ndBi: columns angle, go, e_plane, h_plane, diagonal, cross_polar.")
+             "frequency,\nas pattern.csv: angle_deg, go_dbi, po_e_plane_dbi, po_h_plane_dbi, "
+             "po_diagonal_dbi,\npo_cross_polar_dbi (NaN where the level is no number, as on "
+             "the axis\nthe cross-polar one of a feed with equal planes).")
         .def("__repr__", [](const Diffraction& r) {
             std::string text = "Diffraction(" + r.design.repr() + ", frequencies";
             for (const auto& row : r.rows) text += " " + support::formatted("%g", row.frequency);
             return text + " GHz)";
         });
 
-    m.def("diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
-          py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
-          py::arg("threads") = py::none(),
-          "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
-          "at one\nfrequency or each of a list of up to 100 (GHz); the feed's phase centre "
-          "phase_centre from\nthe feed position toward the subreflector. A run estimated beyond "
-          "an hour or 4 GiB is\nrefused unless no_limits=True. threads: 1 to 256, no more than "
-          "the machine has; None,\none per core.");
+    m.def(
+        "diffraction", &analyse, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
+        py::arg("unit"), py::arg("phase_centre") = 0.0, py::arg("no_limits") = false,
+        py::arg("threads") = py::none(),
+        "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
+        "at one\nfrequency or each of a list of up to 100 (GHz); the feed's phase centre "
+        "phase_centre from\nthe feed position toward the subreflector. A run estimated beyond "
+        "an hour or 4 GiB is\nrefused unless no_limits=True; Ctrl-C stops one. threads: 1 to 256, "
+        "no more than the\nmachine has; None, one per core.");
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

@@ -22,7 +22,7 @@ void bindGeometry(py::module_& m) {
              py::arg("diameter"), py::arg("rim_angle"), py::arg("k"))
         .def_property_readonly("diameter",
                                [](const Reflector& r) { return double(r.reflector.diameter); })
-        .def_property_readonly("rim_angle",
+        .def_property_readonly("rim_angle_deg",
                                [](const Reflector& r) { return double(r.reflector.thetaMax); })
         .def_property_readonly("k", [](const Reflector& r) { return double(r.reflector.k); })
         .def_property_readonly(

@@ -27,7 +27,7 @@ Feed cosQFeed(const Real& beamwidth, const Real& level) {
 }
 
 Feed gaussianFeed(const Real& taperDb, const Real& angle) {
-    return {GaussianFeed{numberOf("taper_db", taperDb, support::taperBounds()),
+    return {GaussianFeed{levelOf("taper_db", taperDb, support::taperBounds()),
                          numberOf("angle", angle, support::offAxisAngleBounds())}};
 }
 

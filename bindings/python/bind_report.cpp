@@ -31,11 +31,11 @@ py::dict feedTable(const Design& d) {
     }
     py::dict out;
     out["aperture_radius"] = column(radius);
-    out["feed_angle"] = column(feedAngle);
-    out["feed_deriv"] = column(deriv);
+    out["feed_angle_deg"] = column(feedAngle);
+    out["feed_deriv_deg_per_unit"] = column(deriv);
     out["sub_radius"] = column(subRadius);
     out["sub_z"] = column(subZ);
-    out["main_angle"] = column(mainAngle);
+    out["main_angle_deg"] = column(mainAngle);
     return out;
 }
 
@@ -50,20 +50,20 @@ py::dict rayTrace(const Design& d, const Whole& given) {
         path.push_back(ray.pathLength);
     }
     py::dict out;
-    out["angle"] = column(angle);
+    out["angle_deg"] = column(angle);
     out["path_length"] = column(path);
     return out;
 }
 
 py::dict distribution(const Design& d) {
-    d.needFitted();
+    d.needIlluminated();
     const ApertureVoltage& v = d.result.illumination.apertureVoltage;
     std::vector<double> db(gridSize);
     for (int i = 0; i < gridSize; ++i) db[std::size_t(i)] = float(20 * std::log10(double(v[i])));
     py::dict out;
     out["radius"] = column(d.result.grid.gridRadius.data(), gridSize);
     out["voltage"] = column(v.data(), gridSize);
-    out["db"] = column(db);
+    out["voltage_db"] = column(db);
     return out;
 }
 
@@ -96,9 +96,11 @@ py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) 
             "other as a number");
     const char* swept = beamwidthSwept ? "beamwidth" : "level";
     const Sweep sweep = rangeOf(swept, beamwidthSwept ? beamwidth : level, sweepCapacity);
+    support::checkValues(swept, sweep,
+                         beamwidthSwept ? support::beamwidthBounds() : support::levelBounds());
     const int mode = int(beamwidthSwept ? SweepMode::Beamwidth : SweepMode::Level);
     const float fixed =
-        beamwidthSwept ? numberOf("level", Real{level.given}, support::levelBounds())
+        beamwidthSwept ? levelOf("level", Real{level.given}, support::levelBounds())
                        : numberOf("beamwidth", Real{beamwidth.given}, support::beamwidthBounds());
     auto rows = std::make_unique<LossSweep>();
     rows->rows = sweep.count;
@@ -110,16 +112,16 @@ py::dict lossSweep(const Design& d, const Range& beamwidth, const Range& level) 
     }
     py::dict out;
     const std::size_t n = std::size_t(sweep.count);
-    out[swept] = column(rows->swept.data(), n);
-    out["spillover"] = column(rows->spillover.data(), n);
-    out["taper"] = column(rows->taper.data(), n);
-    out["total"] = column(rows->total.data(), n);
+    out[beamwidthSwept ? "beamwidth_deg" : "level_db"] = column(rows->swept.data(), n);
+    out["spillover_db"] = column(rows->spillover.data(), n);
+    out["taper_db"] = column(rows->taper.data(), n);
+    out["total_db"] = column(rows->total.data(), n);
     return out;
 }
 
 py::array_t<double> pattern(const Design& d, const Real& frequency, const Text& unit,
                             const Angles& anglesGiven, bool normalized) {
-    d.needFitted();
+    d.needIlluminated();
     const design::FirstOrderDesign at = d.at(frequency, unit);
     const float lambda = wavelength(frequencyOf(frequency), unitCode(unit));
     const py::array_t<double> angles = anglesOf(anglesGiven, patternCapacity);
@@ -136,7 +138,7 @@ py::array_t<double> pattern(const Design& d, const Real& frequency, const Text& 
             float level =
                 patternLevel(aperture, voltage, d.input.reflector.diameter, lambda, held[i]);
             if (!normalized) level = float(double(level) + double(at.directivity));
-            levels[i] = level;
+            levels[i] = finite(level);
         }
     }
     return out;
@@ -155,22 +157,23 @@ void bindReport(py::module_& m) {
             "Location of the feed in the frame of the profile files.")
         .def_property_readonly("feed_table", &feedTable,
                                "The aperture-to-feed table as biflect prints it: columns "
-                               "aperture_radius, feed_angle,\nfeed_deriv, sub_radius, sub_z, "
-                               "main_angle (degrees for angles).")
+                               "aperture_radius, feed_angle_deg,\nfeed_deriv_deg_per_unit, "
+                               "sub_radius, sub_z, main_angle_deg.")
         .def_property_readonly("distribution", &distribution,
-                               "The normalised aperture distribution: radius, voltage, db.")
+                               "The normalised aperture distribution: radius, voltage, voltage_db.")
         .def("ray_trace", &rayTrace, py::arg("rays"),
-             "Path lengths of `rays` rays from the aperture plane to the feed: angle, "
+             "Path lengths of `rays` rays from the aperture plane to the feed: angle_deg, "
              "path_length\n(blocked rays left out), as biflect's ray-trace check.")
         .def("profile", &profile, py::arg("surface"),
              "The values of a profile file, surface \"sub\" or \"main\": radial, axial.")
         .def("loss_sweep", &lossSweep, py::kw_only(), py::arg("beamwidth"), py::arg("level"),
              "Spillover, taper and total loss over a range (start, stop, step) of beamwidths "
-             "at one\nlevel, or of levels at one beamwidth, as biflect's loss sweep.")
+             "at one\nlevel, or of levels at one beamwidth, as biflect's loss sweep: "
+             "beamwidth_deg or level_db,\nspillover_db, taper_db, total_db.")
         .def(
             "directivity_db",
             [](const Design& d, const Real& frequency, const Text& unit) {
-                d.needFitted();
+                d.needIlluminated();
                 return double(d.at(frequency, unit).directivity);
             },
             py::kw_only(), py::arg("frequency_ghz"), py::arg("unit"),
@@ -179,7 +182,7 @@ void bindReport(py::module_& m) {
         .def(
             "directivity_dbi",
             [](const Design& d, const Real& frequency, const Text& unit) {
-                d.needFitted();
+                d.needIlluminated();
                 return double(d.at(frequency, unit).fullDiscDirectivity);
             },
             py::kw_only(), py::arg("frequency_ghz"), py::arg("unit"),

@@ -128,7 +128,7 @@ py::dict shapeSummary(const Shape& s) {
     out["aperture_law"] = shaping::lawName(s.design.input.law);
     for (const shaping::NamedValue& v :
          shaping::summaryValues(s.design, s.verification, s.frequency, s.wavelength))
-        out[v.name] = v.value;
+        out[v.name] = finite(v.value);
     return out;
 }
 
@@ -157,11 +157,10 @@ py::dict shapeDiffraction(const Shape& s, const Reals& frequencies, const Text& 
     if (!noLimits && !cost.withinLimits())
         throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
     std::vector<diffraction::FrequencySummary> rows;
-    {
-        py::gil_scoped_release free;
+    interruptible([&](const StopRequested& stop) {
         for (double f : list)
-            rows.push_back(diffraction::summariseFrequency(problem, f, unit, workers));
-    }
+            rows.push_back(diffraction::summariseFrequency(problem, f, unit, workers, {}, stop));
+    });
     py::dict out;
     for (std::size_t c = 0; c < diffraction::summaryColumns.size(); ++c) {
         std::vector<double> values;

@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "geometry/feed_table.h"
 #include "geometry/reflector.h"
 #include "illumination/feed_pattern.h"
+#include "numeric/parallel.h"
 #include "numeric/rows.h"
 #include "support/options.h"
 
@@ -61,6 +63,10 @@ double realOf(std::string_view name, const py::handle& value);
 float numberOf(std::string_view name, const Real& value);
 float numberOf(std::string_view name, const Real& value, const support::Bounds& bounds);
 
+// A level or a taper in dB of either sign, its size within `bounds`, held below 0
+// (support::checkLevel): 12 is -12, as the programs take it.
+float levelOf(std::string_view name, const Real& value, const support::Bounds& bounds);
+
 // A whole number from `low` to `high`, refused in the words of the programs' options.
 int wholeOf(std::string_view name, const Whole& value, int low, int high);
 
@@ -83,8 +89,18 @@ py::array_t<double> anglesOf(const Angles& value, std::size_t most);
 std::string fileNameOf(std::string_view name, const py::object& value);
 
 // The threads a call starts: as many as asked, 1 to support::mostThreads, but no more
-// than the machine has; one per core when not asked.
+// than the machine has (threadsToRun, as the programs count them); one per core when not
+// asked.
 int threadCount(const std::optional<Whole>& threads);
+
+// Runs `work` with the interpreter released, giving it a stop request that is true once a
+// signal's Python handler has raised (Ctrl-C's KeyboardInterrupt). Python runs handlers
+// only in its main thread, so the request asks Python only from the thread that called
+// (forEachIndex polls from there while its workers run), at most ten times a second; from
+// any other thread it says what the last question found. When the work throws
+// Interrupted, or ends after the handler raised, the handler's exception is raised in the
+// script.
+void interruptible(const std::function<void(const StopRequested& stop)>& work);
 
 // The str given for `name`.
 std::string textOf(std::string_view name, const Text& value);
@@ -103,11 +119,17 @@ std::string shown(float value);
 // into it cannot change what the result says next.
 void freeze(const py::array& array);
 
+// A number a result gives: NaN in place of an infinity, the programs' empty cell.
+inline double finite(double value) {
+    return std::isfinite(value) ? value : nan;
+}
+
+// A column of a result, NaN where the programs print no number.
 template <typename T>
 py::array_t<double> column(const T* values, std::size_t count) {
     py::array_t<double> out(count);
     double* data = out.mutable_data();
-    for (std::size_t i = 0; i < count; ++i) data[i] = double(values[i]);
+    for (std::size_t i = 0; i < count; ++i) data[i] = finite(double(values[i]));
     return out;
 }
 
@@ -153,6 +175,9 @@ struct Design {
 
     // The design has a distribution and losses: its table was fitted.
     void needFitted() const;
+
+    // ... and its feed gives finite losses: it has a directivity and a pattern.
+    void needIlluminated() const;
 
     // The same design with the wavelength of `frequency` GHz in `unit`, as biflect's
     // pattern stage prints its directivity.

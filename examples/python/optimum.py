@@ -11,7 +11,7 @@ r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
 # One design: subreflector centre 10 and feed 30 inches inside the focus, a feed of
 # 60 degrees at -10 dB; the numbers of biflect's task 0.
 d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10)
-print(d.verdict, f"{d.sub_diameter:.4f} in across, {d.subtended_angle:.3f} deg at the feed")
+print(d.verdict, f"{d.sub_diameter:.4f} in across, {d.subtended_angle_deg:.3f} deg at the feed")
 print(f"spillover {d.spillover_db:.3f} dB, taper {d.taper_db:.3f} dB")
 print(f"{d.directivity_db(frequency_ghz=10, unit='in'):.2f} dB as biflect prints it, "
       f"{d.directivity_dbi(frequency_ghz=10, unit='in'):.2f} dBi with the hole charged once")
@@ -45,4 +45,4 @@ go = biflect.pattern(optimum.design, frequency_ghz=10, unit="in", angles=angles,
 po = optimum.pattern(frequency_ghz=10, angles=angles)
 print(f"half-power beamwidth {row['po_hpbw_deg']:.3f} deg, "
       f"first sidelobe {row['po_first_sidelobe_db']:.1f} dB")
-print(f"at 1 degree: {go[100]:.1f} dBi (first order), {po['e_plane'][100]:.1f} dBi (E-plane)")
+print(f"at 1 degree: {go[100]:.1f} dBi (first order), {po['po_e_plane_dbi'][100]:.1f} dBi (E-plane)")

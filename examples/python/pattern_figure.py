@@ -14,8 +14,8 @@ first_order = biflect.pattern(d, frequency_ghz=10, unit="in", angles=angles)
 po = biflect.diffraction(d, frequency_ghz=10, unit="in").pattern(frequency_ghz=10,
                                                                   angles=angles)
 # both relative to their own axis, as biflect's normalised pattern
-e_plane = po["e_plane"] - po["e_plane"][0]
-h_plane = po["h_plane"] - po["h_plane"][0]
+e_plane = po["po_e_plane_dbi"] - po["po_e_plane_dbi"][0]
+h_plane = po["po_h_plane_dbi"] - po["po_h_plane_dbi"][0]
 
 np.savetxt("pattern.csv", np.column_stack([angles, first_order, e_plane, h_plane]),
            delimiter=",", fmt="%.4f", comments="",

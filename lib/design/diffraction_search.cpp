@@ -7,6 +7,7 @@
 
 #include "numeric/parallel.h"
 #include "pattern/directivity.h"
+#include "support/format.h"
 
 namespace biflect::design {
 namespace {
@@ -369,6 +370,21 @@ ExplorationCost estimateExploration(const Problem& problem, int mapCount, int th
     cost.map = mapSeconds / threads;
     cost.refinement = refinementOf(p, points, costs).seconds(threads);
     return cost;
+}
+
+std::string explorationEstimate(double seconds, double bytes, int threads) {
+    return diffraction::durationText(seconds) + " on " + std::to_string(threads) +
+           (threads == 1 ? " thread" : " threads") + " and " + diffraction::memoryText(bytes) +
+           " of memory";
+}
+
+std::string explorationRefusal(double seconds, double bytes, int threads, std::string_view advice) {
+    if (seconds <= diffraction::mostRunSeconds && bytes <= diffraction::mostRunBytes) return {};
+    return "the run (the grid, the physical-optics map and its refinement) would take about " +
+           explorationEstimate(seconds, bytes, threads) + ", beyond the limits of " +
+           diffraction::durationText(diffraction::mostRunSeconds) + " and " +
+           support::formatted("%.0f GiB", diffraction::mostRunBytes / (1 << 30)) + ": " +
+           std::string(advice);
 }
 
 }  // namespace biflect::design

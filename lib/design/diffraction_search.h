@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/search.h"
@@ -119,5 +121,14 @@ struct ExplorationCost {
 // it has a frequency and mapCount is above 0; the grid alone otherwise.
 inline constexpr int mapSample = 21;
 ExplorationCost estimateExploration(const Problem& problem, int mapCount, int threads);
+
+// An exploration's estimate as the programs say it, `seconds` being the cost's with what
+// the caller adds of its own: "3 minutes on 2 threads and 0.1 GiB of memory".
+std::string explorationEstimate(double seconds, double bytes, int threads);
+
+// The refusal of an exploration beyond diffraction::mostRunSeconds or mostRunBytes: "the
+// run (the grid, the physical-optics map and its refinement) would take about ESTIMATE,
+// beyond the limits of 60 minutes and 4 GiB: ADVICE"; empty within them.
+std::string explorationRefusal(double seconds, double bytes, int threads, std::string_view advice);
 
 }  // namespace biflect::design

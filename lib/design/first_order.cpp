@@ -161,6 +161,10 @@ std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign
         return std::string(angleStepName) + " gives fewer than " + std::to_string(fewestTableRows) +
                " or more than " + std::to_string(tableCapacity) + " rows";
     if (!d.realizable()) return verdictReason(d.verdict);
+    return illuminationRefusal(input, d);
+}
+
+std::string illuminationRefusal(const FirstOrderInput& input, const FirstOrderDesign& d) {
     if (!d.feedReachesEdge) return "the feed's table ends short of the subreflector's edge";
     const bool cosQ = !input.feed || isCosQ(*input.feed);
     if (cosQ && !(std::isfinite(d.feedExponent) && d.feedExponent > 0))

@@ -87,6 +87,12 @@ FirstOrderDesign designFirstOrder(const FirstOrderInput& input, FeedTable& table
 std::string analysisRefusal(const FirstOrderInput& input, const FirstOrderDesign& design,
                             std::string_view angleStepName);
 
+// Why the feed of a design with a fitted table gives no losses, and so no directivity or
+// pattern, as a clause (analysisRefusal's last), or empty: a table short of the
+// subreflector's edge, a beamwidth and level that give no cos^Q, a feed too narrow to light
+// the subreflector.
+std::string illuminationRefusal(const FirstOrderInput& input, const FirstOrderDesign& design);
+
 // Whether a phase centre `phaseCentre` from the feed toward the subreflector stays on the
 // feed's side of the subreflector's vertex. PhaseCentreRange also keeps it off the far side
 // of the main reflector's vertex.

@@ -204,12 +204,13 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
 
     const std::vector<RingCurrent> currents = ringCurrents(
         sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
-    const ScatteredNearField nearField(currents, k, sampling.azimuthFactor);
+    const ScatteredNearField nearField(currents, k, sampling.azimuthFactor, stop);
     out.subreflectorPoints = nearField.sourceCount();
 
     std::size_t shadowCount = 0;
     const std::vector<MainPoint> main =
         sampleMain(c, problem.wavelength, out.subRadius, sampling, shadowCount);
+    if (stop && stop()) throw Interrupted();
     // the subreflector's far field over the whole sphere, for the power it scatters
     const std::vector<QuadratureNode> farNodes =
         compositeRule(0, pi, farPanels(k, out.subRadius, sampling), farOrder);

@@ -185,7 +185,7 @@ inline void sinCos(double x, double& s, double& c) {
 }  // namespace
 
 ScatteredNearField::ScatteredNearField(const std::vector<RingCurrent>& currents, double wavenumber,
-                                       double azimuthFactor)
+                                       double azimuthFactor, const StopRequested& stop)
     : wavenumber_(wavenumber) {
     for (const RingCurrent& c : currents)
         count_ += std::size_t(azimuthPoints(azimuthFactor, wavenumber, c.ring.rho)) / 2 + 1;
@@ -205,6 +205,7 @@ ScatteredNearField::ScatteredNearField(const std::vector<RingCurrent>& currents,
             (out++)->push_back(v);
     };
     for (const RingCurrent& c : currents) {
+        if (stop && stop()) throw Interrupted();
         const int n = azimuthPoints(azimuthFactor, wavenumber, c.ring.rho);
         const double step = 2 * pi / n;
         // mirror images across the plane of the observation point add up; both end

@@ -12,6 +12,7 @@
 #include "diffraction/surfaces.h"
 #include "illumination/feed_pattern.h"
 #include "numeric/angles.h"
+#include "numeric/parallel.h"
 
 namespace biflect::diffraction {
 
@@ -103,8 +104,10 @@ class ScatteredNearField {
     // Memory that one source takes, for estimating a run before it starts.
     static constexpr std::size_t bytesPerSource = 15 * sizeof(double);
 
+    // `stop` is asked once a ring (Interrupted): at a high frequency the sources take
+    // seconds to lay out.
     ScatteredNearField(const std::vector<RingCurrent>& currents, double wavenumber,
-                       double azimuthFactor);
+                       double azimuthFactor, const StopRequested& stop = {});
 
     // Both half-planes at distance rho from the axis and height z.
     PlaneFields at(double rho, double z) const;

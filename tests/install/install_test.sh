@@ -105,7 +105,7 @@ assert biflect.__file__.startswith(prefix), biflect.__file__
 r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
 d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10, angle_step=10)
 for label, value, digits in [("Subreflector diameter:", d.sub_diameter, 4),
-                             ("Feed subtended angle:", d.subtended_angle, 3),
+                             ("Feed subtended angle:", d.subtended_angle_deg, 3),
                              ("Spillover Loss dB =", d.spillover_db, 3),
                              ("Amplitude Taper   =", d.taper_db, 3),
                              ("Directivity:", d.directivity_db(frequency_ghz=10, unit="in"), 2)]:

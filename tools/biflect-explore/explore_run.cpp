@@ -71,19 +71,11 @@ Problem withFeedFile(const Options& options) {
     return problem;
 }
 
-// What a run may take: biflect-diffraction's limits.
-constexpr double mostSeconds = diffraction::mostRunSeconds;
-constexpr double mostBytes = diffraction::mostRunBytes;
-
 // The program's own work beside the library's, on one core (docs/performance.md): each
 // figure over each point of the grid (designs.csv about as much as one), and the rest of a
 // run, whatever its size.
 constexpr double secondsPerFigurePoint = 6.5e-6;
 constexpr double secondsPerRun = 0.1;
-
-std::string duration(double seconds) {
-    return diffraction::durationText(seconds);
-}
 
 // Refuses a run beyond the limits, with its estimate; says the estimate of one that takes
 // a while. The estimate is made before any design, in well under a second.
@@ -92,17 +84,12 @@ void checkCost(const Problem& problem, int poGrid, int threads, std::ostream& er
     const double drawn = problem.frequency ? 6 : 4;  // the figures and designs.csv
     const double seconds = cost.seconds() + secondsPerRun +
                            drawn * secondsPerFigurePoint * double(pointCount(problem));
-    const std::string estimate = duration(seconds) + " on " + std::to_string(threads) +
-                                 (threads == 1 ? " thread" : " threads") + " and " +
-                                 diffraction::memoryText(cost.bytes) + " of memory";
-    if (!(seconds <= mostSeconds && cost.bytes <= mostBytes))
-        throw Usage{
-            "the run (the grid, the physical-optics map and its refinement) would take "
-            "about " +
-            estimate + ", beyond the limits of " + duration(mostSeconds) + " and " +
-            support::formatted("%.0f GiB", mostBytes / (1 << 30)) +
-            ": a smaller --po-grid or a lower --frequency"};
-    if (seconds > 10) err << "biflect-explore: estimated " << estimate << std::endl;
+    const std::string refusal = explorationRefusal(seconds, cost.bytes, threads,
+                                                   "a smaller --po-grid or a lower --frequency");
+    if (!refusal.empty()) throw Usage{refusal};
+    if (seconds > 10)
+        err << "biflect-explore: estimated " << explorationEstimate(seconds, cost.bytes, threads)
+            << std::endl;
 }
 
 // The index page: the problem, a table of the best designs, every figure.

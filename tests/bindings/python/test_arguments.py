@@ -85,6 +85,8 @@ WRONG_KIND = [
     ("unit", lambda: biflect.diffraction(TYPICAL, frequency_ghz=1, unit=None), TypeError),
     ("surface", lambda: TYPICAL.profile(1), TypeError),
     ("surface", lambda: TYPICAL.profile("both"), ValueError),
+    ("beamwidth", lambda: TYPICAL.loss_sweep(beamwidth=(0, 80, 10), level=-10), ValueError),
+    ("level", lambda: TYPICAL.loss_sweep(beamwidth=60, level=(-10, 10, 5)), ValueError),
 ]
 
 
@@ -187,7 +189,7 @@ def test_no_more_pattern_angles_than_biflect_diffraction_takes(analysed, tmp_pat
     angles = np.linspace(0, 1, most + 1)
     with pytest.raises(ValueError, match=f"^angles: {most + 1} values, more than {most}$"):
         analysed.pattern(frequency_ghz=1, angles=angles)
-    assert analysed.pattern(frequency_ghz=1, angles=angles[:most])["go"].shape == (most,)
+    assert analysed.pattern(frequency_ghz=1, angles=angles[:most])["go_dbi"].shape == (most,)
     # and only angles the program takes: within 90 degrees of the axis
     done = run("biflect-diffraction", *TYPICAL_ARGS, "--frequency", 1, "--angles", "-91",
                cwd=tmp_path)

@@ -94,8 +94,8 @@ def test_a_frequency_below_the_method_is_a_remark_not_an_analysis(summaries):
 def test_pattern_peaks_on_the_axis_at_the_summarys_directivities(summaries):
     _, module = summaries
     cut = module.pattern(frequency_ghz=5, angles=np.linspace(0, 3, 31))
-    assert cut["go"][0] == pytest.approx(module.summary["go_directivity_dbi"][1], abs=1e-9)
-    for plane in ("e_plane", "h_plane", "diagonal"):
+    assert cut["go_dbi"][0] == pytest.approx(module.summary["go_directivity_dbi"][1], abs=1e-9)
+    for plane in ("po_e_plane_dbi", "po_h_plane_dbi", "po_diagonal_dbi"):
         assert np.argmax(cut[plane]) == 0
         assert cut[plane][0] == pytest.approx(module.summary["po_directivity_dbi"][1], abs=1e-9)
 

@@ -118,7 +118,7 @@ def test_best_is_the_refined_best_of_best_csv(both):
         for name, value in [("sub_centre", best.sub_centre),
                             ("feed_position", best.feed_position),
                             ("verdict", best.verdict), ("sub_diameter", best.sub_diameter),
-                            ("subtended_angle_deg", best.subtended_angle),
+                            ("subtended_angle_deg", best.subtended_angle_deg),
                             ("spillover_db", best.spillover_db), ("taper_db", best.taper_db),
                             ("total_db", best.total_db)]:
             if name == "verdict":

@@ -3,7 +3,9 @@ design that cannot be made, arrays of the angles' shape, and the interpreter fre
 long computation runs."""
 
 import csv
+import os
 import re
+import signal
 import threading
 import time
 
@@ -53,6 +55,11 @@ REFUSALS = [
     ("beamwidth", 360, "360", {}),
     ("beamwidth", float("inf"), "inf", {}),
     ("level", 0, "0", {}),
+    ("level", 101, "101", {}),
+    ("diameter", 3e38, "3e+38", {}),
+    ("sub_centre", 1e30, "1e+30", {}),
+    ("feed_position", (5, 20000, 5000), "5:20000:5000", {}),
+    ("phase_centre", -1e30, "-1e+30", WITH_FREQUENCY),
     ("angle_step", 0.001, "0.001", {}),
     ("sub_centre", (-20, 20, 0), "-20:20:0", {}),
     ("sub_centre", (0, 10, 1e-300), "0:10:1e-300", {}),
@@ -86,6 +93,42 @@ def test_a_bad_argument_is_refused_with_biflect_explores_message(tmp_path, name,
     with pytest.raises(ValueError) as refused:
         explore({**values, name: value})
     assert str(refused.value) == message
+
+
+def test_an_exploration_beyond_the_limits_is_refused_as_biflect_explore_refuses_it(tmp_path):
+    # one subreflector centre: the estimate samples 21 designs, not 21 x 21
+    values = dict(GRID, sub_centre=10, frequency_ghz=300, unit="in", po_grid=201, threads=1)
+    message = refusal(run("biflect-explore", *program_args(values), cwd=tmp_path),
+                      "biflect-explore")
+    for keyword in values:
+        message = message.replace(option(keyword), keyword)
+    with pytest.raises(ValueError) as refused:
+        explore(values)
+    assert str(refused.value) == message + " (no_limits=True lifts them)"
+
+
+# A level or a taper is held below 0 whatever its sign, as the programs hold one: the
+# call, and what it gives for 12 dB and for -12 dB.
+LEVELS = {
+    "design's level": lambda db: biflect.design(biflect.Reflector(100, 60, 1), sub_centre=10,
+                                                feed_position=30, beamwidth=60,
+                                                level=db).level_db,
+    "CosQ's level": lambda db: biflect.design(biflect.Reflector(100, 60, 1), sub_centre=10,
+                                              feed_position=30,
+                                              feed=biflect.CosQ(60, db)).total_db,
+    "Gaussian taper": lambda db: biflect.Gaussian(taper_db=db, angle=35).name,
+    "loss sweep's level": lambda db: typical_with(beamwidth=60, level=-10).loss_sweep(
+        beamwidth=(40, 80, 10), level=db)["total_db"][0],
+    "explore's level": lambda db: explore(dict(GRID, sub_centre=10, feed_position=30,
+                                               level=db)).best.level_db,
+}
+
+
+@pytest.mark.parametrize("case", LEVELS)
+def test_a_level_of_either_sign_is_the_same_level_below_0(case):
+    assert LEVELS[case](12) == LEVELS[case](-12)
+    if case == "design's level":
+        assert LEVELS[case](12) == -12
 
 
 # Designs the model cannot make, from biflect-diffraction's refusals: k, sub-centre, feed,
@@ -156,6 +199,94 @@ def test_a_long_computation_leaves_the_interpreter_free():
     assert longest < result["seconds"] / 2
 
 
+# Calls that would run for minutes: physical optics of the typical design at 100 GHz (2,300
+# wavelengths across the main reflector), and a design plane with a map at 40 GHz.
+LONG_CALLS = {
+    "diffraction": lambda: biflect.diffraction(
+        biflect.design(biflect.Reflector(diameter=100, rim_angle=60, k=1), sub_centre=10,
+                       feed_position=30, beamwidth=60, level=-10),
+        frequency_ghz=100, unit="in", no_limits=True, threads=2),
+    "explore with po_grid": lambda: explore(dict(GRID, frequency_ghz=40, unit="in",
+                                                 po_grid=21, no_limits=True, threads=2)),
+}
+
+
+def tasks():
+    return len(os.listdir("/proc/self/task")) if os.path.isdir("/proc/self/task") else 0
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_ctrl_c_stops_a_long_call_within_a_second(name):
+    """SIGINT, as Ctrl-C sends it, 0.3 s into the call: KeyboardInterrupt soon after (5 s
+    allows for the sanitizers), every thread of the call gone, the module usable."""
+    threads_before, tasks_before = threading.active_count(), tasks()
+    sent = []
+
+    def interrupt():
+        sent.append(time.perf_counter())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    timer = threading.Timer(0.3, interrupt)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            LONG_CALLS[name]()
+        stopped = time.perf_counter()
+    finally:
+        timer.cancel()
+        timer.join()
+    assert sent and stopped - sent[0] < 5
+    assert threading.active_count() == threads_before
+    assert tasks() <= tasks_before
+    assert len(explore(dict(GRID, sub_centre=0, feed_position=(20, 22, 1))).designs["verdict"]) == 3
+
+
+def test_a_feed_too_narrow_to_light_the_subreflector_has_no_losses_and_no_directivity(
+        tmp_path):
+    """A 1-degree feed at -3 dB (Q 36,216): its power underflows before the subreflector's
+    cone. Its losses are NaN, never -inf, and what needs them is refused in
+    biflect-diffraction's words."""
+    narrow = typical_with(beamwidth=1, level=-3, angle_step=10)
+    assert narrow.realizable
+    assert np.isnan([narrow.spillover_db, narrow.taper_db, narrow.total_db]).all()
+    done = run("biflect-diffraction", *TYPICAL, "--beamwidth", 1, "--level", -3,
+               "--angle-step", 10, cwd=tmp_path)
+    message = refusal(done, "biflect-diffraction")
+    for call in (lambda: narrow.directivity_db(frequency_ghz=10, unit="in"),
+                 lambda: narrow.directivity_dbi(frequency_ghz=10, unit="in"),
+                 lambda: biflect.pattern(narrow, frequency_ghz=10, unit="in", angles=[0]),
+                 lambda: narrow.distribution):
+        with pytest.raises(ValueError) as refused:
+            call()
+        assert str(refused.value) == message
+
+
+def test_a_design_of_another_feed_model_has_no_beamwidth_or_level():
+    d = typical_with(feed=biflect.Gaussian(taper_db=-12, angle=35))
+    assert np.isnan([d.beamwidth_deg, d.level_db]).all()
+
+
+# Tables with a value that is no number: the call, and the column that has one.
+NO_NUMBER = {
+    "loss sweep from a feed too narrow": (
+        lambda: typical_with(beamwidth=60, level=-10, angle_step=10).loss_sweep(
+            beamwidth=(1, 5, 1), level=-3), "spillover_db"),
+    "cross-polar level on the axis": (
+        lambda: biflect.diffraction(typical_with(beamwidth=60, level=-10, angle_step=10),
+                                    frequency_ghz=1, unit="in").pattern(
+            frequency_ghz=1, angles=[0, 1]), "po_cross_polar_dbi"),
+}
+
+
+@pytest.mark.parametrize("case", NO_NUMBER)
+def test_a_value_that_is_no_number_is_nan_never_infinite(case):
+    call, column = NO_NUMBER[case]
+    table = call()
+    assert np.isnan(table[column]).any()
+    for name, values in table.items():
+        assert not np.isinf(values).any(), name
+
+
 def test_reprs_and_docstrings_say_what_a_value_is(typical):
     assert repr(typical.reflector) == "Reflector(diameter=100, rim_angle=60, k=1)"
     assert "realizable" in repr(typical)
@@ -187,6 +318,11 @@ FEED_REFUSALS = {
         ["--gaussian-taper", "-12:35", "--phase-centre", 25], {"--phase-centre": "phase_centre"},
         lambda: biflect.diffraction(typical_with(feed=biflect.Gaussian(taper_db=-12, angle=35)),
                                     frequency_ghz=10, unit="in", phase_centre=25)),
+    "phase centre behind the main reflector": (
+        ["--beamwidth", 60, "--level", -10, "--phase-centre", "-1e+30"],
+        {"--phase-centre": "phase_centre"},
+        lambda: biflect.diffraction(typical_with(beamwidth=60, level=-10), frequency_ghz=10,
+                                    unit="in", phase_centre=-1e30)),
     "two feed models": (["--beamwidth", 60, "--level", -10, "--gaussian-taper", "-12:35"],
                         {"--beamwidth": "beamwidth", "--gaussian-taper": "feed"},
                         lambda: typical_with(beamwidth=60, level=-10,

@@ -193,6 +193,17 @@ TEST(PhysicalOptics, OnAxisFieldOfAFocusFedParaboloidIsTheClosedForm) {
     EXPECT_NEAR(1, std::abs(f.ePlaneH.y) * freeSpaceImpedance / std::abs(f.ePlaneE.x), 1e-3);
 }
 
+// Laying out the sources takes seconds at a high frequency: a stop request is asked once a
+// ring, the calling thread's only chance to stop before the threads start.
+TEST(ScatteredNearField, StopsWhenAsked) {
+    const FocusFedParaboloid dish;
+    int asked = 0;
+    EXPECT_THROW(ScatteredNearField(dish.currents, dish.k, 1.5, [&] { return ++asked == 3; }),
+                 Interrupted);
+    EXPECT_EQ(3, asked);
+    EXPECT_NO_THROW(ScatteredNearField(dish.currents, dish.k, 1.5, [] { return false; }));
+}
+
 // A feed with unequal planes and phases, in Ludwig's third definition at azimuth phi (in
 // the feed's own coordinates): co-polar E cos^2 + H sin^2, cross-polar (E - H) sin cos.
 TEST(Feed, AModelRadiatesItsPlanesAndTheirCrossPolarPart) {
