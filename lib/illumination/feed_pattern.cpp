@@ -188,6 +188,18 @@ PhaseCentreFit fitPhaseCentre(const FeedModel& feed, double edge) {
     return {e.slope() / turn, h.slope() / turn, both.slope() / turn};
 }
 
+FeedModel phasesAbout(const FeedModel& feed, double wavelengths) {
+    const auto* t = std::get_if<TabulatedFeed>(&feed);
+    if (!t || wavelengths == 0) return feed;
+    auto moved = std::make_shared<FeedPatternTable>(*t->table);
+    for (int i = 0; i < moved->rows; ++i) {
+        const double shift = 2 * halfTurn * wavelengths * std::cos(moved->angle[i]);
+        moved->ePhase[i] -= shift;
+        moved->hPhase[i] -= shift;
+    }
+    return TabulatedFeed{moved, t->source};
+}
+
 double feedReach(const FeedModel& feed) {
     if (const auto* t = std::get_if<TabulatedFeed>(&feed)) {
         const FeedPatternTable& table = *t->table;

@@ -100,6 +100,11 @@ struct PhaseCentreFit {
 };
 PhaseCentreFit fitPhaseCentre(const FeedModel& feed, double edge);
 
+// A table's phases about the point `wavelengths` in front of the one they were given
+// about, the fitted phase centre: 2 pi d cos(theta) taken from each angle's, so that the
+// feed placed there radiates the same field. Other feeds, without phases, as they are.
+FeedModel phasesAbout(const FeedModel& feed, double wavelengths);
+
 // The feed in words for summaries and CSV cells: "cos^Q 60 deg at -10 dB (Q
 // 33.21)", "Gaussian -12 dB at 35 deg", "tabulated horn.txt".
 std::string feedName(const FeedModel& feed);

@@ -18,7 +18,8 @@ constexpr const char* required[] = {"--diameter",   "--rim-angle",     "--k",
 constexpr const char* optional[] = {"--beamwidth",    "--level",        "--gaussian-taper",
                                     "--feed-pattern", "--phase-centre", "--unit",
                                     "--angle-step",   "--angles",       "--out",
-                                    "--threads",      "--figures-at"};
+                                    "--threads",      "--figures-at",   "--feed-frequency",
+                                    "--mask"};
 
 // One feed model of the three: cos^Q, Gaussian, tabulated.
 void readFeed(const CommandLine& line, Options& o) {
@@ -37,7 +38,18 @@ void readFeed(const CommandLine& line, Options& o) {
             if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
             break;
     }
-    if (line.given("--phase-centre")) o.phaseCentre = line.number("--phase-centre");
+    const bool pattern = !o.feedPattern.empty();
+    if (line.given("--phase-centre") && line.text("--phase-centre") == "fit") {
+        if (!pattern)
+            throw UsageError("--phase-centre fit needs --feed-pattern: only a file gives phases");
+        o.fitPhaseCentre = true;
+    } else if (line.given("--phase-centre")) {
+        o.phaseCentre = line.number("--phase-centre");
+    }
+    if (line.given("--feed-frequency")) {
+        if (!pattern) throw UsageError("--feed-frequency needs --feed-pattern");
+        o.feedFrequency = line.number("--feed-frequency", frequencyBounds());
+    }
 }
 
 // The values of a range option, each within `bounds`.
@@ -81,6 +93,10 @@ Options parse(const std::vector<std::string>& args) {
             throw UsageError("--figures-at: " + freeForm(at) +
                              " GHz is not one of the frequencies");
         o.figuresAt = at;
+    }
+    if (line.given("--mask")) {
+        o.mask = line.text("--mask");
+        if (o.mask.empty()) throw UsageError("--mask: the name is empty");
     }
     if (line.given("--out"))
         o.out = line.folder("--out");

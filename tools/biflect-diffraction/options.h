@@ -31,15 +31,21 @@ inline constexpr const char* help =
     "  --gaussian-taper DB:DEG  or a Gaussian feed, DB (as --level) at DEG (1 to 179)\n"
     "                        off the axis\n"
     "  --feed-pattern FILE   or a feed tabulated in FILE (see below)\n"
+    "  --feed-frequency GHZ  the frequency of FILE's pattern: chooses one of an .ffe\n"
+    "                        file's, and gives a file without one its frequency\n"
     "  --phase-centre DIST   the feed's phase centre DIST from the feed position, toward\n"
     "                        the subreflector positive (default 0), from the main\n"
-    "                        reflector's vertex up to the subreflector's\n"
+    "                        reflector's vertex up to the subreflector's; or 'fit': found\n"
+    "                        from FILE's phases over the subreflector's angle\n"
     "  --frequency GHZ       one frequency, or a range START:STOP:STEP (up to 100), 0.001\n"
     "                        to 10000\n"
     "  --unit in|ft|cm|m     the unit of the lengths (required)\n"
     "  --angle-step DEG      step of the first-order feed table, 0.001 to 90 (default 1)\n"
     "  --angles A:B:STEP     angles of the pattern, degrees within 90 of the axis\n"
     "                        (default 0:5:0.01, up to 20001)\n"
+    "  --mask s465|s580|FILE  the pattern against the sidelobe mask of ITU-R S.465 or\n"
+    "                        S.580, or a table in FILE: rows of angle (degrees) and\n"
+    "                        largest gain (dBi)\n"
     "  --figures-at GHZ      the aperture and pattern of this frequency only, one of\n"
     "                        --frequency's (default every one)\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
@@ -115,7 +121,10 @@ struct Options {
     float level = 0;      // dB
     std::optional<GaussianFeed> gaussian;
     std::string feedPattern;          // the file of a tabulated feed, read before the run
+    double feedFrequency = 0;         // GHz, the pattern's when its file does not say; 0: none
     float phaseCentre = 0;            // toward the subreflector, in the unit of the lengths
+    bool fitPhaseCentre = false;      // --phase-centre fit: found from the pattern's phases
+    std::string mask;                 // s465, s580 or a mask file; empty: none
     std::vector<double> frequencies;  // GHz
     int unit = 1;                     // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
     float angleStep = 1;              // of the first-order feed table, degrees

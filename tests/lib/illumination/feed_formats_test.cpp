@@ -248,6 +248,9 @@ TEST(FeedFormats, ThePhaseCentreOfAWrittenPatternIsFound) {
             EXPECT_NEAR(d, fit.ePlane, tolerance) << f.name << " d " << d;
             EXPECT_NEAR(d, fit.hPlane, tolerance) << f.name << " d " << d;
             EXPECT_NEAR(d, fit.both, tolerance) << f.name << " d " << d;
+            // the phases about the point found are flat
+            const FeedModel moved = phasesAbout(TabulatedFeed{r.table, "fixture"}, fit.both);
+            EXPECT_NEAR(0, fitPhaseCentre(moved, edge).both, 1e-3) << f.name << " d " << d;
         }
     }
 }
