@@ -206,8 +206,8 @@ TEST(Analysis, ThePatternWrittenAsACutFileReadsBack) {
         EXPECT_NEAR(l.ePlane, 20 * std::log10(std::abs(e)), 1e-9) << angles[i];
         EXPECT_NEAR(l.hPlane, 20 * std::log10(std::abs(h)), 1e-9) << angles[i];
         EXPECT_NEAR(l.diagonal, 20 * std::log10(std::abs(fields[i][1].co)), 1e-9) << angles[i];
-        if (i > 0)
-            EXPECT_NEAR(l.cross, 20 * std::log10(std::abs(fields[i][1].cross)), 1e-9) << angles[i];
+        if (i == 0) continue;  // no cross-polar part on the axis
+        EXPECT_NEAR(l.cross, 20 * std::log10(std::abs(fields[i][1].cross)), 1e-9) << angles[i];
     }
 }
 
