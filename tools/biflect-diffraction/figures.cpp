@@ -14,6 +14,8 @@ namespace biflect::tools::diffraction {
 namespace {
 
 constexpr PLINT white = 0, black = 1;
+// The mask's curve, and its shade: the palette's last entry made a translucent red.
+constexpr PLINT maskColour = 5, shadeColour = 7;
 constexpr PLINT pageWidth = 900, pageHeight = 600;
 constexpr std::size_t markedPoints = 40;  // shorter curves show each point as a symbol
 // The legend: its text scale; its sample's length, its gap to the frame and the room
@@ -249,6 +251,18 @@ std::string drawChart(const Chart& chart, const std::string& name) {
     pls.mtex("t", disp / heading, 0.5, 0.5, plainText(chart.title).c_str());
     pls.schr(0, 1.0);
 
+    pls.scol0a(shadeColour, 214, 39, 40, 0.35);
+    for (const Shade& shade : chart.shades) {
+        std::vector<PLFLT> xs(shade.x.begin(), shade.x.end());
+        std::vector<PLFLT> ys;
+        for (double y : shade.high) ys.push_back(std::max(y, chart.yFloor));
+        for (std::size_t i = shade.x.size(); i-- > 0;) {
+            xs.push_back(shade.x[i]);
+            ys.push_back(std::max(shade.low[i], chart.yFloor));
+        }
+        pls.col0(shadeColour);
+        if (xs.size() >= 3) pls.fill(PLINT(xs.size()), xs.data(), ys.data());
+    }
     for (const Curve& c : chart.curves) {
         std::vector<PLFLT> xs, ys;
         for (std::size_t i = 0; i < c.x.size(); ++i) {
@@ -304,6 +318,36 @@ Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPo
              {"Physical optics, H-plane", levels.x, levels.hPlane, 3, 1},
              {"Physical optics, cross-polar (45 deg)", levels.x, crossPolar, 4, 1}},
             peak - 70};
+}
+
+void addMask(Chart& chart, const std::string& name, const std::vector<double>& angles,
+             const std::vector<double>& gain, const std::vector<double>& highest,
+             const std::string& verdict) {
+    chart.curves.push_back({name + " mask", angles, gain, maskColour, 1});
+    chart.subtitle += "; " + name + " " + verdict;
+    // each run of angles where the pattern passes the mask, from where it crosses it
+    Shade run;
+    auto close = [&] {
+        if (run.x.size() >= 2) chart.shades.push_back(run);
+        run = {};
+    };
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const bool over =
+            std::isfinite(gain[i]) && std::isfinite(highest[i]) && highest[i] > gain[i];
+        if (!over) {
+            close();
+            continue;
+        }
+        if (run.x.empty() && i > 0 && std::isfinite(gain[i - 1])) {
+            run.x.push_back(angles[i - 1]);  // the crossing's neighbour: the shade meets it
+            run.low.push_back(gain[i - 1]);
+            run.high.push_back(std::min(highest[i - 1], gain[i - 1]));
+        }
+        run.x.push_back(angles[i]);
+        run.low.push_back(gain[i]);
+        run.high.push_back(highest[i]);
+    }
+    close();
 }
 
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss) {

@@ -13,12 +13,18 @@ struct Curve {
     int style = 1;   // PLplot line style, 1 solid
 };
 
+// An area filled between two curves over the same abscissae, under the curves.
+struct Shade {
+    std::vector<double> x, low, high;
+};
+
 struct Chart {
     std::string title;
     std::string subtitle;
     std::string xLabel, yLabel;
     std::vector<Curve> curves;
     double yFloor = -1e300;  // levels below this are drawn at it
+    std::vector<Shade> shades = {};
 };
 
 // The curves over each other in one frame, with a legend in a corner that no curve
@@ -40,6 +46,14 @@ Chart apertureAmplitudeChart(const PlaneCurves& amplitude, const std::string& un
 Chart aperturePhaseChart(const PlaneCurves& phase, const std::string& unit, double frequency);
 Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPolar,
                    double frequency, double directivityGo, double directivityPo);
+
+// The pattern chart with a sidelobe mask: its curve (`gain`, dBi at `angles`, NaN where it
+// says nothing) named `name`, the areas where `highest` (the pattern's highest level of
+// its planes at each angle) passes it shaded, and `verdict` ("met: smallest margin 2.31
+// dB") after the subtitle.
+void addMask(Chart& chart, const std::string& name, const std::vector<double>& angles,
+             const std::vector<double>& gain, const std::vector<double>& highest,
+             const std::string& verdict);
 
 // The diffraction loss (dB) against frequency (GHz).
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss);

@@ -83,8 +83,14 @@ Options parse(const std::vector<std::string>& args) {
         throw UsageError("--frequency needs --unit, the unit of the lengths");
     o.unit = line.choice("--unit", lengthUnits, &LengthUnit::name).code;
     if (line.given("--angle-step")) o.angleStep = line.number("--angle-step", angleStepBounds());
-    o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",
-                      mostAngles, patternAngleBounds());
+    const std::string angles = line.given("--angles") ? line.text("--angles") : "0:5:0.01";
+    o.angles = values("--angles", angles, mostAngles, patternAngleBounds());
+    // even steps from the decimals typed, which a .cut file's V_INI and V_INC say
+    const Sweep typed = parseRange("--angles", angles, mostAngles);
+    for (int i = 0; i < typed.count; ++i)
+        o.cutAngles.push_back(typed.typedStart && typed.typedStep
+                                  ? *typed.typedStart + i * *typed.typedStep
+                                  : double(typed.at(i)));
     if (line.given("--figures-at")) {
         const float at = line.number("--figures-at", frequencyBounds());
         const bool listed = std::any_of(o.frequencies.begin(), o.frequencies.end(),

@@ -129,6 +129,7 @@ struct Options {
     int unit = 1;                     // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
     float angleStep = 1;              // of the first-order feed table, degrees
     std::vector<double> angles;       // of pattern.csv, degrees
+    std::vector<double> cutAngles;    // the same as typed, in double: of the .cut and mask
     double figuresAt = 0;             // GHz, one of `frequencies`; 0: figures for each
     std::string out = "diffraction";
     int threads = 0;        // 0: one per hardware thread

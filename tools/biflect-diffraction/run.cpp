@@ -15,9 +15,10 @@
 #include "design/diffraction_text.h"
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
-#include "illumination/feed_file.h"
+#include "illumination/feed_formats.h"
 #include "numeric/decimal.h"
 #include "pattern/directivity.h"
+#include "pattern/sidelobe_mask.h"
 #include "support/escape.h"
 #include "support/format.h"
 #include "support/options.h"
@@ -39,7 +40,7 @@ struct Failure {
     std::string message;
 };
 
-// A feed-pattern file that cannot be used: one line, status 2.
+// A feed-pattern or mask file that cannot be used: one line, status 2.
 struct FeedFileError {
     std::string message;
 };
@@ -47,20 +48,61 @@ struct FeedFileError {
 using support::formatted;
 
 // The design, the feed and the first-order numbers the program prints for it, at the
-// first frequency.
+// first frequency; the feed's phase centre and the mask.
 struct Setup {
     GeneralizedReflector reflector;
     FeedModel feed;
     design::FirstOrderDesign first;
+    double feedFrequency = 0;     // GHz, the pattern file's or --feed-frequency; 0: not known
+    float phaseCentre = 0;        // toward the subreflector, in the unit of the lengths
+    std::string phaseCentreText;  // the fit, a paragraph of the screen; empty without one
+    std::optional<SidelobeMask> mask;
 };
 
 // The feed the options name; a pattern file is read here, before anything is written.
-FeedModel feedOf(const Options& o) {
+FeedModel feedOf(const Options& o, double& frequency) {
     if (o.gaussian) return *o.gaussian;
     if (o.feedPattern.empty()) return CosQFeed{o.beamwidth, o.level};
-    const FeedFileResult read = readFeedPattern(o.feedPattern);
+    const FeedFileResult read =
+        readFeedFile(o.feedPattern, FeedReading{o.feedFrequency, "--feed-frequency"});
     if (!read.ok()) throw FeedFileError{feedFileMessage(support::escaped(o.feedPattern), read)};
+    frequency = read.frequencyGhz;
     return TabulatedFeed{read.table, support::escaped(o.feedPattern)};
+}
+
+// The mask --mask names, its file read here.
+SidelobeMask maskOf(const std::string& name) {
+    const MaskResult read = readMask(name);
+    if (read.ok) return read.mask;
+    const std::string shown = support::escaped(name);
+    throw FeedFileError{shown + (read.line > 0 ? ":" + std::to_string(read.line) : "") + ": " +
+                        read.error};
+}
+
+// The feed's phase centre fitted over the subreflector's angle and its phases moved
+// there, with the paragraph that says so.
+void fitTheFeedsPhaseCentre(const Options& o, Setup& s) {
+    double frequency = s.feedFrequency;
+    if (frequency == 0 && o.frequencies.size() == 1) frequency = o.frequencies.front();
+    if (frequency == 0)
+        throw Usage{
+            "--phase-centre fit: the pattern's file gives no frequency and --frequency "
+            "gives several; --feed-frequency gives the pattern's"};
+    const double edge = std::fabs(double(s.first.design.edgeAngle));
+    const PhaseCentreFit fit = fitPhaseCentre(s.feed, edge);
+    const double wavelength = wavelengthInDouble(frequency, o.unit);
+    const std::string unit(lengthUnit(o.unit).name);
+    auto shown = [&](double wavelengths) {
+        return formatted("%.4f", wavelengths * wavelength) + " " + unit + " (" +
+               formatted("%.3f", wavelengths) + " wavelengths)";
+    };
+    s.phaseCentre = float(fit.both * wavelength);
+    s.feed = phasesAbout(s.feed, fit.both);
+    s.phaseCentreText = "Phase centre fitted to the feed's phases over the subreflector's " +
+                        formatted("%.2f", edge * 180 / piDouble) + " deg at " +
+                        formatted("%g GHz", frequency) + ", toward the subreflector: E-plane " +
+                        shown(fit.ePlane) + ", H-plane " + shown(fit.hPlane) + ", both " +
+                        shown(fit.both) + "; used\n";
 }
 
 // The first-order design of the options at `frequency` GHz.
@@ -84,7 +126,7 @@ design::FirstOrderDesign firstOrderAt(const Options& o, const Setup& s, double f
 Setup setUp(const Options& o) {
     Setup s;
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
-    s.feed = feedOf(o);
+    s.feed = feedOf(o, s.feedFrequency);
     const design::FirstOrderInput input = firstOrderInput(o, s, o.frequencies.front());
     s.first = firstOrderAt(o, s, o.frequencies.front());
     if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
@@ -101,20 +143,22 @@ Setup setUp(const Options& o) {
     }
     const std::string refusal = design::analysisRefusal(input, s.first, "--angle-step");
     if (!refusal.empty()) throw Usage{refusal};
+    s.phaseCentre = o.phaseCentre;
+    if (o.fitPhaseCentre) fitTheFeedsPhaseCentre(o, s);
     const std::string phaseCentre = design::phaseCentreRefusal(
-        "--phase-centre", o.phaseCentre,
+        "--phase-centre", s.phaseCentre,
         design::phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
     if (!phaseCentre.empty()) throw Usage{phaseCentre};
+    if (!o.mask.empty()) s.mask = maskOf(o.mask);
     return s;
 }
 
 // The feed in words (`words`, or the model's name), with its phase centre when it is not
 // at the feed position.
-std::string feedWords(const Options& o, const Setup& s, const std::string& unit,
-                      std::string words = "") {
+std::string feedWords(const Setup& s, const std::string& unit, std::string words = "") {
     if (words.empty()) words = feedName(s.feed);
-    if (o.phaseCentre != 0)
-        words += ", phase centre " + support::freeForm(o.phaseCentre) + " " + unit +
+    if (s.phaseCentre != 0)
+        words += ", phase centre " + support::freeForm(s.phaseCentre) + " " + unit +
                  " toward the subreflector";
     return words;
 }
@@ -145,7 +189,7 @@ std::string designLine(const Options& o, const Setup& s, const std::string& unit
     if (isCosQ(s.feed))
         cosQ << o.beamwidth << " deg at " << o.level << " dB (Q "
              << formatted("%.2f", s.first.feedExponent) << ")";
-    line << feedWords(o, s, unit, cosQ.str());
+    line << feedWords(s, unit, cosQ.str());
     return line.str();
 }
 
@@ -179,7 +223,8 @@ constexpr double secondsPerRun = 0.02;
 // Refuses, with the estimate, a run that would pass the limits; says the estimate of a run
 // that will take a while.
 void checkCost(const Options& o, const Problem& problem, int threads, std::ostream& err) {
-    const PatternWork patterns{double(o.angles.size()), o.figuresAt};
+    // each angle summed twice: for pattern.csv, and with its phases for the .cut file
+    const PatternWork patterns{2.0 * double(o.angles.size()), o.figuresAt};
     RunCost cost = estimateRun(problem, o.frequencies, o.unit, threads, patterns);
     cost.seconds += secondsPerRun;
     Problem at = problem;
@@ -230,8 +275,8 @@ bool ownFileName(std::string_view name) {
     const auto endsWith = [&](std::string_view end) {
         return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
     };
-    const bool csv = endsWith(".csv"), svg = endsWith(".svg");
-    if (!csv && !svg) return false;
+    const bool csv = endsWith(".csv"), svg = endsWith(".svg"), cut = endsWith(".cut");
+    if (!csv && !svg && !cut) return false;
     std::string_view stem = name.substr(0, name.size() - 4);
     // the frequency's tag, a number as the frequency is shown
     const std::size_t dash = stem.rfind('-');
@@ -243,7 +288,8 @@ bool ownFileName(std::string_view name) {
             return false;
         stem = stem.substr(0, dash);
     }
-    if (csv) return stem == "aperture" || stem == "pattern";
+    if (cut) return stem == "pattern";
+    if (csv) return stem == "aperture" || stem == "pattern" || stem == "mask";
     return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern";
 }
 
@@ -262,18 +308,28 @@ std::string named(const std::string& stem, const std::string& tag, const char* e
     return stem + (tag.empty() ? "" : "-" + tag) + extension;
 }
 
-// The tables and figures of one frequency within the method's range.
-void writeFrequency(support::OutputFolder& folder, const Row& row,
-                    const std::vector<double>& angles, const std::string& unit,
-                    const std::string& tag, Figures& figures, std::vector<std::string>& tables) {
+// The tables and figures of one frequency within the method's range; the mask's verdict
+// added to `masks`.
+void writeFrequency(support::OutputFolder& folder, const Row& row, const Options& o,
+                    const Setup& setup, const std::string& unit, const std::string& tag,
+                    Figures& figures, std::vector<std::string>& tables, std::string& masks) {
+    const std::vector<double>& angles = o.angles;
     const design::ApertureTable aperture = design::apertureTable(row.analysis);
     const design::PatternTable pattern = design::patternTable(row.analysis, angles);
+    const design::CutFields fields = design::cutFields(row.analysis, o.cutAngles);
     const std::string apertureFile = named("aperture", tag, ".csv");
     const std::string patternFile = named("pattern", tag, ".csv");
+    const std::string cutFile = named("pattern", tag, ".cut");
     folder.write(apertureFile, design::apertureCsv(aperture, unit));
     folder.write(patternFile, design::patternCsv(pattern));
+    folder.write(cutFile,
+                 design::patternCut(fields, o.cutAngles,
+                                    "biflect-diffraction " + formatted("%g GHz", row.frequency) +
+                                        ", Ludwig-3 co- and cross-polar, |E|^2 "
+                                        "the directivity"));
     tables.push_back(apertureFile);
     tables.push_back(patternFile);
+    tables.push_back(cutFile);
 
     auto draw = [&](const Chart& chart, const std::string& file) {
         folder.write(file, drawChart(chart, folder.pathOf(file)));
@@ -285,16 +341,37 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
     draw(aperturePhaseChart({aperture.radius, aperture.goPhase, aperture.ePhase, aperture.hPhase},
                             unit, row.frequency),
          named("aperture-phase", tag, ".svg"));
-    draw(patternChart({pattern.angle, pattern.go, pattern.ePlane, pattern.hPlane}, pattern.cross,
-                      row.frequency, row.analysis.directivityGo, row.analysis.directivityPo),
-         named("pattern", tag, ".svg"));
+    Chart chart =
+        patternChart({pattern.angle, pattern.go, pattern.ePlane, pattern.hPlane}, pattern.cross,
+                     row.frequency, row.analysis.directivityGo, row.analysis.directivityPo);
+    if (setup.mask) {
+        const SidelobeMask& mask = *setup.mask;
+        const std::vector<std::vector<double>> levels = design::cutLevels(fields);
+        const MaskMargins margins =
+            maskMargins(mask, row.analysis.diameter / row.analysis.wavelength, o.cutAngles, levels);
+        const std::string maskFile = named("mask", tag, ".csv");
+        folder.write(maskFile, design::maskCsv(o.cutAngles, margins));
+        tables.push_back(maskFile);
+        std::vector<double> highest(o.cutAngles.size(), -HUGE_VAL);
+        for (const std::vector<double>& plane : levels)
+            for (std::size_t i = 0; i < highest.size(); ++i)
+                highest[i] = std::max(highest[i], plane[i]);
+        std::string verdict = design::maskText(mask, margins);
+        masks += formatted("At %g GHz: ", row.frequency) + verdict;
+        verdict = verdict.substr(mask.name.size() + 1);
+        verdict.pop_back();
+        if (margins.checked && !margins.met()) verdict += " (shaded)";
+        addMask(chart, mask.name, o.cutAngles, margins.mask, highest, verdict);
+    }
+    draw(chart, named("pattern", tag, ".svg"));
 }
 
 // The loss against frequency, first, then the tables and figures of every frequency
 // within the method's range, or of the one --figures-at names; a run of one frequency
 // keeps the names without a frequency.
 Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
-                     const std::string& unit, std::vector<std::string>& tables) {
+                     const Setup& setup, const std::string& unit, std::vector<std::string>& tables,
+                     std::string& masks) {
     Figures figures;
     std::vector<double> frequency, loss;
     for (const Row& r : rows) {
@@ -313,7 +390,7 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
         if (o.figuresAt > 0 && float(r.frequency) != float(o.figuresAt)) continue;
         const std::string tag =
             rows.size() == 1 ? std::string() : support::freeForm(float(r.frequency)) + "GHz";
-        writeFrequency(folder, r, o.angles, unit, tag, figures, tables);
+        writeFrequency(folder, r, o, setup, unit, tag, figures, tables, masks);
     }
     return figures;
 }
@@ -329,14 +406,14 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     problem.design = setup.first.design;
     problem.feedExponent = setup.first.feedExponent;
     if (!isCosQ(setup.feed)) problem.feed = setup.feed;
-    problem.phaseCentre = o.phaseCentre;
+    problem.phaseCentre = setup.phaseCentre;
     checkCost(o, problem, threads, err);
 
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(o.out);
     const std::vector<Row> rows = analyseAll(o, problem, threads, err, terminal);
     const std::string design = designLine(o, setup, unit);
-    const std::string summary = design::summaryCsv(rows, feedWords(o, setup, unit));
+    const std::string summary = design::summaryCsv(rows, feedWords(setup, unit));
     folder.write("summary.csv", summary);
     std::string screen = "biflect-diffraction: " + design + "\n\n" + design::summaryTable(rows);
 
@@ -350,7 +427,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         return 1;
     }
     std::vector<std::string> tables;
-    const Figures figures = writeFigures(folder, rows, o, unit, tables);
+    std::string masks;
+    const Figures figures = writeFigures(folder, rows, o, setup, unit, tables, masks);
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
@@ -360,11 +438,16 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";
+    screen += setup.phaseCentreText + masks;
     std::string tableText;
     for (const std::string& table : tables) tableText += table + ", ";
-    if (tables.size() > 2)
-        tableText = std::to_string(tables.size() / 2) + " aperture and " +
-                    std::to_string(tables.size() / 2) + " pattern tables, ";
+    // aperture, pattern and .cut, and mask, for each frequency written
+    const std::size_t each = setup.mask ? 4 : 3;
+    if (tables.size() > each) {
+        const std::string n = std::to_string(tables.size() / each);
+        tableText = n + " aperture and " + n + " pattern tables, " + n + " .cut files, " +
+                    (setup.mask ? n + " mask tables, " : "");
+    }
     screen += "Written to " + folder.path() + ": summary.csv, " + tableText +
               std::to_string(figures.size()) + " figures, index.html\n" + earlierFilesText(folder);
     support::Screen(out, err, "biflect-diffraction").write(screen);
