@@ -1,5 +1,5 @@
 import os
-from typing import Dict, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -14,10 +14,13 @@ class Feed:
 
     @property
     def name(self) -> str: ...
+    def phase_centre(self, *, angle: float) -> Dict[str, float]: ...
 
 def CosQ(beamwidth: float, level: float) -> Feed: ...
 def Gaussian(*, taper_db: float, angle: float) -> Feed: ...
-def feed_pattern(path: Union[str, bytes, os.PathLike]) -> Feed: ...
+def feed_pattern(
+    path: Union[str, bytes, os.PathLike], *, frequency_ghz: Optional[float] = None
+) -> Feed: ...
 
 class Reflector:
     """The main reflector: diameter, rim angle (degrees) and shape factor k."""
@@ -140,6 +143,13 @@ class Diffraction:
     @property
     def design(self) -> Design: ...
     def pattern(self, *, frequency_ghz: float, angles: npt.ArrayLike) -> Columns: ...
+    def mask_margins(
+        self,
+        *,
+        frequency_ghz: float,
+        angles: npt.ArrayLike,
+        mask: Union[str, bytes, os.PathLike],
+    ) -> Dict[str, Any]: ...
 
 def diffraction(
     design: Design,

@@ -98,3 +98,42 @@ def test_pattern_peaks_on_the_axis_at_the_summarys_directivities(summaries):
     for plane in ("e_plane", "h_plane", "diagonal"):
         assert np.argmax(cut[plane]) == 0
         assert cut[plane][0] == pytest.approx(module.summary["po_directivity_dbi"][1], abs=1e-9)
+
+
+def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):
+    """A Gaussian feed written as a TICRA .cut with its phase centre 0.3 wavelength in
+    front of its origin: the fit finds it; the pattern against ITU-R S.465 has the margins
+    of the recommendation's formula less the pattern's levels."""
+    path = tmp_path / "horn.cut"
+    with open(path, "w") as f:
+        for c in (0, 90):
+            f.write(f"Gaussian feed, phi {c}\n0 0.5 361 {c} 1 1 2\n")
+            for i in range(361):
+                t = 0.5 * i
+                v = 10 ** (-12 / 20 * (t / 35) ** 2) * np.exp(
+                    2j * np.pi * 0.3 * np.cos(np.radians(t)))
+                e, p = (v, 0j) if c == 0 else (0j, -v)
+                f.write(f"{e.real:.10E} {e.imag:.10E} {p.real:.10E} {p.imag:.10E}\n")
+    feed = biflect.feed_pattern(path)
+    fit = feed.phase_centre(angle=32.2)
+    for plane in ("e_plane", "h_plane", "both"):
+        assert fit[plane] == pytest.approx(0.3, abs=0.01)
+    assert biflect.Gaussian(taper_db=-12, angle=35).phase_centre(angle=32.2)["both"] == 0
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, feed=feed)
+    run_ = biflect.diffraction(d, frequency_ghz=5, unit="in", threads=2)
+    angles = np.linspace(0, 10, 201)
+    m = run_.mask_margins(frequency_ghz=5, angles=angles, mask="s465")
+    # 100 in at 5 GHz: 42.34 wavelengths, under 50: phi_min = 114 * 42.34^-1.09 = 1.9 deg,
+    # raised to 2
+    inside = angles < 2
+    assert np.all(np.isnan(m["mask"][inside]))
+    assert m["mask"][~inside] == pytest.approx(32 - 25 * np.log10(angles[~inside]), abs=1e-9)
+    levels = run_.pattern(frequency_ghz=5, angles=angles)
+    assert m["e_plane_margin"][~inside] == pytest.approx(
+        m["mask"][~inside] - levels["e_plane"][~inside], abs=1e-9)
+    margins = np.vstack([m["e_plane_margin"], m["diagonal_margin"], m["h_plane_margin"]])
+    assert m["smallest_margin"] == pytest.approx(np.nanmin(margins), abs=1e-12)
+    assert m["met"] == (m["smallest_margin"] >= 0)
+    with pytest.raises(ValueError, match="no.mask: No such file or directory"):
+        run_.mask_margins(frequency_ghz=5, angles=angles, mask=str(tmp_path / "no.mask"))
