@@ -268,6 +268,14 @@ PY
         fail "mask.csv header"
     svg_says "$work/ffe/pattern.svg" "ITU-R S.465 mask" || fail "the figure does not draw the mask"
     grep -qi "nan\|inf" "$work/ffe/"*.csv && fail "a CSV holds nan or inf"
+    # a mask file that cannot be used: one line naming it, status 2, nothing written
+    printf '1 30\n1 20\n' >"$work/mask.txt"
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper 12:35 --mask mask.txt --out refused
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: mask.txt:2: angle 1 is not above the angle before it, 1" ] ||
+        fail "stderr [$(cat "$work/stderr")]"
+    [ -e "$work/refused" ] && fail "a refused run wrote its folder"
     python3 - "$work" <<'PY' || fail "the directivities of the formats"
 import csv, sys
 def po(folder):
