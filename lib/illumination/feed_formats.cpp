@@ -676,13 +676,14 @@ FeedFileResult parseFeedFile(std::string_view text, const FeedReading& reading) 
     return result;
 }
 
-FeedFileResult readFeedFile(const std::string& path, const FeedReading& reading) {
+FeedFileResult readFeedFile(const std::string& path, const FeedReading& reading,
+                            std::size_t mostBytes, std::size_t tableMostBytes) {
     std::string text;
     FeedFileResult result;
-    const bool whole = readBoundedFile(path, feedFormatsMostBytes, text, result.error);
+    const bool whole = readBoundedFile(path, mostBytes, text, result.error);
     // the program's own table keeps its bound
-    if (text.size() > feedFileMostBytes && recogniseFeedFormat(text) == FeedFormat::Table) {
-        result.error = "larger than " + shownSize(feedFileMostBytes);
+    if (text.size() > tableMostBytes && recogniseFeedFormat(text) == FeedFormat::Table) {
+        result.error = "larger than " + shownSize(tableMostBytes);
         return result;
     }
     if (!whole) return result;

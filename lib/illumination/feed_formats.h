@@ -51,9 +51,11 @@ const char* feedFormatName(FeedFormat format);
 // The text read in the format it is recognised as; the result says which.
 FeedFileResult parseFeedFile(std::string_view text, const FeedReading& reading = {});
 
-// The file at `path`, at most feedFormatsMostBytes (feedFileMostBytes for the program's
-// table), read as parseFeedFile reads it.
-FeedFileResult readFeedFile(const std::string& path, const FeedReading& reading = {});
+// The file at `path`, at most `mostBytes` (`tableMostBytes` for the program's table),
+// read as parseFeedFile reads it.
+FeedFileResult readFeedFile(const std::string& path, const FeedReading& reading = {},
+                            std::size_t mostBytes = feedFormatsMostBytes,
+                            std::size_t tableMostBytes = feedFileMostBytes);
 
 // Each format alone.
 // TICRA: blocks of a text line, the line V_INI V_INC V_NUM C ICOMP ICUT NCOMP, and V_NUM

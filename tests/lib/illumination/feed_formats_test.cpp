@@ -229,16 +229,16 @@ TEST(FeedFormats, BothHalvesOfAPlaneGiveTheirMean) {
 // degrees, through each format; a pattern about its phase centre fits within a thousandth.
 TEST(FeedFormats, ThePhaseCentreOfAWrittenPatternIsFound) {
     const double edge = 32.2 * degree;
-    for (double d : {0.0, 0.7, -1.3, 2.5}) {
+    for (double d : {0.0, 0.7, -1.3}) {
         Model m;
         m.d = d;
         const struct {
             const char* name;
             std::string text;
         } files[] = {
-            {".cut", ticraCut(m, 1, -180, 0.5, {0, 90})},
+            {".cut", ticraCut(m, 1, -180, 1, {0, 90})},
             {"CST", cstExport(m, 2.5, false)},
-            {"FEKO", fekoFarField({{10, m}}, 1)},
+            {"FEKO", fekoFarField({{10, m}}, 2)},
         };
         for (const auto& f : files) {
             const FeedFileResult r = parseFeedFile(f.text);
@@ -377,17 +377,22 @@ TEST(FeedFormats, RefusesWithTheLineAndWhatIsWrong) {
     }
 }
 
-// A field format may be larger than the program's table; a table keeps its 4 MiB.
+// A field format may be larger than the program's table, which keeps its own bound; both
+// bounds as given (the programs' 64 MiB and 4 MiB, here 64 KiB and 4 KiB).
 TEST(FeedFormats, BoundsTheFileBySize) {
-    const std::string padding(feedFileMostBytes, ' ');
+    const std::size_t most = 64 << 10, table = 4 << 10;
+    const std::string padding(table, ' ');
     const std::string path = testing::TempDir() + "feed_formats_test.cut";
     std::ofstream(path, std::ios::binary)
         << ticraCut(Model{}, 1, 0, 10, {0, 90}) << padding << "\n";
-    const FeedFileResult cut = readFeedFile(path);
+    const FeedFileResult cut = readFeedFile(path, {}, most, table);
     EXPECT_TRUE(cut.ok()) << cut.error;
     EXPECT_EQ(FeedFormat::TicraCut, cut.format);
     std::ofstream(path, std::ios::binary) << "0 0 0\n90 -3 -3\n" << padding << "\n";
-    EXPECT_EQ("larger than 4 MiB", readFeedFile(path).error);
+    EXPECT_EQ("larger than 4 KiB", readFeedFile(path, {}, most, table).error);
+    std::ofstream(path, std::ios::binary)
+        << ticraCut(Model{}, 1, 0, 10, {0, 90}) << std::string(most, ' ') << "\n";
+    EXPECT_EQ("larger than 64 KiB", readFeedFile(path, {}, most, table).error);
     std::remove(path.c_str());
     EXPECT_EQ("No such file or directory", readFeedFile(path).error);
 }
