@@ -17,7 +17,7 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double radiansPerDegree = piDouble / 180;
+constexpr double degreeInRadians = piDouble / 180;
 // Angles within a micro-degree of each other are one angle, as in the program's table.
 constexpr double keysPerDegree = 1e6;
 constexpr double angleSlack = 1e-6;  // degrees: a theta of 180.0000001 is 180
@@ -242,7 +242,7 @@ FeedFileResult PrincipalPlanes::table() const {
     auto table = std::make_shared<FeedPatternTable>();
     table->rows = int(e.size());
     for (std::size_t i = 0; i < e.size(); ++i) {
-        table->angle[i] = e[i].theta * radiansPerDegree;
+        table->angle[i] = e[i].theta * degreeInRadians;
         table->eDb[i] = level(e[i].value);
         table->hDb[i] = level(h[i].value);
         table->ePhase[i] = std::arg(e[i].value);
@@ -434,7 +434,7 @@ FeedFileResult parseCstFarField(std::string_view text) {
         for (int i = 0; i < 6; ++i) {
             std::string fault = readNumber(fields[at[i]], wanted[i], v[i]);
             if (!fault.empty()) return refuse(lineNumber, fault);
-            if (units[i] == Unit::Radians) v[i] /= radiansPerDegree;
+            if (units[i] == Unit::Radians) v[i] /= degreeInRadians;
             if (units[i] == Unit::Decibels && v[i] > 1000)
                 return refuse(lineNumber, std::string(wanted[i]) + " " + shownNumber(v[i]) +
                                               " dB is beyond 1000");
@@ -445,7 +445,7 @@ FeedFileResult parseCstFarField(std::string_view text) {
         auto field = [&](int amplitude) {
             const double a =
                 units[amplitude] == Unit::Decibels ? std::pow(10, v[amplitude] / 20) : v[amplitude];
-            return std::polar(a, v[amplitude + 1] * radiansPerDegree);
+            return std::polar(a, v[amplitude + 1] * degreeInRadians);
         };
         std::string fault = checkTheta(v[0]);
         if (fault.empty()) fault = planes.add(v[0], v[1], field(2), field(4), false, lineNumber);

@@ -16,7 +16,7 @@ namespace biflect {
 namespace {
 
 using Complex = std::complex<double>;
-constexpr double degree = piDouble / 180;
+constexpr double oneDegree = piDouble / 180;
 
 // The field the fixtures are written from: a feed of E-plane voltage cos(theta/2)^qE and
 // H-plane voltage cos(theta/2)^qH, its phase centre `d` wavelengths in front of the origin
@@ -25,12 +25,12 @@ constexpr double degree = piDouble / 180;
 struct Model {
     double qE = 10, qH = 14, d = 0.7;
     bool alongY = false;
-    double e(double theta) const { return std::pow(std::cos(theta * degree / 2), qE); }
-    double h(double theta) const { return std::pow(std::cos(theta * degree / 2), qH); }
+    double e(double theta) const { return std::pow(std::cos(theta * oneDegree / 2), qE); }
+    double h(double theta) const { return std::pow(std::cos(theta * oneDegree / 2), qH); }
     // The true spherical components at (theta, phi), degrees, theta from 0 to 180.
     void field(double theta, double phi, Complex& eTheta, Complex& ePhi) const {
-        const Complex phase = std::polar(1.0, 2 * piDouble * d * std::cos(theta * degree));
-        const double c = std::cos(phi * degree), s = std::sin(phi * degree);
+        const Complex phase = std::polar(1.0, 2 * piDouble * d * std::cos(theta * oneDegree));
+        const double c = std::cos(phi * oneDegree), s = std::sin(phi * oneDegree);
         eTheta = e(theta) * (alongY ? s : c) * phase;
         ePhi = h(theta) * (alongY ? c : -s) * phase;
     }
@@ -38,7 +38,7 @@ struct Model {
     void ludwig3(double theta, double phi, Complex& co, Complex& cross) const {
         Complex t, p;
         field(theta, phi, t, p);
-        const double c = std::cos(phi * degree), s = std::sin(phi * degree);
+        const double c = std::cos(phi * oneDegree), s = std::sin(phi * oneDegree);
         co = t * c - p * s;
         cross = t * s + p * c;
     }
@@ -99,13 +99,13 @@ std::string cstExport(const Model& m, double step, bool field, double phiStep = 
                 return std::abs(v) > 0 ? 20 * std::log10(std::abs(v)) + 6 : -1e30;
             };
             if (field)
-                text += printed("%.12e %.12e ", theta * degree, phi * degree) +
+                text += printed("%.12e %.12e ", theta * oneDegree, phi * oneDegree) +
                         printed("%.12e %.12e ", std::abs(t), std::arg(t)) +
                         printed("%.12e %.12e 40\n", std::abs(p), std::arg(p));
             else
                 text += printed("%10.3f %10.3f 0 ", theta, phi) +
-                        printed("%.12e %.12e ", level(t), std::arg(t) / degree) +
-                        printed("%.12e %.12e 40\n", level(p), std::arg(p) / degree);
+                        printed("%.12e %.12e ", level(t), std::arg(t) / oneDegree) +
+                        printed("%.12e %.12e 40\n", level(p), std::arg(p) / oneDegree);
         }
     }
     return text;
@@ -148,7 +148,7 @@ void expectModel(const Model& m, const FeedFileResult& r, int rows, const std::s
     auto level = [](double v) { return std::max(-300.0, 20 * std::log10(v)); };
     double worstDb = 0, worstPhase = 0;
     for (int i = 0; i < t.rows; ++i) {
-        const double theta = t.angle[i] / degree;
+        const double theta = t.angle[i] / oneDegree;
         const double phase = 2 * piDouble * m.d * (std::cos(t.angle[i]) - 1);
         worstDb = std::max({worstDb, std::fabs(t.eDb[i] - level(m.e(theta))),
                             std::fabs(t.hDb[i] - level(m.h(theta)))});
@@ -228,7 +228,7 @@ TEST(FeedFormats, BothHalvesOfAPlaneGiveTheirMean) {
 // displacement within a hundredth of a wavelength, over the typical subreflector's 32.2
 // degrees, through each format; a pattern about its phase centre fits within a thousandth.
 TEST(FeedFormats, ThePhaseCentreOfAWrittenPatternIsFound) {
-    const double edge = 32.2 * degree;
+    const double edge = 32.2 * oneDegree;
     for (double d : {0.0, 0.7, -1.3}) {
         Model m;
         m.d = d;
