@@ -2,9 +2,11 @@
 // design.
 
 #include "bindings.h"
+#include "design/diffraction_text.h"
 #include "design/search_text.h"
 #include "diffraction/diffraction.h"
 #include "pattern/directivity.h"
+#include "pattern/sidelobe_mask.h"
 #include "support/format.h"
 
 namespace biflect::python {
@@ -114,6 +116,41 @@ py::dict diffractionPattern(const Diffraction& run, const Real& frequency,
     return out;
 }
 
+// The pattern of one frequency against a sidelobe mask: the margin at each angle in each
+// plane, as mask.csv gives it, and the smallest.
+py::dict maskMarginsOf(const Diffraction& run, const Real& frequency, const Angles& anglesGiven,
+                       const py::object& maskGiven) {
+    const double ghz = realOf("frequency_ghz", frequency.given);
+    const py::array_t<double> angles = anglesOf(anglesGiven, std::size_t(diffraction::mostAngles));
+    const std::size_t n = std::size_t(angles.size());
+    for (std::size_t i = 0; i < n; ++i)
+        support::checkNumber("angles", angles.data()[i], support::patternAngleBounds());
+    const std::string name = fileNameOf("mask", maskGiven);
+    const MaskResult read = readMask(name);
+    if (!read.ok)
+        throw UsageError(name + (read.line > 0 ? ":" + std::to_string(read.line) : "") + ": " +
+                         read.error);
+    const diffraction::FrequencySummary& row = rowAt(run, ghz);
+    const std::vector<double> list(angles.data(), angles.data() + n);
+    MaskMargins margins;
+    {
+        py::gil_scoped_release free;
+        margins = maskMargins(read.mask, row.analysis.diameter / row.analysis.wavelength, list,
+                              design::cutLevels(design::cutFields(row.analysis, list)));
+    }
+    py::dict out;
+    out["angle_deg"] = column(list);
+    out["mask_dbi"] = column(margins.mask);
+    out["e_plane_margin_db"] = column(margins.margin[0]);
+    out["diagonal_margin_db"] = column(margins.margin[1]);
+    out["h_plane_margin_db"] = column(margins.margin[2]);
+    out["smallest_margin_db"] = margins.checked ? margins.smallest : nan;
+    out["smallest_angle_deg"] = margins.checked ? margins.angle : nan;
+    out["smallest_plane"] = margins.checked ? design::cutPlaneNames[margins.plane] : "";
+    out["met"] = margins.met();
+    return out;
+}
+
 }  // namespace
 
 void bindDiffraction(py::module_& m) {
@@ -128,6 +165,14 @@ void bindDiffraction(py::module_& m) {
              "frequency,\nas pattern.csv: angle_deg, go_dbi, po_e_plane_dbi, po_h_plane_dbi, "
              "po_diagonal_dbi,\npo_cross_polar_dbi (NaN where the level is no number, as on "
              "the axis\nthe cross-polar one of a feed with equal planes).")
+        .def("mask_margins", &maskMarginsOf, py::kw_only(), py::arg("frequency_ghz"),
+             py::arg("angles"), py::arg("mask"),
+             "The pattern of one frequency against a sidelobe mask, as biflect-diffraction's "
+             "--mask:\nmask 's465', 's580' or a file of angle and largest gain. Columns as "
+             "mask.csv: "
+             "angle_deg,\nmask_dbi (NaN where the mask says nothing), e_plane_margin_db, "
+             "diagonal_margin_db,\nh_plane_margin_db (the mask less the level); "
+             "smallest_margin_db, smallest_angle_deg,\nsmallest_plane and met.")
         .def("__repr__", [](const Diffraction& r) {
             std::string text = "Diffraction(" + r.design.repr() + ", frequencies";
             for (const auto& row : r.rows) text += " " + support::formatted("%g", row.frequency);

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "bindings.h"
-#include "illumination/feed_file.h"
+#include "illumination/feed_formats.h"
 
 namespace biflect::python {
 
@@ -31,11 +31,24 @@ Feed gaussianFeed(const Real& taperDb, const Real& angle) {
                          numberOf("angle", angle, support::offAxisAngleBounds())}};
 }
 
-Feed tabulatedFeed(const py::object& given) {
+Feed tabulatedFeed(const py::object& given, const std::optional<Real>& frequency) {
     const std::string path = fileNameOf("path", given);
-    const FeedFileResult read = readFeedPattern(path);
+    const double ghz = frequency ? double(frequencyOf(*frequency)) : 0;
+    const FeedFileResult read = readFeedFile(path, FeedReading{ghz, "frequency_ghz"});
     if (!read.ok()) throw UsageError(feedFileMessage(path, read));
     return {TabulatedFeed{read.table, path}};
+}
+
+// The feed's phase centre over the cone of `angle` degrees, as --phase-centre fit finds
+// it over the subreflector's.
+py::dict phaseCentreOf(const Feed& feed, const Real& angle) {
+    const float edge = numberOf("angle", angle, support::offAxisAngleBounds());
+    const PhaseCentreFit fit = fitPhaseCentre(feed.model, double(edge) * piDouble / 180);
+    py::dict out;
+    out["e_plane"] = fit.ePlane;
+    out["h_plane"] = fit.hPlane;
+    out["both"] = fit.both;
+    return out;
 }
 
 }  // namespace
@@ -46,6 +59,11 @@ void bindIllumination(py::module_& m) {
         .def_property_readonly(
             "name", [](const Feed& f) { return feedName(f.model); },
             "The feed in words, as biflect-diffraction's summary names it.")
+        .def("phase_centre", &phaseCentreOf, py::kw_only(), py::arg("angle"),
+             "Where on its axis the feed's phase is flattest over the cone of angle degrees "
+             "(the\nsubreflector's), amplitude-weighted, as --phase-centre fit finds it: "
+             "wavelengths in front\nof the point the file's phases are about, keys e_plane, "
+             "h_plane and both. 0 for a\nfeed without phases.")
         .def("__repr__", &Feed::repr);
     m.def("CosQ", &cosQFeed, py::arg("beamwidth"), py::arg("level"),
           "The programs' feed cos(theta/2)^Q: full beamwidth (degrees, 0 to 360 not "
@@ -53,10 +71,13 @@ void bindIllumination(py::module_& m) {
     m.def("Gaussian", &gaussianFeed, py::kw_only(), py::arg("taper_db"), py::arg("angle"),
           "A Gaussian feed: taper_db (below 0) at angle degrees off the axis (0 to 180 not "
           "included),\nas biflect-diffraction's --gaussian-taper DB:DEG.");
-    m.def("feed_pattern", &tabulatedFeed, py::arg("path"),
+    m.def("feed_pattern", &tabulatedFeed, py::arg("path"), py::kw_only(),
+          py::arg("frequency_ghz") = py::none(),
           "A feed tabulated in a file (path a str, bytes or os.PathLike), as "
-          "biflect-diffraction's\n--feed-pattern FILE: angle, E-plane dB, H-plane dB and "
-          "optionally their phases, one\nrow a line.");
+          "biflect-diffraction's\n--feed-pattern FILE: the program's table (angle, E-plane "
+          "dB, H-plane dB and optionally\ntheir phases, one row a line), a TICRA .cut, a CST "
+          "far-field export or a FEKO .ffe,\nrecognised by content. frequency_ghz chooses one "
+          "of an .ffe file's frequencies.");
 }
 
 }  // namespace biflect::python

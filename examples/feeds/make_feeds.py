@@ -18,7 +18,14 @@ gaussian.txt: the Gaussian of the same taper, 10^(-10/20 (theta/30)^2), as a fil
 same feed as --gaussian-taper -10:30.
 
 Both are tabulated every 0.5 degree from 0 to 90; levels below -100 dB are written as
--100 dB. Only the standard library is used.
+-100 dB.
+
+The horn again in the formats of other programs, the same field to 90 degrees:
+corrugated-horn.cut, TICRA polar cuts at phi 0 and 90 from -90 to 90 degrees (E_theta,
+E_phi), its phases about a point a quarter wavelength behind the phase centre (the phase
+2 pi 0.25 cos(theta)), for --phase-centre fit; corrugated-horn-cst.txt, a CST far-field
+export in dBi at phi 0, 90, 180 and 270; corrugated-horn.ffe, a FEKO far field at 10 GHz.
+Only the standard library is used.
 """
 import math
 
@@ -102,6 +109,52 @@ def main():
         "",
         "angle deg  E-plane dB  H-plane dB",
     ], rows)
+    write_other_formats(ka)
+
+
+def write_other_formats(ka):
+    half = [i * STEP for i in range(int(LAST / STEP) + 1)]
+    with open("corrugated-horn.cut", "w", encoding="ascii", newline="\n") as out:
+        for phi in (0, 90):
+            out.write("Corrugated horn HE11 (make_feeds.py), phases about 0.25 wavelength "
+                      "behind its phase centre, phi %d\n" % phi)
+            out.write("-90 %g %d %d 1 1 2\n" % (STEP, 2 * len(half) - 1, phi))
+            for i in range(2 * len(half) - 1):
+                t = -LAST + i * STEP
+                v = horn(abs(t), ka)
+                turn = 2 * math.pi * 0.25 * math.cos(math.radians(t))
+                re, im = v * math.cos(turn), v * math.sin(turn)
+                # E_theta = E cos(phi), E_phi = -H sin(phi); at negative theta the formal
+                # unit vectors are those of (-theta, phi + 180) reversed: the same numbers
+                row = (re, im, 0.0, 0.0) if phi == 0 else (0.0, 0.0, -re, -im)
+                out.write(" ".join("%.10E" % x for x in row) + "\n")
+    with open("corrugated-horn-cst.txt", "w", encoding="ascii", newline="\n") as out:
+        out.write("Theta [deg.]  Phi   [deg.]  Abs(Dir.)[dBi   ]   Abs(Theta)[dBi   ]  "
+                  "Phase(Theta)[deg.]  Abs(Phi  )[dBi   ]  Phase(Phi  )[deg.]  "
+                  "Ax.Ratio[dB    ]\n")
+        out.write("-" * 150 + "\n")
+        for phi in (0, 90, 180, 270):
+            c, s = [round(f(math.radians(phi))) for f in (math.cos, math.sin)]
+            for t in half:
+                v = horn(t, ka)
+                e_theta, e_phi = v * c, -v * s
+                cells = ["%8.3f" % t, "%8.3f" % phi, "%10.4f" % (level(v) + 22)]
+                for part in (e_theta, e_phi):
+                    cells.append("%10.4f" % (level(part) + 22 if part != 0 else -300))
+                    cells.append("%8.3f" % (180.0 if part < 0 else 0.0))
+                out.write("  ".join(cells) + "  300.0000\n")
+    with open("corrugated-horn.ffe", "w", encoding="ascii", newline="\n") as out:
+        out.write("##File Type: Far field\n##File Format: 8\n##Source: make_feeds.py\n"
+                  "#Request Name: FarField1\n#Frequency:   1.00000000E+10\n"
+                  "#Coordinate System: Spherical\n#No. of Theta Samples: %d\n"
+                  "#No. of Phi Samples: 2\n#Result Type: Gain\n#No. of Header Lines: 1\n"
+                  '#  "Theta"  "Phi"  "Re(Etheta)"  "Im(Etheta)"  "Re(Ephi)"  "Im(Ephi)"\n'
+                  % len(half))
+        for phi in (0, 90):
+            for t in half:
+                v = horn(t, ka)
+                e_theta, e_phi = (v, 0.0) if phi == 0 else (0.0, -v)
+                out.write("%.8E %.8E %.10E 0 %.10E 0\n" % (t, phi, e_theta, e_phi))
 
 
 if __name__ == "__main__":

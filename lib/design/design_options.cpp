@@ -7,6 +7,7 @@
 
 #include "design/shaped_pair.h"
 #include "illumination/feed_file.h"
+#include "illumination/feed_formats.h"
 #include "numeric/decimal.h"
 #include "pattern/directivity.h"
 #include "support/escape.h"
@@ -51,7 +52,18 @@ void readDesignOptions(const CommandLine& line, DesignOptions& o) {
             if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
             break;
     }
-    if (line.given("--phase-centre")) o.phaseCentre = line.number("--phase-centre");
+    const bool pattern = !o.feedPattern.empty();
+    if (line.given("--phase-centre") && line.text("--phase-centre") == "fit") {
+        if (!pattern)
+            throw UsageError("--phase-centre fit needs --feed-pattern: only a file gives phases");
+        o.fitPhaseCentre = true;
+    } else if (line.given("--phase-centre")) {
+        o.phaseCentre = line.number("--phase-centre");
+    }
+    if (line.given("--feed-frequency")) {
+        if (!pattern) throw UsageError("--feed-frequency needs --feed-pattern");
+        o.feedFrequency = line.number("--feed-frequency", frequencyBounds());
+    }
 }
 
 void readUnitOptions(const CommandLine& line, DesignOptions& o, const std::string& needing) {
@@ -62,13 +74,41 @@ void readUnitOptions(const CommandLine& line, DesignOptions& o, const std::strin
 
 namespace {
 
-// The feed the options name; a pattern file is read here.
-FeedModel feedOf(const DesignOptions& o) {
+// The feed the options name; a pattern file, in any format read, is read here.
+FeedModel feedOf(const DesignOptions& o, double& frequency) {
     if (o.gaussian) return *o.gaussian;
     if (o.feedPattern.empty()) return CosQFeed{o.beamwidth, o.level};
-    const FeedFileResult read = readFeedPattern(o.feedPattern);
+    const FeedFileResult read =
+        readFeedFile(o.feedPattern, FeedReading{o.feedFrequency, "--feed-frequency"});
     if (!read.ok()) throw DesignRefusal{feedFileMessage(escaped(o.feedPattern), read), true};
+    frequency = read.frequencyGhz;
     return TabulatedFeed{read.table, escaped(o.feedPattern)};
+}
+
+// The feed's phase centre fitted over the subreflector's angle `edge` (radians) and its
+// phases moved there, with the paragraph that says so.
+void fitTheFeedsPhaseCentre(const DesignOptions& o, DesignSetup& s, double edge,
+                            double firstFrequency, std::size_t frequencies) {
+    double frequency = s.feedFrequency;
+    if (frequency == 0 && frequencies == 1) frequency = firstFrequency;
+    if (frequency == 0)
+        throw DesignRefusal{
+            "--phase-centre fit: the pattern's file gives no frequency and --frequency "
+            "gives several; --feed-frequency gives the pattern's"};
+    const PhaseCentreFit fit = fitPhaseCentre(s.feed, edge);
+    const double wavelength = wavelengthInDouble(frequency, o.unit);
+    const std::string unit(lengthUnit(o.unit).name);
+    auto shown = [&](double wavelengths) {
+        return formatted("%.4f", wavelengths * wavelength) + " " + unit + " (" +
+               formatted("%.3f", wavelengths) + " wavelengths)";
+    };
+    s.phaseCentre = float(fit.both * wavelength);
+    s.feed = phasesAbout(s.feed, fit.both);
+    s.phaseCentreText = "Phase centre fitted to the feed's phases over the subreflector's " +
+                        formatted("%.2f", edge * 180 / piDouble) + " deg at " +
+                        formatted("%g GHz", frequency) + ", toward the subreflector: E-plane " +
+                        shown(fit.ePlane) + ", H-plane " + shown(fit.hPlane) + ", both " +
+                        shown(fit.both) + "; used\n";
 }
 
 FirstOrderInput firstOrderInput(const DesignOptions& o, const DesignSetup& s, double frequency) {
@@ -84,9 +124,9 @@ FirstOrderInput firstOrderInput(const DesignOptions& o, const DesignSetup& s, do
 }
 
 // The shaped pair of --profiles, read here; its unit, when it names one, must be --unit's.
-DesignSetup setUpProfiles(const DesignOptions& o) {
+DesignSetup setUpProfiles(const DesignOptions& o, double frequency, std::size_t frequencies) {
     DesignSetup s;
-    s.feed = feedOf(o);
+    s.feed = feedOf(o, s.feedFrequency);
     std::string error;
     s.profiles = shaping::readProfilesCsv(o.profiles, error);
     const std::string name = escaped(o.profiles);
@@ -106,10 +146,12 @@ DesignSetup setUpProfiles(const DesignOptions& o) {
                                 " degrees, short of the subreflector's edge at " + at + " degrees",
                             true};
     }
+    s.phaseCentre = o.phaseCentre;
+    if (o.fitPhaseCentre) fitTheFeedsPhaseCentre(o, s, edge, frequency, frequencies);
     // the phase centre between the main reflector's lowest point and the subreflector's vertex
     const double low = s.profiles.rows.front().mainZ, high = s.profiles.rows.front().subZ;
-    if (o.phaseCentre != 0 && !(o.phaseCentre > low && o.phaseCentre < high))
-        throw DesignRefusal{"--phase-centre: " + freeForm(o.phaseCentre) +
+    if (s.phaseCentre != 0 && !(s.phaseCentre > low && s.phaseCentre < high))
+        throw DesignRefusal{"--phase-centre: " + freeForm(s.phaseCentre) +
                             " is not between the main reflector and the subreflector's vertex: "
                             "give one from " +
                             formatted("%.6f", low) + " to " + formatted("%.6f", high) +
@@ -126,11 +168,11 @@ FirstOrderDesign firstOrderAt(const DesignOptions& o, const DesignSetup& s, doub
     return designFirstOrder(firstOrderInput(o, s, frequency), *table);
 }
 
-DesignSetup setUpDesign(const DesignOptions& o, double frequency) {
-    if (!o.profiles.empty()) return setUpProfiles(o);
+DesignSetup setUpDesign(const DesignOptions& o, double frequency, std::size_t frequencies) {
+    if (!o.profiles.empty()) return setUpProfiles(o, frequency, frequencies);
     DesignSetup s;
     s.reflector = makeReflector(o.diameter, o.rimAngle, o.k);
-    s.feed = feedOf(o);
+    s.feed = feedOf(o, s.feedFrequency);
     const FirstOrderInput input = firstOrderInput(o, s, frequency);
     s.first = firstOrderAt(o, s, frequency);
     if (const auto* tabulated = std::get_if<TabulatedFeed>(&s.feed);
@@ -148,14 +190,18 @@ DesignSetup setUpDesign(const DesignOptions& o, double frequency) {
     }
     const std::string refusal = analysisRefusal(input, s.first, "--angle-step");
     if (!refusal.empty()) throw DesignRefusal{refusal};
+    s.phaseCentre = o.phaseCentre;
+    if (o.fitPhaseCentre)
+        fitTheFeedsPhaseCentre(o, s, std::fabs(double(s.first.design.edgeAngle)), frequency,
+                               frequencies);
     const std::string phaseCentre =
-        phaseCentreRefusal("--phase-centre", o.phaseCentre,
+        phaseCentreRefusal("--phase-centre", s.phaseCentre,
                            phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
     if (!phaseCentre.empty()) throw DesignRefusal{phaseCentre};
     return s;
 }
 
-diffraction::Problem problemOf(const DesignOptions& o, const DesignSetup& s) {
+diffraction::Problem problemOf(const DesignOptions&, const DesignSetup& s) {
     diffraction::Problem problem;
     problem.reflector = s.reflector;
     problem.design = s.first.design;
@@ -165,14 +211,14 @@ diffraction::Problem problemOf(const DesignOptions& o, const DesignSetup& s) {
         problem.feedExponent = s.feedExponent;
     }
     if (!isCosQ(s.feed)) problem.feed = s.feed;
-    problem.phaseCentre = o.phaseCentre;
+    problem.phaseCentre = s.phaseCentre;
     return problem;
 }
 
 std::string feedWords(const DesignOptions& o, const DesignSetup& s, std::string words) {
     if (words.empty()) words = feedName(s.feed);
-    if (o.phaseCentre != 0)
-        words += ", phase centre " + freeForm(o.phaseCentre) + " " +
+    if (s.phaseCentre != 0)
+        words += ", phase centre " + freeForm(s.phaseCentre) + " " +
                  std::string(lengthUnit(o.unit).name) + " toward the subreflector";
     return words;
 }

@@ -24,10 +24,12 @@ struct DesignOptions {
     float beamwidth = 0;  // degrees, with level: the cos^Q feed
     float level = 0;      // dB
     std::optional<GaussianFeed> gaussian;
-    std::string feedPattern;  // the file of a tabulated feed, read before the run
-    float phaseCentre = 0;    // toward the subreflector, in the unit of the lengths
-    int unit = 1;             // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
-    float angleStep = 1;      // of the first-order feed table, degrees
+    std::string feedPattern;      // the file of a tabulated feed, read before the run
+    double feedFrequency = 0;     // GHz, the pattern's when its file does not say; 0: none
+    bool fitPhaseCentre = false;  // --phase-centre fit: found from the pattern's phases
+    float phaseCentre = 0;        // toward the subreflector, in the unit of the lengths
+    int unit = 1;                 // code of the length unit, 1 in, 2 ft, 3 cm, 4 m
+    float angleStep = 1;          // of the first-order feed table, degrees
     // a shaped pair's profiles.csv (biflect-shape) in place of the five design numbers,
     // where the program takes --profiles
     std::string profiles;
@@ -38,7 +40,7 @@ inline constexpr const char* designRequired[] = {"--diameter", "--rim-angle", "-
                                                  "--feed-position"};
 inline constexpr const char* designOptional[] = {
     "--beamwidth",    "--level", "--gaussian-taper", "--feed-pattern",
-    "--phase-centre", "--unit",  "--angle-step"};
+    "--phase-centre", "--unit",  "--angle-step",     "--feed-frequency"};
 
 // The design and the feed, each number checked against what makes an antenna (throws
 // support::UsageError). With --profiles (where the program takes it) the design's five
@@ -65,14 +67,17 @@ struct DesignSetup {
     std::shared_ptr<const diffraction::PairTable> pair;
     shaping::ProfileTable profiles;
     double feedExponent = 0;
+    double feedFrequency = 0;     // GHz, the pattern file's or --feed-frequency; 0: not known
+    float phaseCentre = 0;        // toward the subreflector, given or fitted
+    std::string phaseCentreText;  // the fit, a paragraph of the screen; empty without one
 };
 
 // The first-order design of the options at `frequency` GHz.
 FirstOrderDesign firstOrderAt(const DesignOptions& o, const DesignSetup& s, double frequency);
 
-// The setup at `frequency` GHz: a feed file read here, before anything is written. Throws
-// DesignRefusal.
-DesignSetup setUpDesign(const DesignOptions& o, double frequency);
+// The setup at `frequency` GHz, the first of `frequencies`: a feed file read here, before
+// anything is written, and its phase centre fitted when asked. Throws DesignRefusal.
+DesignSetup setUpDesign(const DesignOptions& o, double frequency, std::size_t frequencies = 1);
 
 // The physical-optics problem of the setup, its wavelength not set.
 diffraction::Problem problemOf(const DesignOptions& o, const DesignSetup& s);

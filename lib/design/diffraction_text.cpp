@@ -123,6 +123,58 @@ std::string patternCsv(const PatternTable& t) {
     return text;
 }
 
+CutFields cutFields(const Analysis& a, const std::vector<double>& angles) {
+    CutFields fields;
+    fields.reserve(angles.size());
+    for (double angle : angles) fields.push_back(farFieldAt(a, angle));
+    return fields;
+}
+
+std::string patternCut(const CutFields& fields, const std::vector<double>& angles,
+                       const std::string& title) {
+    const double step = angles.size() > 1 ? angles[1] - angles[0] : 1;
+    std::string text;
+    for (std::size_t c = 0; c < cutAzimuths.size(); ++c) {
+        text += title + ", phi " + formatted("%g", cutAzimuths[c]) + " deg\n";
+        text += formatted(" %.10E", angles.empty() ? 0 : angles[0]) + formatted(" %.10E", step) +
+                " " + std::to_string(angles.size()) + formatted(" %.10E", cutAzimuths[c]) +
+                " 3 1 2\n";
+        for (const auto& at : fields) {
+            const PolarField& f = at[c];
+            text += formatted(" %.10E", f.co.real()) + formatted(" %.10E", f.co.imag()) +
+                    formatted(" %.10E", f.cross.real()) + formatted(" %.10E\n", f.cross.imag());
+        }
+    }
+    return text;
+}
+
+std::vector<std::vector<double>> cutLevels(const CutFields& fields) {
+    std::vector<std::vector<double>> levels(cutAzimuths.size());
+    for (const auto& at : fields)
+        for (std::size_t c = 0; c < at.size(); ++c)
+            levels[c].push_back(10 * std::log10(std::norm(at[c].co) + std::norm(at[c].cross)));
+    return levels;
+}
+
+std::string maskCsv(const std::vector<double>& angles, const MaskMargins& m) {
+    std::string text =
+        "angle_deg,mask_dbi,e_plane_margin_db,diagonal_margin_db,"
+        "h_plane_margin_db,remark\n";
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        text += cell("%.4f", angles[i]) + "," + cell("%.3f", m.mask[i]);
+        for (const auto& plane : m.margin) text += "," + cell("%.3f", plane[i]);
+        text += std::isfinite(m.mask[i]) ? ",\n" : ",the mask says nothing at this angle\n";
+    }
+    return text;
+}
+
+std::string maskText(const SidelobeMask& mask, const MaskMargins& m) {
+    if (!m.checked) return mask.name + ": the mask says nothing within the pattern's angles\n";
+    return mask.name + (m.met() ? " met" : " NOT met") + ": smallest margin " +
+           formatted("%.2f", m.smallest) + " dB at " + formatted("%g", m.angle) + " deg in the " +
+           cutPlaneNames[m.plane] + "\n";
+}
+
 std::string summaryTable(const std::vector<FrequencySummary>& rows) {
     std::string text =
         "   GHz  sub/wl  D GO dBi  D PO dBi  diffr. dB  past sub dB  past main dB"

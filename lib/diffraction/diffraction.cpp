@@ -348,6 +348,31 @@ PatternLevels patternAt(const Analysis& analysis, double angle) {
     return {dbi(go), dbi(i0 - i2), dbi(i0 + i2), dbi(i0), dbi(i2)};
 }
 
+std::array<PolarField, 3> farFieldAt(const Analysis& analysis, double angle) {
+    const double theta = angle * pi / 180;
+    const double u = analysis.wavenumber * std::fabs(std::sin(theta));
+    Complex i0, i2;
+    for (const AperturePoint& a : analysis.aperture) {
+        double j0, j1, j2;
+        besselJ012(u * a.radius, j0, j1, j2);
+        const double w = a.weight * a.radius;
+        i0 += w * j0 * a.a0();
+        i2 += w * j2 * a.a2();
+    }
+    // patternAt's Huygens aperture with its phase: r E = (j k / 2 pi) (1 + cos)/2 F, and
+    // 4 pi |r E|^2 / (2 eta P) the directivity
+    const double k = analysis.wavenumber;
+    const double toDirectivity = std::sqrt(4 * pi / (2 * freeSpaceImpedance * analysis.power.feed));
+    const Complex scale =
+        Complex(0, k / (2 * pi)) * 0.5 * (1 + std::cos(theta)) * 2.0 * pi * toDirectivity;
+    std::array<PolarField, 3> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double twice = 2 * cutAzimuths[i] * pi / 180;
+        out[i] = {scale * (i0 - i2 * std::cos(twice)), -scale * i2 * std::sin(twice)};
+    }
+    return out;
+}
+
 double levelOf(const PatternLevels& levels, Cut cut) {
     switch (cut) {
         case Cut::Go:

@@ -181,6 +181,16 @@ struct PatternLevels {
 
 PatternLevels patternAt(const Analysis& analysis, double angle);
 
+// The physical-optics far field at `angle` degrees from the axis in the azimuths of
+// cutAzimuths: Ludwig-3 co- and cross-polar parts (x co-polar), scaled so that |co|^2 +
+// |cross|^2 is the directivity as a power ratio; phases exp(+j omega t), about the
+// vertex plane's centre.
+struct PolarField {
+    Complex co, cross;
+};
+inline constexpr std::array<double, 3> cutAzimuths{0, 45, 90};  // degrees
+std::array<PolarField, 3> farFieldAt(const Analysis& analysis, double angle);
+
 enum class Cut { Go, EPlane, HPlane, Diagonal, Cross };
 
 double levelOf(const PatternLevels& levels, Cut cut);

@@ -16,8 +16,16 @@ namespace {
 constexpr double radiansPerDegree = piDouble / 180;
 constexpr std::size_t longestShownField = 24;
 
-// A field as the message shows it: printable ASCII kept, other bytes as \xNN, cut short.
-std::string shown(std::string_view field) {
+const char* const columnNames[] = {"angle", "E-plane dB", "H-plane dB", "E-plane phase",
+                                   "H-plane phase"};
+// Sizes past any pattern's, that keep the power's exponentials and the unwrapping exact:
+// dB beyond 1000, phases beyond a thousand turns, rows closer than a micro-degree.
+const double largestValue[] = {0, 1000, 1000, 360000, 360000};  // the angle's: below
+constexpr double closestAngles = 1e-6;
+
+}  // namespace
+
+std::string shownField(std::string_view field) {
     std::string out;
     for (std::size_t i = 0; i < field.size() && i < longestShownField; ++i) {
         const unsigned char c = static_cast<unsigned char>(field[i]);
@@ -33,10 +41,9 @@ std::string shown(std::string_view field) {
     return out;
 }
 
-// The shortest text that reads back as `value`: a number of the file as it was written, so
-// that two that differ never print alike ("angle 1.0000000001 within 1e-06 degree of 1").
-// Fixed point from 1e-4 to 1e16 in size, as Python's repr: 400000, not 4e+05.
-std::string number(double value) {
+// A number of the file as it was written ("angle 1.0000000001 within 1e-06 degree of 1"),
+// as Python's repr writes it.
+std::string shownNumber(double value) {
     char text[32];
     const double size = std::fabs(value);
     const auto format = value == 0 || (size >= 1e-4 && size < 1e16) ? std::chars_format::fixed
@@ -45,14 +52,13 @@ std::string number(double value) {
     return std::string(text, result.ptr);
 }
 
-std::string size(std::size_t bytes) {
+std::string shownSize(std::size_t bytes) {
     if (bytes >= (std::size_t(1) << 20) && bytes % (std::size_t(1) << 20) == 0)
         return std::to_string(bytes >> 20) + " MiB";
     if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
     return std::to_string(bytes) + " bytes";
 }
 
-// The fields of one line without its comment; false for an empty field between commas.
 bool splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
     bool afterComma = true;  // a comma before any field is an empty one
@@ -76,15 +82,6 @@ bool splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     }
     return !(sawComma && afterComma);  // a trailing comma
 }
-
-const char* const columnNames[] = {"angle", "E-plane dB", "H-plane dB", "E-plane phase",
-                                   "H-plane phase"};
-// Sizes past any pattern's, that keep the power's exponentials and the unwrapping exact:
-// dB beyond 1000, phases beyond a thousand turns, rows closer than a micro-degree.
-const double largestValue[] = {0, 1000, 1000, 360000, 360000};  // the angle's: below
-constexpr double closestAngles = 1e-6;
-
-}  // namespace
 
 FeedFileResult parseFeedPattern(std::string_view text) {
     FeedFileResult result;
@@ -129,41 +126,44 @@ FeedFileResult parseFeedPattern(std::string_view text) {
                 case DecimalRead::Number:
                     break;
                 case DecimalRead::NotNumber:
-                    return refuse(lineNumber, name + " '" + shown(field) + "' is not a number");
+                    return refuse(lineNumber,
+                                  name + " '" + shownField(field) + "' is not a number");
                 case DecimalRead::NotFinite:
                     return refuse(lineNumber,
-                                  name + " '" + shown(field) + "' is not a finite number");
+                                  name + " '" + shownField(field) + "' is not a finite number");
                 case DecimalRead::TooLarge:
                     // an angle past any double is out of order or beyond 180, said below
                     if (i == 0) {
                         value[i] = field[0] == '-' ? -HUGE_VAL : HUGE_VAL;
                         break;
                     }
-                    return refuse(lineNumber, name + " " + shown(field) + " is beyond " +
-                                                  number(largestValue[i]) + " in size");
+                    return refuse(lineNumber, name + " " + shownField(field) + " is beyond " +
+                                                  shownNumber(largestValue[i]) + " in size");
                 case DecimalRead::TooSmall:
                     return refuse(lineNumber,
-                                  name + " " + shown(field) + " is too close to 0 to be held");
+                                  name + " " + shownField(field) + " is too close to 0 to be held");
             }
             if (i > 0 && std::fabs(value[i]) > largestValue[i])
-                return refuse(lineNumber, name + " " + number(value[i]) + " is beyond " +
-                                              number(largestValue[i]) + " in size");
+                return refuse(lineNumber, name + " " + shownNumber(value[i]) + " is beyond " +
+                                              shownNumber(largestValue[i]) + " in size");
         }
         const int row = table->rows;
         if (row == feedPatternCapacity)
             return refuse(lineNumber, "more than " + std::to_string(feedPatternCapacity) + " rows");
         const double angle = value[0];
-        const std::string angleText = std::isfinite(angle) ? number(angle) : shown(fields[0]);
+        const std::string angleText =
+            std::isfinite(angle) ? shownNumber(angle) : shownField(fields[0]);
         if (row == 0 && angle != 0)
             return refuse(lineNumber, "the first angle is " + angleText + ", not 0");
         if (row > 0 && angle == previous)
             return refuse(lineNumber, "angle " + angleText + " repeated");
         if (row > 0 && angle < previous)
             return refuse(lineNumber,
-                          "angle " + angleText + " out of order: after " + number(previous));
+                          "angle " + angleText + " out of order: after " + shownNumber(previous));
         if (row > 0 && angle - previous < closestAngles)
-            return refuse(lineNumber, "angle " + angleText + " within " + number(closestAngles) +
-                                          " degree of " + number(previous));
+            return refuse(lineNumber, "angle " + angleText + " within " +
+                                          shownNumber(closestAngles) + " degree of " +
+                                          shownNumber(previous));
         previous = angle;
         if (angle > 180) return refuse(lineNumber, "angle " + angleText + " beyond 180");
         table->angle[row] = angle * radiansPerDegree;
@@ -180,14 +180,14 @@ FeedFileResult parseFeedPattern(std::string_view text) {
     return result;
 }
 
-FeedFileResult readFeedPattern(const std::string& path, std::size_t mostBytes) {
-    FeedFileResult result;
+bool readBoundedFile(const std::string& path, std::size_t mostBytes, std::string& text,
+                     std::string& error) {
+    text.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        result.error = std::strerror(errno);
-        return result;
+        error = std::strerror(errno);
+        return false;
     }
-    std::string text;
     std::vector<char> buffer(1 << 16);
     std::size_t got = 0;
     // a folder opens and fails on its first read, with the system's reason
@@ -195,17 +195,24 @@ FeedFileResult readFeedPattern(const std::string& path, std::size_t mostBytes) {
         text.append(buffer.data(), got);
         if (text.size() > mostBytes) {
             std::fclose(file);
-            result.error = "larger than " + size(mostBytes);
-            return result;
+            error = "larger than " + shownSize(mostBytes);
+            return false;
         }
     }
     const bool failed = std::ferror(file) != 0;
     const int reason = errno;
     std::fclose(file);
     if (failed) {
-        result.error = std::strerror(reason);
-        return result;
+        error = std::strerror(reason);
+        return false;
     }
+    return true;
+}
+
+FeedFileResult readFeedPattern(const std::string& path, std::size_t mostBytes) {
+    std::string text;
+    FeedFileResult result;
+    if (!readBoundedFile(path, mostBytes, text, result.error)) return result;
     return parseFeedPattern(text);
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "illumination/feed_pattern.h"
 
@@ -22,12 +23,18 @@ namespace biflect {
 // The largest file read: a full table of five columns takes about 200 KiB.
 inline constexpr std::size_t feedFileMostBytes = std::size_t(4) << 20;
 
+// The formats a feed pattern is read from (feed_formats.h reads the three of other
+// programs).
+enum class FeedFormat { Table, TicraCut, CstFarField, FekoFarField };
+
 // A completed table, or what is wrong: `line` the 1-based line of the fault, 0 for the
 // file as a whole (it cannot be read, it is too large, it holds too few rows).
 struct FeedFileResult {
     std::shared_ptr<FeedPatternTable> table;  // null when refused
     int line = 0;
     std::string error;  // one clause: "angle 5 is not above the angle before it, 5"
+    FeedFormat format = FeedFormat::Table;
+    double frequencyGhz = 0;  // the pattern's frequency when the file or the caller gives it
     bool ok() const { return table != nullptr; }
 };
 
@@ -40,5 +47,22 @@ FeedFileResult readFeedPattern(const std::string& path, std::size_t mostBytes = 
 
 // "FILE:LINE: what is wrong", or "FILE: what is wrong" for the file as a whole.
 std::string feedFileMessage(const std::string& path, const FeedFileResult& result);
+
+// What the readers of input files share.
+// A field of a file as a message shows it: printable ASCII kept, other bytes as \xNN, cut
+// short after 24 characters.
+std::string shownField(std::string_view field);
+// The shortest text that reads back as `value`, so that two numbers that differ never print
+// alike; fixed point from 1e-4 to 1e16 in size (400000, not 4e+05).
+std::string shownNumber(double value);
+// A size in bytes as a refusal says it: "4 MiB", "64 KiB", "100 bytes".
+std::string shownSize(std::size_t bytes);
+// The whole file at `path` into `text`, or false with `error`: the system's reason, or
+// "larger than SIZE" as soon as more than `mostBytes` are read.
+bool readBoundedFile(const std::string& path, std::size_t mostBytes, std::string& text,
+                     std::string& error);
+// The fields of one line, separated by blanks, tabs or a comma; false for an empty field
+// between commas or a trailing comma.
+bool splitFields(std::string_view line, std::vector<std::string_view>& fields);
 
 }  // namespace biflect

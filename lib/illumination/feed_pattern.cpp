@@ -143,6 +143,63 @@ double powerWithin(const FeedModel& feed, double theta) {
     return t.power[i] + intervalPower(t, i, theta);
 }
 
+namespace {
+
+// Sums of a weighted straight-line fit of phase against cos(theta), per plane.
+struct LineSums {
+    double w = 0, x = 0, y = 0, xx = 0, xy = 0;
+    void add(double weight, double cosine, double phase) {
+        w += weight;
+        x += weight * cosine;
+        y += weight * phase;
+        xx += weight * cosine * cosine;
+        xy += weight * cosine * phase;
+    }
+    // The slope of the line through the weighted points, its constant free; 0 without a
+    // spread of cosines.
+    double slope() const {
+        const double spread = w * xx - x * x;
+        return spread > 0 ? (w * xy - x * y) / spread : 0;
+    }
+};
+
+// Midpoints over the fitted cone: the table's phases are interpolated linearly between
+// rows, and a tenth of a degree of cone follows them to far finer than the wavelength's
+// thousandth the fit is asked for.
+constexpr int fitSamples = 1024;
+
+}  // namespace
+
+PhaseCentreFit fitPhaseCentre(const FeedModel& feed, double edge) {
+    edge = std::min(std::fabs(edge), feedReach(feed));
+    if (!std::holds_alternative<TabulatedFeed>(feed) || !(edge > 0)) return {};
+    LineSums e, h, both;
+    const double step = edge / fitSamples;
+    for (int i = 0; i < fitSamples; ++i) {
+        const double theta = (i + 0.5) * step;
+        const FeedSample s = feedSample(feed, theta);
+        const double cosine = std::cos(theta), solid = std::sin(theta);
+        e.add(s.e * solid, cosine, s.ePhase);
+        h.add(s.h * solid, cosine, s.hPhase);
+        both.add(s.e * solid, cosine, s.ePhase);
+        both.add(s.h * solid, cosine, s.hPhase);
+    }
+    const double turn = 2 * halfTurn;
+    return {e.slope() / turn, h.slope() / turn, both.slope() / turn};
+}
+
+FeedModel phasesAbout(const FeedModel& feed, double wavelengths) {
+    const auto* t = std::get_if<TabulatedFeed>(&feed);
+    if (!t || wavelengths == 0) return feed;
+    auto moved = std::make_shared<FeedPatternTable>(*t->table);
+    for (int i = 0; i < moved->rows; ++i) {
+        const double shift = 2 * halfTurn * wavelengths * std::cos(moved->angle[i]);
+        moved->ePhase[i] -= shift;
+        moved->hPhase[i] -= shift;
+    }
+    return TabulatedFeed{moved, t->source};
+}
+
 double feedReach(const FeedModel& feed) {
     if (const auto* t = std::get_if<TabulatedFeed>(&feed)) {
         const FeedPatternTable& table = *t->table;

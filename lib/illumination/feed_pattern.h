@@ -87,6 +87,24 @@ double powerWithin(const FeedModel& feed, double theta);
 // The largest angle at which the feed radiates: pi, or a table's last angle.
 double feedReach(const FeedModel& feed);
 
+// Where on its axis the feed's phase centre lies, in wavelengths from the point its
+// phases are given about, positive in front of it (toward where the feed looks): a phase
+// centre d wavelengths in front shows as the phase 2 pi d cos(theta). Fitted over the cone
+// of half-angle `edge` (radians), the subreflector's, by least squares of the unwrapped
+// phase against 2 pi d cos(theta) plus a constant, each angle weighted by its amplitude
+// and by sin(theta), the solid angle it stands for: in each plane, and in both together
+// with one constant. Zero for a feed without phases (cos^Q, Gaussian) and for an edge
+// of 0, where no angle tells a displacement from the constant.
+struct PhaseCentreFit {
+    double ePlane = 0, hPlane = 0, both = 0;  // wavelengths
+};
+PhaseCentreFit fitPhaseCentre(const FeedModel& feed, double edge);
+
+// A table's phases about the point `wavelengths` in front of the one they were given
+// about, the fitted phase centre: 2 pi d cos(theta) taken from each angle's, so that the
+// feed placed there radiates the same field. Other feeds, without phases, as they are.
+FeedModel phasesAbout(const FeedModel& feed, double wavelengths);
+
 // The feed in words for summaries and CSV cells: "cos^Q 60 deg at -10 dB (Q
 // 33.21)", "Gaussian -12 dB at 35 deg", "tabulated horn.txt".
 std::string feedName(const FeedModel& feed);

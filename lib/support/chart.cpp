@@ -278,6 +278,21 @@ std::string drawChart(const Chart& chart, const std::string& name) {
             if (c.points && xs.size() <= markedPoints) markPoints(pls, xs, ys);
         }
     };
+    // the palette's purple lent to the shades, made a translucent red, and given back
+    constexpr PLINT shadeColour = 7;
+    pls.scol0a(shadeColour, 214, 39, 40, 0.35);
+    for (const Shade& shade : chart.shades) {
+        std::vector<PLFLT> xs(shade.x.begin(), shade.x.end());
+        std::vector<PLFLT> ys;
+        for (double y : shade.high) ys.push_back(std::max(y, chart.yFloor));
+        for (std::size_t i = shade.x.size(); i-- > 0;) {
+            xs.push_back(shade.x[i]);
+            ys.push_back(std::max(shade.low[i], chart.yFloor));
+        }
+        pls.col0(shadeColour);
+        if (xs.size() >= 3) pls.fill(PLINT(xs.size()), xs.data(), ys.data());
+    }
+    pls.scol0a(shadeColour, 148, 103, 189, 1.0);
     draw(chart.curves, chart.yFloor);
     if (right) {
         pls.wind(xLow, xHigh, rLow, rHigh);

@@ -15,6 +15,11 @@ struct Curve {
     bool points = true;  // a short curve shows each point as a circle
 };
 
+// An area filled between two curves over the same abscissae, under the curves.
+struct Shade {
+    std::vector<double> x, low, high;
+};
+
 struct Chart {
     std::string title;
     std::string subtitle;
@@ -24,6 +29,7 @@ struct Chart {
     // curves on a second scale, labelled on the frame's right side
     std::string rightLabel = {};
     std::vector<Curve> rightCurves = {};
+    std::vector<Shade> shades = {};  // translucent red, on the left scale
 };
 
 // The curves over each other in one frame, with a legend in a corner that no curve

@@ -66,7 +66,9 @@ if [ -n "${BIFLECT_PYTHON:-}" ]; then
     done
 fi
 for file in README.md examples/typical.ans examples/heavy.ans examples/pattern.ans \
-    examples/feeds/corrugated-horn.txt examples/feeds/gaussian.txt examples/feeds/make_feeds.py; do
+    examples/feeds/corrugated-horn.txt examples/feeds/gaussian.txt examples/feeds/make_feeds.py \
+    examples/feeds/corrugated-horn.cut examples/feeds/corrugated-horn-cst.txt \
+    examples/feeds/corrugated-horn.ffe; do
     cmp -s "$source_dir/$file" "$docs/$file" || fail "share/doc/biflect/$file missing or not the same"
 done
 (cd "$source_dir/docs" && find . -path ./man -prune -o -type f ! -name '.*' -print | sort) >"$work/source_docs"

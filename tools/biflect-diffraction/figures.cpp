@@ -7,6 +7,11 @@
 #include "support/format.h"
 
 namespace biflect::tools::diffraction {
+namespace {
+
+constexpr int maskColour = 5;  // orange
+
+}  // namespace
 
 Chart apertureAmplitudeChart(const PlaneCurves& amplitude, const std::string& unit,
                              double frequency) {
@@ -44,6 +49,36 @@ Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPo
              {"Physical optics, H-plane", levels.x, levels.hPlane, 3, 1},
              {"Physical optics, cross-polar (45 deg)", levels.x, crossPolar, 4, 1}},
             peak - 70};
+}
+
+void addMask(Chart& chart, const std::string& name, const std::vector<double>& angles,
+             const std::vector<double>& gain, const std::vector<double>& highest,
+             const std::string& verdict) {
+    chart.curves.push_back({name + " mask", angles, gain, maskColour, 1});
+    chart.subtitle += "; " + name + " " + verdict;
+    // each run of angles where the pattern passes the mask, from where it crosses it
+    Shade run;
+    auto close = [&] {
+        if (run.x.size() >= 2) chart.shades.push_back(run);
+        run = {};
+    };
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const bool over =
+            std::isfinite(gain[i]) && std::isfinite(highest[i]) && highest[i] > gain[i];
+        if (!over) {
+            close();
+            continue;
+        }
+        if (run.x.empty() && i > 0 && std::isfinite(gain[i - 1])) {
+            run.x.push_back(angles[i - 1]);  // the crossing's neighbour: the shade meets it
+            run.low.push_back(gain[i - 1]);
+            run.high.push_back(std::min(highest[i - 1], gain[i - 1]));
+        }
+        run.x.push_back(angles[i]);
+        run.low.push_back(gain[i]);
+        run.high.push_back(highest[i]);
+    }
+    close();
 }
 
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss) {

@@ -11,6 +11,7 @@ namespace biflect::tools::diffraction {
 using support::Chart;
 using support::Curve;
 using support::drawChart;
+using support::Shade;
 
 // One quantity along the aperture's radius or the pattern's angle: by geometric optics,
 // and by physical optics in the E-plane and the H-plane.
@@ -26,6 +27,14 @@ Chart apertureAmplitudeChart(const PlaneCurves& amplitude, const std::string& un
 Chart aperturePhaseChart(const PlaneCurves& phase, const std::string& unit, double frequency);
 Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPolar,
                    double frequency, double directivityGo, double directivityPo);
+
+// The pattern chart with a sidelobe mask: its curve (`gain`, dBi at `angles`, NaN where it
+// says nothing) named `name`, the areas where `highest` (the pattern's highest level of
+// its planes at each angle) passes it shaded, and `verdict` ("met: smallest margin 2.31
+// dB") after the subtitle.
+void addMask(Chart& chart, const std::string& name, const std::vector<double>& angles,
+             const std::vector<double>& gain, const std::vector<double>& highest,
+             const std::string& verdict);
 
 // The diffraction loss (dB) against frequency (GHz).
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss);

@@ -14,7 +14,8 @@ using ::biflect::diffraction::mostFrequencies;
 namespace {
 
 // With --profiles (a shaped pair's tables) the design's numbers are not given.
-constexpr const char* optional[] = {"--angles", "--out", "--threads", "--figures-at", "--profiles"};
+constexpr const char* optional[] = {"--angles",     "--out",      "--threads",
+                                    "--figures-at", "--profiles", "--mask"};
 
 // The values of a range option, each within `bounds`.
 std::vector<double> values(const std::string& name, const std::string& text, int most,
@@ -41,8 +42,14 @@ Options parse(const std::vector<std::string>& args) {
     o.frequencies =
         values("--frequency", line.text("--frequency"), mostFrequencies, frequencyBounds());
     design::readUnitOptions(line, o.design, "--frequency");
-    o.angles = values("--angles", line.given("--angles") ? line.text("--angles") : "0:5:0.01",
-                      mostAngles, patternAngleBounds());
+    const std::string angles = line.given("--angles") ? line.text("--angles") : "0:5:0.01";
+    o.angles = values("--angles", angles, mostAngles, patternAngleBounds());
+    // even steps from the decimals typed, which a .cut file's V_INI and V_INC say
+    const Sweep typed = parseRange("--angles", angles, mostAngles);
+    for (int i = 0; i < typed.count; ++i)
+        o.cutAngles.push_back(typed.typedStart && typed.typedStep
+                                  ? *typed.typedStart + i * *typed.typedStep
+                                  : double(typed.at(i)));
     if (line.given("--figures-at")) {
         const float at = line.number("--figures-at", frequencyBounds());
         const bool listed = std::any_of(o.frequencies.begin(), o.frequencies.end(),
@@ -51,6 +58,10 @@ Options parse(const std::vector<std::string>& args) {
             throw UsageError("--figures-at: " + freeForm(at) +
                              " GHz is not one of the frequencies");
         o.figuresAt = at;
+    }
+    if (line.given("--mask")) {
+        o.mask = line.text("--mask");
+        if (o.mask.empty()) throw UsageError("--mask: the name is empty");
     }
     if (line.given("--out"))
         o.out = line.folder("--out");

@@ -34,15 +34,21 @@ inline constexpr const char* help =
     "  --gaussian-taper DB:DEG  or a Gaussian feed, DB (as --level) at DEG (1 to 179)\n"
     "                        off the axis\n"
     "  --feed-pattern FILE   or a feed tabulated in FILE (see below)\n"
+    "  --feed-frequency GHZ  the frequency of FILE's pattern: chooses one of an .ffe\n"
+    "                        file's, and gives a file without one its frequency\n"
     "  --phase-centre DIST   the feed's phase centre DIST from the feed position, toward\n"
     "                        the subreflector positive (default 0), from the main\n"
-    "                        reflector's vertex up to the subreflector's\n"
+    "                        reflector's vertex up to the subreflector's; or 'fit': found\n"
+    "                        from FILE's phases over the subreflector's angle\n"
     "  --frequency GHZ       one frequency, or a range START:STOP:STEP (up to 100), 0.001\n"
     "                        to 10000\n"
     "  --unit in|ft|cm|m     the unit of the lengths (required)\n"
     "  --angle-step DEG      step of the first-order feed table, 0.001 to 90 (default 1)\n"
     "  --angles A:B:STEP     angles of the pattern, degrees within 90 of the axis\n"
     "                        (default 0:5:0.01, up to 20001)\n"
+    "  --mask s465|s580|FILE  the pattern against the sidelobe mask of ITU-R S.465 or\n"
+    "                        S.580, or a table in FILE: rows of angle (degrees) and\n"
+    "                        largest gain (dBi)\n"
     "  --figures-at GHZ      the aperture and pattern of this frequency only, one of\n"
     "                        --frequency's (default every one)\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
@@ -69,7 +75,20 @@ inline constexpr const char* help =
     "to its peak, nothing radiated past its last angle, which must reach the subreflector's\n"
     "edge. A file that cannot be read or holds something else is refused with its name and\n"
     "line, status 2, nothing written. The feed is x-polarised: E_theta = E cos(phi),\n"
-    "E_phi = -H sin(phi); unequal planes radiate a cross-polar part.\n"
+    "E_phi = -H sin(phi); unequal planes radiate a cross-polar part. A TICRA .cut file, a\n"
+    "CST far-field export or a FEKO .ffe file is read too, recognised by its content: the\n"
+    "co-polar field of Ludwig's third definition along the E- and H-planes, the\n"
+    "polarisation from the field on the axis. --phase-centre fit puts the phase centre\n"
+    "where the file's phases are flattest over the subreflector's angle, the file's phases\n"
+    "being about the feed position, in wavelengths of the pattern's frequency (the file's,\n"
+    "--feed-frequency or the one --frequency).\n"
+    "\n"
+    "--mask compares the level of the cuts at 0, 45 and 90 degrees (co- and cross-polar\n"
+    "power) with the mask at each of --angles where the mask says something: ITU-R S.465,\n"
+    "32 - 25 log(phi) dBi from phi_min to 48 degrees, -10 beyond; S.580, 29 - 25 log(phi)\n"
+    "to 20 degrees, -3.5 to 26.3, then as S.465; phi_min the larger of 1 degree and\n"
+    "100 lambda/D (D/lambda of 50 and more), else of 2 degrees and 114 (D/lambda)^-1.09.\n"
+    "The screen says the smallest margin, its angle and cut, and whether the mask is met.\n"
     "\n"
     "With --profiles the pair is the one the table gives (profiles.csv of biflect-shape:\n"
     "the feed at its origin, z toward the subreflector, both surfaces as natural cubic\n"
@@ -78,7 +97,9 @@ inline constexpr const char* help =
     "A table that cannot be used is refused with its name and line, status 2.\n"
     "\n"
     "Writes into FOLDER: summary.csv (one row per frequency), aperture.csv and pattern.csv\n"
-    "with their SVG figures, and index.html, which shows them. For a range each frequency\n"
+    "with their SVG figures, pattern.cut (the far field as TICRA polar cuts at 0, 45 and\n"
+    "90 degrees, ICOMP 3, |E|^2 the directivity), mask.csv with --mask (the margins), and\n"
+    "index.html, which shows them. For a range each frequency\n"
     "within the method's range has its own, named by it (pattern-10GHz.svg,\n"
     "aperture-10GHz.csv); the files of these names that an earlier run wrote and this one\n"
     "does not are removed, and listed on the screen. The aperture phase is unwrapped along\n"
@@ -110,14 +131,16 @@ inline constexpr const char* help =
     "it stay, whole: the frequencies done so far), another run is writing FOLDER, or\n"
     "memory runs out. 2 for a bad command line, a run beyond the limits or a design that\n"
     "cannot be analysed (the usage and one line saying what is wrong), or a feed file\n"
-    "that cannot be used (one line naming it); nothing is written.\n";
+    "or mask file that cannot be used (one line naming it); nothing is written.\n";
 
 struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line
     design::DesignOptions design;
+    std::string mask;                 // s465, s580 or a mask file; empty: none
     std::vector<double> frequencies;  // GHz
     std::vector<double> angles;       // of pattern.csv, degrees
+    std::vector<double> cutAngles;    // the same as typed, in double: of the .cut and mask
     double figuresAt = 0;             // GHz, one of `frequencies`; 0: figures for each
     std::string out = "diffraction";
     int threads = 0;        // 0: one per hardware thread

@@ -16,9 +16,10 @@
 #include "design/first_order.h"
 #include "design/shaped_pair.h"
 #include "diffraction/diffraction.h"
-#include "illumination/feed_file.h"
+#include "illumination/feed_formats.h"
 #include "numeric/decimal.h"
 #include "pattern/directivity.h"
+#include "pattern/sidelobe_mask.h"
 #include "shaping/shaping.h"
 #include "support/escape.h"
 #include "support/format.h"
@@ -44,11 +45,28 @@ struct Failure {
 using support::formatted;
 
 using design::DesignRefusal;
-using design::DesignSetup;
 using design::feedWords;
 
-DesignSetup setUpDesign(const Options& o) {
-    return design::setUpDesign(o.design, o.frequencies.front());
+// The design, the feed and the first-order numbers, and the mask to compare with.
+struct Setup : design::DesignSetup {
+    std::optional<SidelobeMask> mask;
+};
+
+// The mask --mask names, its file read here.
+SidelobeMask maskOf(const std::string& name) {
+    const MaskResult read = readMask(name);
+    if (read.ok) return read.mask;
+    const std::string shown = support::escaped(name);
+    throw DesignRefusal{
+        shown + (read.line > 0 ? ":" + std::to_string(read.line) : "") + ": " + read.error, true};
+}
+
+Setup setUpDesign(const Options& o) {
+    Setup s;
+    static_cast<design::DesignSetup&>(s) =
+        design::setUpDesign(o.design, o.frequencies.front(), o.frequencies.size());
+    if (!o.mask.empty()) s.mask = maskOf(o.mask);
+    return s;
 }
 
 // One frequency: analysed, or why its results are outside the method's range.
@@ -97,7 +115,8 @@ constexpr double secondsPerRun = 0.02;
 // Refuses, with the estimate, a run that would pass the limits; says the estimate of a run
 // that will take a while.
 void checkCost(const Options& o, const Problem& problem, int threads, std::ostream& err) {
-    const PatternWork patterns{double(o.angles.size()), o.figuresAt};
+    // each angle summed twice: for pattern.csv, and with its phases for the .cut file
+    const PatternWork patterns{2.0 * double(o.angles.size()), o.figuresAt};
     RunCost cost = estimateRun(problem, o.frequencies, o.design.unit, threads, patterns);
     cost.seconds += secondsPerRun;
     Problem at = problem;
@@ -148,8 +167,8 @@ bool ownFileName(std::string_view name) {
     const auto endsWith = [&](std::string_view end) {
         return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
     };
-    const bool csv = endsWith(".csv"), svg = endsWith(".svg");
-    if (!csv && !svg) return false;
+    const bool csv = endsWith(".csv"), svg = endsWith(".svg"), cut = endsWith(".cut");
+    if (!csv && !svg && !cut) return false;
     std::string_view stem = name.substr(0, name.size() - 4);
     // the frequency's tag, a number as the frequency is shown
     const std::size_t dash = stem.rfind('-');
@@ -161,7 +180,8 @@ bool ownFileName(std::string_view name) {
             return false;
         stem = stem.substr(0, dash);
     }
-    if (csv) return stem == "aperture" || stem == "pattern";
+    if (cut) return stem == "pattern";
+    if (csv) return stem == "aperture" || stem == "pattern" || stem == "mask";
     return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern";
 }
 
@@ -180,18 +200,28 @@ std::string named(const std::string& stem, const std::string& tag, const char* e
     return stem + (tag.empty() ? "" : "-" + tag) + extension;
 }
 
-// The tables and figures of one frequency within the method's range.
-void writeFrequency(support::OutputFolder& folder, const Row& row,
-                    const std::vector<double>& angles, const std::string& unit,
-                    const std::string& tag, Figures& figures, std::vector<std::string>& tables) {
+// The tables and figures of one frequency within the method's range; the mask's verdict
+// added to `masks`.
+void writeFrequency(support::OutputFolder& folder, const Row& row, const Options& o,
+                    const Setup& setup, const std::string& unit, const std::string& tag,
+                    Figures& figures, std::vector<std::string>& tables, std::string& masks) {
+    const std::vector<double>& angles = o.angles;
     const design::ApertureTable aperture = design::apertureTable(row.analysis);
     const design::PatternTable pattern = design::patternTable(row.analysis, angles);
+    const design::CutFields fields = design::cutFields(row.analysis, o.cutAngles);
     const std::string apertureFile = named("aperture", tag, ".csv");
     const std::string patternFile = named("pattern", tag, ".csv");
+    const std::string cutFile = named("pattern", tag, ".cut");
     folder.write(apertureFile, design::apertureCsv(aperture, unit));
     folder.write(patternFile, design::patternCsv(pattern));
+    folder.write(cutFile,
+                 design::patternCut(fields, o.cutAngles,
+                                    "biflect-diffraction " + formatted("%g GHz", row.frequency) +
+                                        ", Ludwig-3 co- and cross-polar, |E|^2 "
+                                        "the directivity"));
     tables.push_back(apertureFile);
     tables.push_back(patternFile);
+    tables.push_back(cutFile);
 
     auto draw = [&](const Chart& chart, const std::string& file) {
         folder.write(file, drawChart(chart, folder.pathOf(file)));
@@ -203,16 +233,37 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
     draw(aperturePhaseChart({aperture.radius, aperture.goPhase, aperture.ePhase, aperture.hPhase},
                             unit, row.frequency),
          named("aperture-phase", tag, ".svg"));
-    draw(patternChart({pattern.angle, pattern.go, pattern.ePlane, pattern.hPlane}, pattern.cross,
-                      row.frequency, row.analysis.directivityGo, row.analysis.directivityPo),
-         named("pattern", tag, ".svg"));
+    Chart chart =
+        patternChart({pattern.angle, pattern.go, pattern.ePlane, pattern.hPlane}, pattern.cross,
+                     row.frequency, row.analysis.directivityGo, row.analysis.directivityPo);
+    if (setup.mask) {
+        const SidelobeMask& mask = *setup.mask;
+        const std::vector<std::vector<double>> levels = design::cutLevels(fields);
+        const MaskMargins margins =
+            maskMargins(mask, row.analysis.diameter / row.analysis.wavelength, o.cutAngles, levels);
+        const std::string maskFile = named("mask", tag, ".csv");
+        folder.write(maskFile, design::maskCsv(o.cutAngles, margins));
+        tables.push_back(maskFile);
+        std::vector<double> highest(o.cutAngles.size(), -HUGE_VAL);
+        for (const std::vector<double>& plane : levels)
+            for (std::size_t i = 0; i < highest.size(); ++i)
+                highest[i] = std::max(highest[i], plane[i]);
+        std::string verdict = design::maskText(mask, margins);
+        masks += formatted("At %g GHz: ", row.frequency) + verdict;
+        verdict = verdict.substr(mask.name.size() + 1);
+        verdict.pop_back();
+        if (margins.checked && !margins.met()) verdict += " (shaded)";
+        addMask(chart, mask.name, o.cutAngles, margins.mask, highest, verdict);
+    }
+    draw(chart, named("pattern", tag, ".svg"));
 }
 
 // The loss against frequency, first, then the tables and figures of every frequency
 // within the method's range, or of the one --figures-at names; a run of one frequency
 // keeps the names without a frequency.
 Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
-                     const std::string& unit, std::vector<std::string>& tables) {
+                     const Setup& setup, const std::string& unit, std::vector<std::string>& tables,
+                     std::string& masks) {
     Figures figures;
     std::vector<double> frequency, loss;
     for (const Row& r : rows) {
@@ -231,13 +282,13 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
         if (o.figuresAt > 0 && float(r.frequency) != float(o.figuresAt)) continue;
         const std::string tag =
             rows.size() == 1 ? std::string() : support::freeForm(float(r.frequency)) + "GHz";
-        writeFrequency(folder, r, o.angles, unit, tag, figures, tables);
+        writeFrequency(folder, r, o, setup, unit, tag, figures, tables, masks);
     }
     return figures;
 }
 
 int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
-    const DesignSetup setup = setUpDesign(o);
+    const Setup setup = setUpDesign(o);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     const std::string unit(lengthUnit(o.design.unit).name);
     // no more threads than the machine runs at once: the estimate counts those
@@ -263,7 +314,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         return 1;
     }
     std::vector<std::string> tables;
-    const Figures figures = writeFigures(folder, rows, o, unit, tables);
+    std::string masks;
+    const Figures figures = writeFigures(folder, rows, o, setup, unit, tables, masks);
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
@@ -274,11 +326,16 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";
+    screen += setup.phaseCentreText + masks;
     std::string tableText;
     for (const std::string& table : tables) tableText += table + ", ";
-    if (tables.size() > 2)
-        tableText = std::to_string(tables.size() / 2) + " aperture and " +
-                    std::to_string(tables.size() / 2) + " pattern tables, ";
+    // aperture, pattern and .cut, and mask, for each frequency written
+    const std::size_t each = setup.mask ? 4 : 3;
+    if (tables.size() > each) {
+        const std::string n = std::to_string(tables.size() / each);
+        tableText = n + " aperture and " + n + " pattern tables, " + n + " .cut files, " +
+                    (setup.mask ? n + " mask tables, " : "");
+    }
     screen += "Written to " + folder.path() + ": summary.csv, " + tableText +
               std::to_string(figures.size()) + " figures, index.html\n" + earlierFilesText(folder);
     support::Screen(out, err, "biflect-diffraction").write(screen);

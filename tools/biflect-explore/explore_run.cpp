@@ -12,7 +12,7 @@
 #include "design/diffraction_search.h"
 #include "design/search.h"
 #include "design/search_text.h"
-#include "illumination/feed_file.h"
+#include "illumination/feed_formats.h"
 #include "support/escape.h"
 #include "support/format.h"
 #include "support/options.h"
@@ -65,7 +65,8 @@ Problem withFeedFile(const Options& options) {
     Problem problem = options.problem;
     if (options.feedPattern.empty()) return problem;
     const std::string name = support::escaped(options.feedPattern);
-    const FeedFileResult read = readFeedPattern(options.feedPattern);
+    const FeedFileResult read =
+        readFeedFile(options.feedPattern, FeedReading{options.feedFrequency, "--feed-frequency"});
     if (!read.ok()) throw FeedFileError{feedFileMessage(name, read)};
     problem.feed = TabulatedFeed{read.table, name};
     return problem;

@@ -15,19 +15,13 @@ namespace {
 
 constexpr const char* required[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
                                     "--feed-position"};
-constexpr const char* optional[] = {"--beamwidth",
-                                    "--level",
-                                    "--gaussian-taper",
-                                    "--feed-pattern",
-                                    "--angle-step",
-                                    "--frequency",
-                                    "--unit",
-                                    "--max-sub-diameter",
-                                    "--min-sub-wavelengths",
-                                    "--po-grid",
-                                    "--min-sub-diameter",
-                                    "--phase-centre",
-                                    "--out",
+constexpr const char* optional[] = {"--beamwidth",        "--level",
+                                    "--gaussian-taper",   "--feed-pattern",
+                                    "--feed-frequency",   "--angle-step",
+                                    "--frequency",        "--unit",
+                                    "--max-sub-diameter", "--min-sub-wavelengths",
+                                    "--po-grid",          "--min-sub-diameter",
+                                    "--phase-centre",     "--out",
                                     "--threads"};
 
 // One feed model of the three; a pattern file's name is kept, to be read by the run.
@@ -47,6 +41,10 @@ void readFeed(const CommandLine& line, Options& o) {
             o.feedPattern = line.text("--feed-pattern");
             if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
             break;
+    }
+    if (line.given("--feed-frequency")) {
+        if (o.feedPattern.empty()) throw UsageError("--feed-frequency needs --feed-pattern");
+        o.feedFrequency = line.number("--feed-frequency", frequencyBounds());
     }
 }
 

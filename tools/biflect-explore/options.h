@@ -45,7 +45,9 @@ inline constexpr const char* help =
     "                               (1 to 179)\n"
     "  --feed-pattern FILE          or a feed tabulated in FILE: rows of angle (degrees\n"
     "                               from 0), E-plane dB, H-plane dB and optionally the two\n"
-    "                               phases, blanks or commas between, '#' comments\n"
+    "                               phases, blanks or commas between, '#' comments; or a\n"
+    "                               TICRA .cut, CST far-field export or FEKO .ffe file\n"
+    "  --feed-frequency GHZ         the frequency of FILE's pattern, one of an .ffe file's\n"
     "  --phase-centre DIST          with --frequency: the feed's phase centre this far\n"
     "                               from the feed position toward the subreflector, for\n"
     "                               physical optics (default 0); a design where it would\n"
@@ -119,7 +121,8 @@ struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line
     Problem problem;
-    std::string feedPattern;  // the file of a tabulated feed, read before the run
+    std::string feedPattern;   // the file of a tabulated feed, read before the run
+    double feedFrequency = 0;  // GHz: chooses one of an .ffe file's patterns; 0 none
     std::string out = "explore";
     int threads = 0;  // 0: one per hardware thread
     int poGrid = 21;  // values on each axis of the physical-optics map, with a frequency

@@ -136,3 +136,42 @@ def test_a_shaped_pair_is_biflect_shapes_and_its_physical_optics_biflect_diffrac
         assert float(program[name]) == pytest.approx(module[name][0], abs=half), name
     with pytest.raises(ValueError, match="would graze the subreflector"):
         biflect.shape(**{**shape_args, "sub_angle": 85, "f_over_d": 0.2})
+
+
+def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):
+    """A Gaussian feed written as a TICRA .cut with its phase centre 0.3 wavelength in
+    front of its origin: the fit finds it; the pattern against ITU-R S.465 has the margins
+    of the recommendation's formula less the pattern's levels."""
+    path = tmp_path / "horn.cut"
+    with open(path, "w") as f:
+        for c in (0, 90):
+            f.write(f"Gaussian feed, phi {c}\n0 0.5 361 {c} 1 1 2\n")
+            for i in range(361):
+                t = 0.5 * i
+                v = 10 ** (-12 / 20 * (t / 35) ** 2) * np.exp(
+                    2j * np.pi * 0.3 * np.cos(np.radians(t)))
+                e, p = (v, 0j) if c == 0 else (0j, -v)
+                f.write(f"{e.real:.10E} {e.imag:.10E} {p.real:.10E} {p.imag:.10E}\n")
+    feed = biflect.feed_pattern(path)
+    fit = feed.phase_centre(angle=32.2)
+    for plane in ("e_plane", "h_plane", "both"):
+        assert fit[plane] == pytest.approx(0.3, abs=0.01)
+    assert biflect.Gaussian(taper_db=-12, angle=35).phase_centre(angle=32.2)["both"] == 0
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, feed=feed)
+    run_ = biflect.diffraction(d, frequency_ghz=5, unit="in", threads=2)
+    angles = np.linspace(0, 10, 201)
+    m = run_.mask_margins(frequency_ghz=5, angles=angles, mask="s465")
+    # 100 in at 5 GHz: 42.34 wavelengths, under 50: phi_min = 114 * 42.34^-1.09 = 1.9 deg,
+    # raised to 2
+    inside = angles < 2
+    assert np.all(np.isnan(m["mask_dbi"][inside]))
+    assert m["mask_dbi"][~inside] == pytest.approx(32 - 25 * np.log10(angles[~inside]), abs=1e-9)
+    levels = run_.pattern(frequency_ghz=5, angles=angles)
+    assert m["e_plane_margin_db"][~inside] == pytest.approx(
+        m["mask_dbi"][~inside] - levels["po_e_plane_dbi"][~inside], abs=1e-9)
+    margins = np.vstack([m["e_plane_margin_db"], m["diagonal_margin_db"], m["h_plane_margin_db"]])
+    assert m["smallest_margin_db"] == pytest.approx(np.nanmin(margins), abs=1e-12)
+    assert m["met"] == (m["smallest_margin_db"] >= 0)
+    with pytest.raises(ValueError, match="no.mask: No such file or directory"):
+        run_.mask_margins(frequency_ghz=5, angles=angles, mask=str(tmp_path / "no.mask"))

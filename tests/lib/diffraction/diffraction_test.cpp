@@ -5,8 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "design/diffraction_text.h"
 #include "diffraction/diffraction.h"
 #include "diffraction/surfaces.h"
+#include "illumination/feed_formats.h"
 #include "threads.h"
 #include "typical_design.h"
 
@@ -170,6 +172,43 @@ TEST(Analysis, TypicalDesignAtTenGigahertzMatchesTheIndependentEstimate) {
     EXPECT_LT(go.firstNullLevel, -60);
     EXPECT_NEAR(-41, po.firstNullLevel, 5);
     EXPECT_LT(peakCrossPolar(a), -35);
+}
+
+// The far field written as a TICRA .cut file and read back as a feed: the E- and H-plane
+// co-polar parts within 1e-6 of the written amplitude and phase; |E|^2 on the axis the
+// directivity; each cut's levels those of the pattern's own sums (patternAt).
+TEST(Analysis, ThePatternWrittenAsACutFileReadsBack) {
+    const Analysis a = analyse(typical(10), Sampling{}, 2);
+    std::vector<double> angles;
+    for (int i = 0; i <= 100; ++i) angles.push_back(0.05 * i);
+    const design::CutFields fields = design::cutFields(a, angles);
+    const FeedFileResult read =
+        parseFeedFile(design::patternCut(fields, angles, "biflect-diffraction 10 GHz"));
+    ASSERT_TRUE(read.ok()) << read.line << ": " << read.error;
+    EXPECT_EQ(FeedFormat::TicraCut, read.format);
+    const FeedPatternTable& t = *read.table;
+    ASSERT_EQ(int(angles.size()), t.rows);
+    const double peak = std::abs(fields[0][0].co);
+    EXPECT_NEAR(a.directivityPo, 20 * std::log10(peak), 1e-9);
+    const double turn = 2 * piDouble;
+    auto samePhase = [&](double phase, Complex written) {
+        const double apart = phase - std::arg(written);
+        return std::fabs(apart - turn * std::round(apart / turn));
+    };
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const Complex e = fields[i][0].co, h = fields[i][2].co;
+        // relative 1e-6 in amplitude: 8.7e-6 dB
+        EXPECT_NEAR(20 * std::log10(std::abs(e) / peak), t.eDb[i], 8.7e-6) << angles[i];
+        EXPECT_NEAR(20 * std::log10(std::abs(h) / peak), t.hDb[i], 8.7e-6) << angles[i];
+        EXPECT_LT(samePhase(t.ePhase[i], e), 1e-6) << angles[i];
+        EXPECT_LT(samePhase(t.hPhase[i], h), 1e-6) << angles[i];
+        const PatternLevels l = patternAt(a, angles[i]);
+        EXPECT_NEAR(l.ePlane, 20 * std::log10(std::abs(e)), 1e-9) << angles[i];
+        EXPECT_NEAR(l.hPlane, 20 * std::log10(std::abs(h)), 1e-9) << angles[i];
+        EXPECT_NEAR(l.diagonal, 20 * std::log10(std::abs(fields[i][1].co)), 1e-9) << angles[i];
+        if (i == 0) continue;  // no cross-polar part on the axis
+        EXPECT_NEAR(l.cross, 20 * std::log10(std::abs(fields[i][1].cross)), 1e-9) << angles[i];
+    }
 }
 
 // Toward geometric optics: the loss shrinks in magnitude as the frequency rises.

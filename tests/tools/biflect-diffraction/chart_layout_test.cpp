@@ -66,10 +66,25 @@ PlaneCurves pattern(int n, double stop, std::vector<double>& cross) {
     return c;
 }
 
+// The pattern of `levels` against ITU-R S.465's mask for 33 wavelengths (phi_min 3.03
+// degrees), which its sidelobes pass near 3.5 and 5 degrees.
+Chart maskedPattern(const PlaneCurves& levels, const std::vector<double>& cross) {
+    Chart chart = patternChart(levels, cross, 10, 46.28, 46.02);
+    std::vector<double> mask;
+    for (double angle : levels.x)
+        mask.push_back(angle < 3.03 ? NAN : 32 - 25 * std::log10(angle) - 5);
+    addMask(chart, "ITU-R S.465", levels.x, mask, levels.go,
+            "NOT met: smallest margin -3.21 dB at 3.45 deg in the H-plane (shaded)");
+    return chart;
+}
+
 TEST(ChartLayout, EveryChartOfARun) {
-    std::vector<double> cross, fewCross;
+    std::vector<double> cross, fewCross, wideCross;
     const PlaneCurves levels = pattern(201, 5, cross);
     const PlaneCurves fewLevels = pattern(11, 10, fewCross);
+    const PlaneCurves wideLevels = pattern(401, 10, wideCross);
+    const Chart masked = maskedPattern(wideLevels, wideCross);
+    EXPECT_FALSE(masked.shades.empty());
     const struct {
         const char* name;
         Chart chart;
@@ -80,6 +95,7 @@ TEST(ChartLayout, EveryChartOfARun) {
         {"aperture phase", aperturePhaseChart(phase(300), "ft", 0.75)},
         {"pattern", patternChart(levels, cross, 10, 46.28, 46.02)},
         {"pattern, rows marked", patternChart(fewLevels, fewCross, 40, 58.1234, 57.9876)},
+        {"pattern with a mask, shaded where passed", masked},
         {"diffraction loss",
          diffractionLossChart({5, 10, 15, 20, 25, 30, 35, 40},
                               {-0.44, -0.27, -0.2, -0.18, -0.16, -0.15, -0.145, -0.14})},

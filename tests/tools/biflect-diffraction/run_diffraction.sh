@@ -29,7 +29,7 @@ typical_design)
     [ "$(cat "$work/stderr")" = "biflect-diffraction: 10 GHz (1 of 1)" ] ||
         fail "stderr [$(cat "$work/stderr")], expected the frequency's line"
     actual=$(cd "$work/result" && ls | sort | tr '\n' ' ')
-    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html pattern.csv pattern.svg summary.csv "
+    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html pattern.csv pattern.cut pattern.svg summary.csv "
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
     lines "$work/result/summary.csv" 2
     lines "$work/result/pattern.csv" 502
@@ -64,7 +64,7 @@ biflect-diffraction: 15 GHz (3 of 3)" ] || fail "stderr [$(cat "$work/stderr")],
     actual=$(cd "$work/diffraction" && ls | sort | tr '\n' ' ')
     expected="diffraction-loss.svg index.html summary.csv"
     for f in 5GHz 10GHz 15GHz; do
-        expected="$expected aperture-$f.csv aperture-amplitude-$f.svg aperture-phase-$f.svg pattern-$f.csv pattern-$f.svg"
+        expected="$expected aperture-$f.csv aperture-amplitude-$f.svg aperture-phase-$f.svg pattern-$f.csv pattern-$f.cut pattern-$f.svg"
     done
     # shellcheck disable=SC2086
     expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
@@ -94,7 +94,7 @@ PY
     run $typical --frequency 5:15:5 --angles 0:2:0.5 --figures-at 10 --out one
     expect_status 0
     actual=$(cd "$work/one" && ls | sort | tr '\n' ' ')
-    expected="aperture-10GHz.csv aperture-amplitude-10GHz.svg aperture-phase-10GHz.svg diffraction-loss.svg index.html pattern-10GHz.csv pattern-10GHz.svg summary.csv "
+    expected="aperture-10GHz.csv aperture-amplitude-10GHz.svg aperture-phase-10GHz.svg diffraction-loss.svg index.html pattern-10GHz.csv pattern-10GHz.cut pattern-10GHz.svg summary.csv "
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
     lines "$work/one/summary.csv" 4
     ;;
@@ -181,10 +181,113 @@ earlier_files)
     run $typical --frequency 10 --angles 0:1:0.5 --out d
     expect_status 0
     actual=$(cd "$work/d" && ls | sort | tr '\n' ' ')
-    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html notes.txt pattern.csv pattern.svg summary.csv "
+    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv index.html notes.txt pattern.csv pattern.cut pattern.svg summary.csv "
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
     grep -q "^Removed the files of an earlier run that this one did not write: aperture-10GHz.csv, aperture-5GHz.csv, aperture-amplitude-10GHz.svg," \
         "$work/stdout" || fail "the screen does not list the removed files"
+    ;;
+feed_formats)
+    # The Gaussian feed, 12 dB at 35 deg, written in the three formats of other programs
+    # from its closed form: a TICRA .cut (polar cuts from -180, E_theta and E_phi) with its
+    # phase centre half a wavelength at 5 GHz (1.1803 in) in front of its origin, a CST
+    # export in dBi, and a FEKO .ffe at 4 and 5 GHz. Each gives the directivity of the
+    # analytic feed within 0.01 dB; the fit finds 0.500 wavelengths in the .cut and 0.000
+    # in the .ffe.
+    place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --unit in --frequency 5"
+    python3 - "$work" <<'PY'
+import math, sys
+d = sys.argv[1]
+def g(t):
+    return 10 ** (-12 / 20 * (t / 35) ** 2)
+def phase(t, w):
+    return 2 * math.pi * w * math.cos(math.radians(t))
+with open(d + "/horn.cut", "w") as f:
+    for c in (0, 90):
+        f.write("Gaussian feed, phi %d\n-180 0.5 721 %d 1 1 2\n" % (c, c))
+        for i in range(721):
+            t = -180 + 0.5 * i
+            v = g(abs(t)) * complex(math.cos(phase(t, 0.5)), math.sin(phase(t, 0.5)))
+            # E_theta = E cos(phi) and E_phi = -H sin(phi) in the formal coordinates
+            # of t, whose unit vectors at negative t are those of (-t, c + 180) reversed
+            e, p = (v, 0) if c == 0 else (0, -v)
+            f.write("%.10E %.10E %.10E %.10E\n" % (e.real, e.imag, p.real, p.imag))
+with open(d + "/horn.txt", "w") as f:
+    f.write("Theta [deg.]  Phi   [deg.]  Abs(Dir.)[dBi   ]   Abs(Theta)[dBi   ]  "
+            "Phase(Theta)[deg.]  Abs(Phi  )[dBi   ]  Phase(Phi  )[deg.]  Ax.Ratio[dB    ]\n")
+    f.write("-" * 150 + "\n")
+    for phi in (0, 90, 180, 270):
+        for i in range(361):
+            t = 0.5 * i
+            e, p = g(t) * math.cos(math.radians(phi)), -g(t) * math.sin(math.radians(phi))
+            db = lambda v: 20 * math.log10(abs(v)) + 8 if abs(v) > 1e-12 else -300
+            f.write("%8.3f %8.3f 8 %.9f %.6f %.9f %.6f 300\n" % (
+                t, phi, db(e), 180 if e < 0 else 0, db(p), 180 if p < 0 else 0))
+with open(d + "/horn.ffe", "w") as f:
+    f.write("##File Type: Far field\n##File Format: 8\n")
+    for ghz, taper in ((4, 20), (5, 12)):
+        f.write("#Request Name: FarField1\n#Frequency:   %.8E\n" % (ghz * 1e9))
+        f.write("#No. of Theta Samples: 361\n#No. of Phi Samples: 2\n")
+        f.write('#  "Theta"  "Phi"  "Re(Etheta)"  "Im(Etheta)"  "Re(Ephi)"  "Im(Ephi)"  "Gain(Total)"\n')
+        for phi in (0, 90):
+            for i in range(361):
+                t = 0.5 * i
+                v = 10 ** (-taper / 20 * (t / 35) ** 2)
+                e, p = (v, 0) if phi == 0 else (0, -v)
+                f.write("%.8E %.8E %.14E 0 %.14E 0 0\n" % (t, phi, e, p))
+PY
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper 12:35 --phase-centre 1.1802776 --angles 0:1:0.5 --out moved
+    expect_status 0
+    # shellcheck disable=SC2086
+    run $place --feed-pattern horn.cut --phase-centre fit --angles 0:1:0.5 --out cut
+    expect_status 0
+    grep -q "^Phase centre fitted to the feed's phases over the subreflector's 32.20 deg at 5 GHz, toward the subreflector: E-plane 1.1803 in (0.500 wavelengths), H-plane 1.1803 in (0.500 wavelengths), both 1.1803 in (0.500 wavelengths); used$" \
+        "$work/stdout" || fail "the .cut's phase centre: $(grep '^Phase centre' "$work/stdout")"
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper 12:35 --angles 0:1:0.5 --out gauss
+    expect_status 0
+    # shellcheck disable=SC2086
+    run $place --feed-pattern horn.txt --angles 0:1:0.5 --out cst
+    expect_status 0
+    # several frequencies in the .ffe: one must be chosen
+    # shellcheck disable=SC2086
+    run $place --feed-pattern horn.ffe --out refused
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: horn.ffe: patterns at 2 frequencies, 4 and 5 GHz: --feed-frequency chooses one" ] ||
+        fail "stderr [$(cat "$work/stderr")]"
+    [ -e "$work/refused" ] && fail "a refused run wrote its folder"
+    # shellcheck disable=SC2086
+    run $place --feed-pattern horn.ffe --feed-frequency 5 --phase-centre fit --mask s465 \
+        --angles 0:10:0.05 --out ffe
+    expect_status 0
+    grep -q "both 0.0000 in (0.000 wavelengths); used$" "$work/stdout" ||
+        fail "the .ffe's phase centre: $(grep '^Phase centre' "$work/stdout")"
+    grep -Eq "^At 5 GHz: ITU-R S.465 (met|NOT met): smallest margin -?[0-9.]+ dB at [0-9.]+ deg in the (E-plane|H-plane|diagonal)$" \
+        "$work/stdout" || fail "the mask's verdict: $(grep 'S.465' "$work/stdout")"
+    [ "$(head -n 1 "$work/ffe/mask.csv")" = "angle_deg,mask_dbi,e_plane_margin_db,diagonal_margin_db,h_plane_margin_db,remark" ] ||
+        fail "mask.csv header"
+    svg_says "$work/ffe/pattern.svg" "ITU-R S.465 mask" || fail "the figure does not draw the mask"
+    grep -qi "nan\|inf" "$work/ffe/"*.csv && fail "a CSV holds nan or inf"
+    # a mask file that cannot be used: one line naming it, status 2, nothing written
+    printf '1 30\n1 20\n' >"$work/mask.txt"
+    # shellcheck disable=SC2086
+    run $place --gaussian-taper 12:35 --mask mask.txt --out refused
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-diffraction: mask.txt:2: angle 1 is not above the angle before it, 1" ] ||
+        fail "stderr [$(cat "$work/stderr")]"
+    [ -e "$work/refused" ] && fail "a refused run wrote its folder"
+    python3 - "$work" <<'PY' || fail "the directivities of the formats"
+import csv, sys
+def po(folder):
+    return float(next(csv.DictReader(open(sys.argv[1] + "/" + folder + "/summary.csv")))["po_directivity_dbi"])
+ok = abs(po("cut") - po("moved")) < 0.01
+ok = ok and abs(po("cst") - po("gauss")) < 0.01 and abs(po("ffe") - po("gauss")) < 0.01
+# a mask row inside phi_min (100 / 49.9 wavelengths: 2.29 deg) is empty and says why
+rows = list(csv.DictReader(open(sys.argv[1] + "/ffe/mask.csv")))
+ok = ok and rows[0]["mask_dbi"] == "" and rows[0]["remark"] == "the mask says nothing at this angle"
+ok = ok and rows[-1]["mask_dbi"] == "7.000" and rows[-1]["remark"] == ""
+sys.exit(0 if ok else 1)
+PY
     ;;
 feed_models)
     # the typical design with a Gaussian feed, then with cos(theta/2)^33.21 tabulated every
