@@ -248,8 +248,12 @@ std::string mechanicsRefusal(const Construction& c, const Mechanics& mechanics) 
         if (!(s.width > 0 && s.width < subRim))
             return "a strut must be narrower than the subreflector's radius";
     }
-    if (!(mechanics.feedDiameter < c.diameter))
-        return "a feed cylinder as wide as the main reflector blocks it all";
+    if (mechanics.feedDiameter > 0) {
+        Mechanics feedOnly;
+        feedOnly.feedDiameter = mechanics.feedDiameter;
+        if (shadowAt(c, feedOnly, rim * (1 - 1e-9)).feed)
+            return "a feed cylinder that wide shadows the whole aperture";
+    }
     return {};
 }
 

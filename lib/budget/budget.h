@@ -77,8 +77,8 @@ Shadow shadowAt(const diffraction::Construction& c, const Mechanics& mechanics, 
 double strutShadowArea(const diffraction::Construction& c, const Struts& struts, int steps);
 
 // Why the mechanics make no antenna with this design, as a clause, or empty: struts that
-// do not reach from the subreflector to the main reflector, a feed cylinder as wide as
-// the main reflector.
+// do not reach from the subreflector to the main reflector or are as wide as its radius,
+// a feed cylinder that shadows the whole aperture.
 std::string mechanicsRefusal(const diffraction::Construction& c, const Mechanics& mechanics);
 
 }  // namespace biflect::budget

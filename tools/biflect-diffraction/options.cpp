@@ -1,6 +1,7 @@
 #include "biflect-diffraction/options.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "diffraction/diffraction.h"
 #include "pattern/directivity.h"
@@ -16,10 +17,15 @@ namespace {
 // The design's options, required unless --profiles gives the pair as tables.
 constexpr const char* design[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
                                   "--feed-position"};
-constexpr const char* optional[] = {"--beamwidth",    "--level",        "--gaussian-taper",
-                                    "--feed-pattern", "--phase-centre", "--unit",
-                                    "--angle-step",   "--angles",       "--out",
-                                    "--threads",      "--figures-at",   "--profiles"};
+constexpr const char* optional[] = {
+    "--beamwidth",    "--level",         "--gaussian-taper", "--feed-pattern",
+    "--phase-centre", "--unit",          "--angle-step",     "--angles",
+    "--out",          "--threads",       "--figures-at",     "--profiles",
+    "--struts",       "--feed-blockage", "--rms-main",       "--rms-sub"};
+
+// What needs the pair the equal-path construction makes: the budget, the conics.
+constexpr const char* constructedOnly[] = {"--conics",        "--budget",   "--struts",
+                                           "--feed-blockage", "--rms-main", "--rms-sub"};
 
 // One feed model of the three: cos^Q, Gaussian, tabulated.
 void readFeed(const CommandLine& line, Options& o) {
@@ -41,6 +47,46 @@ void readFeed(const CommandLine& line, Options& o) {
     if (line.given("--phase-centre")) o.phaseCentre = line.number("--phase-centre");
 }
 
+// --struts N:WIDTH:R_MAIN[:R_SUB], each length within the mechanics' bounds.
+budget::Struts readStruts(const CommandLine& line, float diameter) {
+    const std::string name = "--struts";
+    const std::string& text = line.text(name);
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ':')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    if (parts.size() < 3 || parts.size() > 4)
+        throw UsageError(name + ": " + quote(text) + " is not N:WIDTH:R_MAIN[:R_SUB] (4:1.5:40)");
+    budget::Struts s;
+    const char* end = parts[0].data() + parts[0].size();
+    const auto read = std::from_chars(parts[0].data(), end, s.count);
+    if (read.ec != std::errc() || read.ptr != end || s.count < 1 || s.count > mostStruts)
+        throw UsageError(name + ": " + quote(parts[0]) + " is not a strut count from 1 to " +
+                         std::to_string(mostStruts));
+    const Bounds bounds = mechanicsLengthBounds(diameter);
+    s.width = checkNumber(name, parseNumber(name, parts[1]), bounds);
+    s.mainRadius = checkNumber(name, parseNumber(name, parts[2]), bounds);
+    if (parts.size() == 4) s.subRadius = checkNumber(name, parseNumber(name, parts[3]), bounds);
+    return s;
+}
+
+void readMechanics(const CommandLine& line, Options& o) {
+    budget::Mechanics& m = o.mechanics;
+    if (line.given("--struts")) m.struts = readStruts(line, o.diameter);
+    if (line.given("--feed-blockage"))
+        m.feedDiameter = line.number("--feed-blockage", mechanicsLengthBounds(o.diameter));
+    if (line.given("--rms-main"))
+        m.rmsMain = line.number("--rms-main", surfaceErrorBounds(o.diameter));
+    if (line.given("--rms-sub"))
+        m.rmsSub = line.number("--rms-sub", surfaceErrorBounds(o.diameter));
+    o.budget = line.given("--budget");
+    for (const char* implies : {"--struts", "--feed-blockage", "--rms-main", "--rms-sub"})
+        o.budget = o.budget || line.given(implies);
+}
+
 // The values of a range option, each within `bounds`.
 std::vector<double> values(const std::string& name, const std::string& text, int most,
                            const Bounds& bounds) {
@@ -57,6 +103,8 @@ Options parse(const std::vector<std::string>& args) {
     line.option("--frequency", true);
     for (const char* name : optional) line.option(name);
     line.flag("--no-limits");
+    line.flag("--conics");
+    line.flag("--budget");
     Options o;
     o.request = line.parse(args);
     if (o.request != Request::Run) return o;
@@ -72,6 +120,11 @@ Options parse(const std::vector<std::string>& args) {
             throw UsageError(
                 "--angle-step: not taken with --profiles, which has no first-order "
                 "table");
+        for (const char* name : constructedOnly)
+            if (line.given(name))
+                throw UsageError(std::string(name) +
+                                 ": not taken with --profiles; it is for a design of --k and "
+                                 "positions");
     } else {
         for (const char* name : design)
             if (!line.given(name)) throw UsageError(std::string(name) + " is missing");
@@ -105,6 +158,8 @@ Options parse(const std::vector<std::string>& args) {
         checkFolderName("--out", o.out);
     if (line.given("--threads")) o.threads = line.whole("--threads", 1, mostThreads);
     o.noLimits = line.given("--no-limits");
+    o.conics = line.given("--conics");
+    readMechanics(line, o);
     return o;
 }
 

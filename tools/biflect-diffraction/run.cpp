@@ -9,6 +9,7 @@
 #include <new>
 #include <sstream>
 
+#include "biflect-diffraction/budget_text.h"
 #include "biflect-diffraction/figures.h"
 #include "biflect-diffraction/options.h"
 #include "biflect_version.h"
@@ -148,6 +149,11 @@ Setup setUp(const Options& o) {
         "--phase-centre", o.phaseCentre,
         design::phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
     if (!phaseCentre.empty()) throw Usage{phaseCentre};
+    if (o.budget) {
+        const std::string mechanics = budget::mechanicsRefusal(
+            biflect::diffraction::constructionOf(s.reflector, s.first.design), o.mechanics);
+        if (!mechanics.empty()) throw Usage{mechanics};
+    }
     return s;
 }
 
@@ -299,8 +305,9 @@ bool ownFileName(std::string_view name) {
             return false;
         stem = stem.substr(0, dash);
     }
-    if (csv) return stem == "aperture" || stem == "pattern";
-    return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern";
+    if (csv) return stem == "aperture" || stem == "pattern" || stem == "budget";
+    return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern" ||
+           stem == "budget";
 }
 
 // Removes the files of an earlier run that this one did not write (frequencies no longer
@@ -316,6 +323,28 @@ std::string earlierFilesText(support::OutputFolder& folder) {
 // `stem` and `extension`, with the frequency's `tag` between them when there is one.
 std::string named(const std::string& stem, const std::string& tag, const char* extension) {
     return stem + (tag.empty() ? "" : "-" + tag) + extension;
+}
+
+// The budget of one frequency: its table and waterfall; its text for the screen.
+std::string writeBudget(support::OutputFolder& folder, const Problem& problem, const Row& row,
+                        const budget::Mechanics& mechanics, const std::string& tag,
+                        Figures& figures, std::vector<std::string>& tables) {
+    const budget::Budget b = budget::efficiencyBudget(problem, row.analysis, mechanics);
+    const std::string table = named("budget", tag, ".csv");
+    folder.write(table, budgetCsv(b));
+    tables.push_back(table);
+    Waterfall waterfall;
+    waterfall.title = "Efficiency budget at " + formatted("%g GHz", row.frequency);
+    waterfall.subtitle = "gain " + formatted("%.2f", b.gainDbi) + " dBi, aperture efficiency " +
+                         formatted("%.1f %%", 100 * std::pow(10, (b.gainDbi - b.idealDbi) / 10));
+    waterfall.startLabel = "Ideal 4 pi A / lambda^2";
+    waterfall.endLabel = "Gain";
+    waterfall.start = b.idealDbi;
+    for (const budget::Factor& f : b.factors) waterfall.steps.push_back({f.title, f.db()});
+    const std::string file = named("budget", tag, ".svg");
+    folder.write(file, drawWaterfall(waterfall, folder.pathOf(file)));
+    figures.push_back({file, waterfall.title});
+    return budgetTable(b, row.frequency);
 }
 
 // The tables and figures of one frequency within the method's range.
@@ -350,7 +379,8 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
 // within the method's range, or of the one --figures-at names; a run of one frequency
 // keeps the names without a frequency.
 Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
-                     const std::string& unit, std::vector<std::string>& tables) {
+                     const Problem& problem, const std::string& unit,
+                     std::vector<std::string>& tables, std::string& budgets) {
     Figures figures;
     std::vector<double> frequency, loss;
     for (const Row& r : rows) {
@@ -370,6 +400,7 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
         const std::string tag =
             rows.size() == 1 ? std::string() : support::freeForm(float(r.frequency)) + "GHz";
         writeFrequency(folder, r, o.angles, unit, tag, figures, tables);
+        if (o.budget) budgets += writeBudget(folder, problem, r, o.mechanics, tag, figures, tables);
     }
     return figures;
 }
@@ -410,7 +441,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         return 1;
     }
     std::vector<std::string> tables;
-    const Figures figures = writeFigures(folder, rows, o, unit, tables);
+    std::string budgets;
+    const Figures figures = writeFigures(folder, rows, o, problem, unit, tables, budgets);
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
@@ -418,14 +450,21 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     if (!setup.pair)
         screen += design::firstFrequencyText(firstOrderAt(o, setup, first->frequency),
                                              isCosQ(setup.feed), *first);
+    if (o.conics)
+        screen += "\n" + conicsText(budget::workshopGeometry(setup.reflector, setup.first.design),
+                                    unit, first->analysis.wavelength, first->frequency);
+    if (!budgets.empty()) screen += "\n" + budgets + "\n";
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";
     std::string tableText;
     for (const std::string& table : tables) tableText += table + ", ";
-    if (tables.size() > 2)
-        tableText = std::to_string(tables.size() / 2) + " aperture and " +
-                    std::to_string(tables.size() / 2) + " pattern tables, ";
+    const std::size_t perFrequency = o.budget ? 3 : 2;
+    if (tables.size() > perFrequency)
+        tableText =
+            std::to_string(tables.size() / perFrequency) +
+            (o.budget ? " aperture, pattern and budget tables each, "
+                      : " aperture and " + std::to_string(tables.size() / 2) + " pattern tables, ");
     screen += "Written to " + folder.path() + ": summary.csv, " + tableText +
               std::to_string(figures.size()) + " figures, index.html\n" + earlierFilesText(folder);
     support::Screen(out, err, "biflect-diffraction").write(screen);
