@@ -174,6 +174,7 @@ void bindDesign(py::module_& m);        // Design, design, Exploration, explore
 void bindReport(py::module_& m);        // the tables of biflect's report of a Design, pattern
 void bindDiffraction(py::module_& m);   // Diffraction, diffraction
 void bindShaping(py::module_& m);       // Shape, shape
+void bindBudget(py::module_& m);        // Budget, budget, conics
 
 }  // namespace biflect::python
 

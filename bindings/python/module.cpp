@@ -25,6 +25,7 @@ PYBIND11_MODULE(_biflect, m) {
     bindReport(m);
     bindDiffraction(m);
     bindShaping(m);
+    bindBudget(m);
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

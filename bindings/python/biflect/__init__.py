@@ -12,6 +12,8 @@ The calls of the programs, with their numbers and their checks::
                         beamwidth=60, level=-10)
     g.designs, g.best
     biflect.diffraction(d, frequency_ghz=[5, 10, 20], unit="in").summary
+    biflect.budget(d, frequency_ghz=10, unit="in", struts=(4, 2, 40)).factors
+    biflect.conics(d)["sub"]["eccentricity"]
     g12 = biflect.design(r, sub_centre=10, feed_position=30,
                          feed=biflect.Gaussian(taper_db=-12, angle=35))
     s = biflect.shape(diameter=100, sub_diameter=10, sub_angle=30, f_over_d=0.3,
@@ -34,6 +36,7 @@ except ImportError as missing:
     ) from missing
 
 from ._biflect import (
+    Budget,
     CosQ,
     Design,
     Diffraction,
@@ -42,6 +45,8 @@ from ._biflect import (
     Gaussian,
     Reflector,
     Shape,
+    budget,
+    conics,
     design,
     diffraction,
     explore,
@@ -52,6 +57,7 @@ from ._biflect import (
 )
 
 __all__ = [
+    "Budget",
     "CosQ",
     "Design",
     "Diffraction",
@@ -60,6 +66,8 @@ __all__ = [
     "Gaussian",
     "Reflector",
     "Shape",
+    "budget",
+    "conics",
     "design",
     "diffraction",
     "explore",
