@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "diffraction/quadrature.h"
@@ -343,6 +344,46 @@ Budget efficiencyBudget(const diffraction::Problem& problem, const diffraction::
     b.gainDbi = b.idealDbi;
     for (const Factor& f : b.factors) b.gainDbi += f.db();
     return b;
+}
+
+double lossReached(const DefocusSweep& sweep, double loss, int side) {
+    const std::size_t n = sweep.displacement.size();
+    if (n < 3) return std::numeric_limits<double>::quiet_NaN();
+    const std::size_t middle = n / 2;
+    double lastLoss = 0, lastAt = 0;
+    for (std::size_t step = 1; step <= middle; ++step) {
+        const std::size_t i = side > 0 ? middle + step : middle - step;
+        const double now = sweep.reference - sweep.directivity[i];
+        if (now >= loss) {
+            const double t = (loss - lastLoss) / (now - lastLoss);
+            return lastAt + t * (sweep.displacement[i] - lastAt);
+        }
+        lastLoss = now;
+        lastAt = sweep.displacement[i];
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int points, int threads,
+                         const StopRequested& stop) {
+    DefocusSweep sweep;
+    // an odd count, so that the middle one is the design's own
+    const int count = std::max(3, points | 1);
+    for (int i = 0; i < count; ++i) {
+        const double d = range * (2.0 * i / (count - 1) - 1);
+        diffraction::Problem moved = problem;
+        moved.phaseCentre = problem.phaseCentre + d;
+        const diffraction::Analysis a =
+            diffraction::analyse(moved, diffraction::Sampling{}, threads, {}, stop);
+        sweep.displacement.push_back(d);
+        sweep.directivity.push_back(a.directivityPo);
+    }
+    sweep.reference = sweep.directivity[std::size_t(count / 2)];
+    sweep.toward01 = lossReached(sweep, 0.1, 1);
+    sweep.away01 = lossReached(sweep, 0.1, -1);
+    sweep.toward05 = lossReached(sweep, 0.5, 1);
+    sweep.away05 = lossReached(sweep, 0.5, -1);
+    return sweep;
 }
 
 }  // namespace biflect::budget

@@ -81,4 +81,23 @@ double strutShadowArea(const diffraction::Construction& c, const Struts& struts,
 // a feed cylinder that shadows the whole aperture.
 std::string mechanicsRefusal(const diffraction::Construction& c, const Mechanics& mechanics);
 
+// The PO directivity against an axial displacement of the feed (its phase centre moved
+// toward the subreflector, positive, or away), over `points` displacements evenly from
+// -range to +range (in the diameter's unit) on `threads` threads; the problem's own phase
+// centre is the zero. `stop` as for diffraction::analyse.
+struct DefocusSweep {
+    std::vector<double> displacement;
+    std::vector<double> directivity;  // dBi
+    double reference = 0;             // at no displacement
+    // The displacement toward the subreflector and away from it (negative) at which the
+    // loss first reaches 0.1 and 0.5 dB, interpolated; NaN where it does not within the range.
+    double toward01 = 0, away01 = 0, toward05 = 0, away05 = 0;
+};
+DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int points, int threads,
+                         const StopRequested& stop = {});
+
+// The displacement at which `loss` dB (positive) is first reached going out from the
+// middle of the sweep to one side (+1 toward the subreflector, -1 away); NaN where it is not.
+double lossReached(const DefocusSweep& sweep, double loss, int side);
+
 }  // namespace biflect::budget

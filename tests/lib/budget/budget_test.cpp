@@ -281,3 +281,59 @@ TEST(Budget, PolarisationIsTheCoPolarPartOfTheFeedsPowerInTheCone) {
 
 }  // namespace
 }  // namespace biflect::budget
+
+namespace biflect::budget {
+namespace {
+
+// A feed moved a quarter wavelength toward the subreflector lengthens no path but shortens
+// the one at feed angle psi by d cos(psi): the aperture's phase k d cos(psi), whose
+// small-phase loss is its variance over the aperture field, 10 log10(1 - var).
+TEST(Defocus, AQuarterWavelengthAgainstTheSmallPhaseFormula) {
+    const diffraction::Problem p = problemOf(designs[0]);
+    const double quarter = p.wavelength / 4;
+    const DefocusSweep sweep = feedDefocus(p, quarter, 3, 2);
+    ASSERT_EQ(3u, sweep.directivity.size());
+    const Analysis a = analysed(p);
+    EXPECT_NEAR(a.directivityPo, sweep.reference, 1e-9);
+    const Construction c = diffraction::constructionOf(p.reflector, p.design);
+    const double k = 2 * piDouble / p.wavelength;
+    double weight = 0, mean = 0, square = 0;
+    for (const diffraction::AperturePoint& point : a.aperture) {
+        double low = 0, high = c.thetaMax;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (low + high) / 2;
+            (traceConstruction(c, mid).main.rho < point.radius ? low : high) = mid;
+        }
+        const double phase = k * quarter * std::cos(traceConstruction(c, low).feedAngle);
+        const double w = point.weight * point.radius * std::abs(point.go);
+        weight += w;
+        mean += w * phase;
+        square += w * phase * phase;
+    }
+    mean /= weight;
+    const double variance = square / weight - mean * mean;
+    const double expected = 10 * std::log10(1 - variance);
+    // the spillover changes too, as the edge angle does, by as much either way: the mean
+    // of the two directions leaves the phase
+    const double symmetric = (sweep.directivity[0] + sweep.directivity[2]) / 2 - sweep.reference;
+    EXPECT_NEAR(expected, symmetric, 0.01)
+        << sweep.directivity[0] - sweep.reference << " " << sweep.directivity[2] - sweep.reference;
+    EXPECT_LT(expected, -0.01);
+}
+
+// Where the loss crosses 0.1 and 0.5 dB, on a sweep of closed form: a loss of d^2 dB.
+TEST(Defocus, TheLossesAreFoundBetweenTheirDisplacements) {
+    DefocusSweep s;
+    for (int i = -10; i <= 10; ++i) {
+        const double d = 0.1 * i;
+        s.displacement.push_back(d);
+        s.directivity.push_back(40 - d * d);
+    }
+    s.reference = 40;
+    EXPECT_NEAR(std::sqrt(0.5), lossReached(s, 0.5, 1), 0.01);
+    EXPECT_NEAR(-std::sqrt(0.1), lossReached(s, 0.1, -1), 0.01);
+    EXPECT_TRUE(std::isnan(lossReached(s, 2, 1)));
+}
+
+}  // namespace
+}  // namespace biflect::budget
