@@ -321,6 +321,10 @@ Bounds mechanicsLengthBounds(float diameter) {
     return between(0, diameter, "a length above 0 and below the diameter, " + freeForm(diameter));
 }
 
+Bounds defocusBounds() {
+    return fromTo(0.01, 20, "a displacement from 0.01 to 20 wavelengths");
+}
+
 Bounds surfaceErrorBounds(float diameter) {
     const float most = float(double(diameter) / 100);
     return fromTo(0, most, "an rms error from 0 to a hundredth of the diameter, " + freeForm(most));

@@ -117,6 +117,8 @@ Bounds pedestalPowerBounds();
 // error (0 up to a hundredth of the diameter, beyond which no reflector focuses).
 Bounds mechanicsLengthBounds(float diameter);
 Bounds surfaceErrorBounds(float diameter);
+// How far either way a feed is moved to see its defocus, in wavelengths.
+Bounds defocusBounds();
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

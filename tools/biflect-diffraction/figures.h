@@ -44,6 +44,11 @@ Chart patternChart(const PlaneCurves& levels, const std::vector<double>& crossPo
 // The diffraction loss (dB) against frequency (GHz).
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss);
 
+// The change of the PO directivity (dB) against the feed's displacement (wavelengths), with
+// the levels of 0.1 and 0.5 dB.
+Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& change,
+                   double frequency);
+
 // A waterfall of levels: from `start` (dBi), each step a factor in dB, down to the end;
 // one bar a row, the name on the left, the dB on the right.
 struct WaterfallStep {

@@ -18,14 +18,16 @@ namespace {
 constexpr const char* design[] = {"--diameter", "--rim-angle", "--k", "--sub-centre",
                                   "--feed-position"};
 constexpr const char* optional[] = {
-    "--beamwidth",    "--level",         "--gaussian-taper", "--feed-pattern",
-    "--phase-centre", "--unit",          "--angle-step",     "--angles",
-    "--out",          "--threads",       "--figures-at",     "--profiles",
-    "--struts",       "--feed-blockage", "--rms-main",       "--rms-sub"};
+    "--beamwidth",  "--level",        "--gaussian-taper", "--feed-pattern",  "--phase-centre",
+    "--unit",       "--angle-step",   "--angles",         "--out",           "--threads",
+    "--figures-at", "--profiles",     "--struts",         "--feed-blockage", "--rms-main",
+    "--rms-sub",    "--defocus-range"};
 
-// What needs the pair the equal-path construction makes: the budget, the conics.
+// What needs the pair the equal-path construction makes: the budget, the conics, the
+// defocus.
 constexpr const char* constructedOnly[] = {"--conics",        "--budget",   "--struts",
-                                           "--feed-blockage", "--rms-main", "--rms-sub"};
+                                           "--feed-blockage", "--rms-main", "--rms-sub",
+                                           "--defocus-range"};
 
 // One feed model of the three: cos^Q, Gaussian, tabulated.
 void readFeed(const CommandLine& line, Options& o) {
@@ -160,6 +162,8 @@ Options parse(const std::vector<std::string>& args) {
     o.noLimits = line.given("--no-limits");
     o.conics = line.given("--conics");
     readMechanics(line, o);
+    if (line.given("--defocus-range"))
+        o.defocusRange = line.number("--defocus-range", defocusBounds());
     return o;
 }
 

@@ -58,6 +58,8 @@ inline constexpr const char* help =
     "                        reflector's vertex\n"
     "  --rms-main E          rms surface error of the main reflector (default 0)\n"
     "  --rms-sub E           and of the subreflector; these four imply --budget\n"
+    "  --defocus-range W     the PO directivity with the feed moved along the axis, up\n"
+    "                        to W wavelengths (0.01 to 20; 2 is usual) either way\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
     "  --threads N           threads to use, 1 to 256, at most one per hardware thread\n"
     "                        (default one per hardware thread)\n"
@@ -117,7 +119,9 @@ inline constexpr const char* help =
     "reflector's surface error (Ruze, with its angle of incidence). Their product is the\n"
     "gain: the PO directivity less the mechanics. It is printed, written to budget.csv\n"
     "(budget-10GHz.csv for a range) and drawn as a waterfall (budget.svg). Lengths are in\n"
-    "the unit of --unit.\n"
+    "the unit of --unit. --defocus-range analyses the design again at 21 feed positions\n"
+    "a frequency, writes defocus.csv and defocus.svg and says how far the feed may move\n"
+    "for 0.1 and 0.5 dB; the estimate counts them.\n"
     "\n"
     "Each file is written under a temporary name and renamed into place once whole: a run\n"
     "that fails or is killed leaves every file as it was or complete, and a link under one\n"
@@ -162,7 +166,11 @@ struct Options {
     bool conics = false;    // the workshop's conics on the screen
     bool budget = false;    // the efficiency budget of each frequency
     budget::Mechanics mechanics;
+    double defocusRange = 0;  // wavelengths either way; 0: no defocus sweep
 };
+
+// The feed positions of a defocus sweep.
+inline constexpr int defocusPoints = 21;
 
 // `args` without the program name, read by the support layer's command line. The numbers
 // are checked here, each against what makes an antenna; whether together they make a

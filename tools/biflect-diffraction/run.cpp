@@ -247,8 +247,11 @@ void checkCost(const Options& o, const Problem& problem, int threads, std::ostre
     Problem at = problem;
     for (double frequency : o.frequencies) {
         at.wavelength = wavelengthInDouble(frequency, o.unit);
-        if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at)))
+        if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at))) {
             cost.seconds += secondsPerFrequencyFiles + patterns.angles * secondsPerWrittenAngle;
+            if (o.defocusRange > 0)
+                cost.seconds += defocusPoints * estimateCost(at, Sampling{}).seconds(threads);
+        }
     }
     if (o.noLimits || cost.withinLimits()) {
         if (cost.seconds > 10)
@@ -305,9 +308,10 @@ bool ownFileName(std::string_view name) {
             return false;
         stem = stem.substr(0, dash);
     }
-    if (csv) return stem == "aperture" || stem == "pattern" || stem == "budget";
+    if (csv)
+        return stem == "aperture" || stem == "pattern" || stem == "budget" || stem == "defocus";
     return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern" ||
-           stem == "budget";
+           stem == "budget" || stem == "defocus";
 }
 
 // Removes the files of an earlier run that this one did not write (frequencies no longer
@@ -347,6 +351,44 @@ std::string writeBudget(support::OutputFolder& folder, const Problem& problem, c
     return budgetTable(b, row.frequency);
 }
 
+// The feed's defocus at one frequency: its table and figure; its line for the screen.
+std::string writeDefocus(support::OutputFolder& folder, Problem problem, const Row& row,
+                         const Options& o, const std::string& unit, const std::string& tag,
+                         int threads, Figures& figures, std::vector<std::string>& tables) {
+    const double lambda = row.analysis.wavelength;
+    problem.wavelength = lambda;
+    const budget::DefocusSweep sweep =
+        budget::feedDefocus(problem, o.defocusRange * lambda, defocusPoints, threads);
+    std::string csv =
+        "feed_displacement_" + unit + ",feed_displacement_wavelengths,po_directivity_dbi,loss_db\n";
+    std::vector<double> wavelengths, loss;
+    for (std::size_t i = 0; i < sweep.displacement.size(); ++i) {
+        const double d = sweep.displacement[i];
+        wavelengths.push_back(d / lambda);
+        loss.push_back(sweep.directivity[i] - sweep.reference);
+        csv += formatted("%.6g", d) + "," + formatted("%.4f", d / lambda) + "," +
+               formatted("%.4f", sweep.directivity[i]) + "," + formatted("%.4f", loss.back()) +
+               "\n";
+    }
+    const std::string table = named("defocus", tag, ".csv");
+    folder.write(table, csv);
+    tables.push_back(table);
+    auto at = [&](double d) {
+        return std::isfinite(d)
+                   ? formatted("%+.4g ", d) + unit + formatted(" (%+.3f wavelengths)", d / lambda)
+                   : std::string("beyond the range");
+    };
+    const std::string line = "Feed defocus at " + formatted("%g GHz", row.frequency) +
+                             ": 0.1 dB at " + at(sweep.toward01) + " and " + at(sweep.away01) +
+                             "; 0.5 dB at " + at(sweep.toward05) + " and " + at(sweep.away05) +
+                             " (+ toward the subreflector)\n";
+    const Chart chart = defocusChart(wavelengths, loss, row.frequency);
+    const std::string file = named("defocus", tag, ".svg");
+    folder.write(file, drawChart(chart, folder.pathOf(file)));
+    figures.push_back({file, chart.title});
+    return line;
+}
+
 // The tables and figures of one frequency within the method's range.
 void writeFrequency(support::OutputFolder& folder, const Row& row,
                     const std::vector<double>& angles, const std::string& unit,
@@ -379,7 +421,7 @@ void writeFrequency(support::OutputFolder& folder, const Row& row,
 // within the method's range, or of the one --figures-at names; a run of one frequency
 // keeps the names without a frequency.
 Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
-                     const Problem& problem, const std::string& unit,
+                     const Problem& problem, const std::string& unit, int threads,
                      std::vector<std::string>& tables, std::string& budgets) {
     Figures figures;
     std::vector<double> frequency, loss;
@@ -401,6 +443,8 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
             rows.size() == 1 ? std::string() : support::freeForm(float(r.frequency)) + "GHz";
         writeFrequency(folder, r, o.angles, unit, tag, figures, tables);
         if (o.budget) budgets += writeBudget(folder, problem, r, o.mechanics, tag, figures, tables);
+        if (o.defocusRange > 0)
+            budgets += writeDefocus(folder, problem, r, o, unit, tag, threads, figures, tables);
     }
     return figures;
 }
@@ -442,7 +486,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     }
     std::vector<std::string> tables;
     std::string budgets;
-    const Figures figures = writeFigures(folder, rows, o, problem, unit, tables, budgets);
+    const Figures figures = writeFigures(folder, rows, o, problem, unit, threads, tables, budgets);
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
@@ -459,7 +503,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
                   " gives results outside the method's range: no aperture or pattern\n";
     std::string tableText;
     for (const std::string& table : tables) tableText += table + ", ";
-    const std::size_t perFrequency = o.budget ? 3 : 2;
+    const std::size_t perFrequency = 2 + (o.budget ? 1 : 0) + (o.defocusRange > 0 ? 1 : 0);
     if (tables.size() > perFrequency)
         tableText =
             std::to_string(tables.size() / perFrequency) +

@@ -82,6 +82,8 @@ TEST(ChartLayout, EveryChartOfARun) {
         {"aperture phase", aperturePhaseChart(phase(300), "ft", 0.75)},
         {"pattern", patternChart(levels, cross, 10, 46.28, 46.02)},
         {"pattern, rows marked", patternChart(fewLevels, fewCross, 40, 58.1234, 57.9876)},
+        {"defocus", defocusChart({-2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2},
+                                 {-1.04, -0.6, -0.31, -0.1, 0, 0.01, -0.2, -0.45, -1.05}, 10)},
         {"diffraction loss",
          diffractionLossChart({5, 10, 15, 20, 25, 30, 35, 40},
                               {-0.44, -0.27, -0.2, -0.18, -0.16, -0.15, -0.145, -0.14})},

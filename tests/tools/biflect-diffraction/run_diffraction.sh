@@ -176,10 +176,10 @@ budget)
     # less the mechanics; the conics of the classical pair (e = 3, magnification 2)
     # shellcheck disable=SC2086
     run $typical --frequency 3 --angles 0:1:0.5 --out b --struts 4:2:40 --feed-blockage 6 \
-        --rms-main 0.02 --rms-sub 0.01 --conics
+        --rms-main 0.02 --rms-sub 0.01 --conics --defocus-range 0.5
     expect_status 0
     actual=$(cd "$work/b" && ls | sort | tr '\n' ' ')
-    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv budget.csv budget.svg index.html pattern.csv pattern.svg summary.csv "
+    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv budget.csv budget.svg defocus.csv defocus.svg index.html pattern.csv pattern.svg summary.csv "
     [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
     python3 - "$work/b/budget.csv" "$work/b/summary.csv" <<'PY' || fail "budget.csv"
 import csv, math, sys
@@ -204,7 +204,13 @@ PY
     grep -q "^  Subreflector: hyperboloid, eccentricity 3, interfocal distance 30, magnification 2," \
         "$work/stdout" || fail "the screen lacks the subreflector's conic"
     grep -q "^Efficiency budget at 3 GHz" "$work/stdout" || fail "the screen lacks the budget"
-    check_folder "$work/b" aperture-amplitude.svg aperture-phase.svg pattern.svg budget.svg
+    # the defocus sweep: 21 feed positions from -0.5 to 0.5 wavelengths, the middle the design's
+    lines "$work/b/defocus.csv" 22
+    [ "$(sed -n 12p "$work/b/defocus.csv" | cut -d, -f2,4)" = "0.0000,0.0000" ] ||
+        fail "defocus.csv's middle row"
+    grep -q "^Feed defocus at 3 GHz: 0.1 dB at " "$work/stdout" || fail "the screen lacks the defocus"
+    check_folder "$work/b" aperture-amplitude.svg aperture-phase.svg pattern.svg budget.svg \
+        defocus.svg
     ;;
 earlier_files)
     # a run removes the files of an earlier run into its folder that it did not write, and
