@@ -149,6 +149,20 @@ Setup setUp(const Options& o) {
         "--phase-centre", o.phaseCentre,
         design::phaseCentreRange(s.reflector, o.subCentre, o.feedPosition));
     if (!phaseCentre.empty()) throw Usage{phaseCentre};
+    if (o.defocusRange > 0) {
+        // the farthest the sweep moves the feed: at the longest wavelength
+        const double lowest = *std::min_element(o.frequencies.begin(), o.frequencies.end());
+        const double reach = o.defocusRange * wavelengthInDouble(lowest, o.unit);
+        const design::PhaseCentreRange range =
+            design::phaseCentreRange(s.reflector, o.subCentre, o.feedPosition);
+        for (double end : {o.phaseCentre - reach, o.phaseCentre + reach})
+            if (!range.holds(float(end)))
+                throw Usage{"--defocus-range: " + support::freeForm(float(o.defocusRange)) +
+                            " wavelengths at " + formatted("%g GHz", lowest) +
+                            " moves the feed's phase centre to " + support::freeForm(float(end)) +
+                            ", outside " + support::freeForm(range.lowest) + " to " +
+                            support::freeForm(range.beyond) + " (see --phase-centre)"};
+    }
     if (o.budget) {
         const std::string mechanics = budget::mechanicsRefusal(
             biflect::diffraction::constructionOf(s.reflector, s.first.design), o.mechanics);
