@@ -89,7 +89,7 @@ TEST(Budget, FactorsMultiplyToTheDirectivitiesOnATableOfDesigns) {
         EXPECT_NEAR(first.illumination.pastEdgeLoss, factor(b, "feed_spillover").db(), 1e-3);
         EXPECT_NEAR(first.illumination.spilloverLoss, sumDb(b, {"feed_spillover", "blocked_cone"}),
                     0.01);
-        EXPECT_NEAR(first.fullDiscDirectivity, go, 0.05);
+        EXPECT_NEAR(first.fullDiscDirectivity, go, 0.01);
     }
 }
 
