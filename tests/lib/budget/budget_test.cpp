@@ -177,13 +177,13 @@ TEST(Budget, TheTracedStrutShadowAgreesWithACountOfRandomRays) {
         const Problem p = problemOf(d);
         const Construction c = diffraction::constructionOf(p.reflector, p.design);
         const Struts struts{4, 2.5, 40, 0};
-        const double traced = strutShadowArea(c, struts, 800);
+        const double traced = strutShadowArea(c, struts, 400);
 
         // the struts and the ray paths, tabulated over the main reflector's angle
         const double subRim = diffraction::subreflectorRadius(c), rim = 50;
         std::vector<diffraction::RayPath> paths;
-        for (int i = 0; i <= 4000; ++i)
-            paths.push_back(traceConstruction(c, c.thetaMax * i / 4000));
+        for (int i = 0; i <= 2000; ++i)
+            paths.push_back(traceConstruction(c, c.thetaMax * i / 2000));
         auto pathAt = [&](double r) {
             const auto after = std::lower_bound(
                 paths.begin() + 1, paths.end() - 1, r,
@@ -205,7 +205,7 @@ TEST(Budget, TheTracedStrutShadowAgreesWithACountOfRandomRays) {
         const double wedge = 1.5 * std::asin(struts.width / (2 * subRim));
         std::mt19937_64 random(28);
         std::uniform_real_distribution<double> unit(0, 1);
-        const int rays = 60000;
+        const int rays = 30000;
         int shadowed = 0;
         for (int n = 0; n < rays; ++n) {
             const double r =

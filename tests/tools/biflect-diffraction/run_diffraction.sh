@@ -175,7 +175,7 @@ budget)
     # budget's factors take the ideal directivity to the gain, which is the PO directivity
     # less the mechanics; the conics of the classical pair (e = 3, magnification 2)
     # shellcheck disable=SC2086
-    run $typical --frequency 3 --angles 0:1:0.5 --out b --struts 4:2:40 --feed-blockage 6 \
+    run $typical --frequency 2 --angles 0:1:0.5 --out b --struts 4:2:40 --feed-blockage 6 \
         --rms-main 0.02 --rms-sub 0.01 --conics --defocus-range 0.5
     expect_status 0
     actual=$(cd "$work/b" && ls | sort | tr '\n' ' ')
@@ -197,18 +197,18 @@ mechanics = sum(float(factors[n]["db"]) for n in
                 ("feed_blockage", "strut_blockage", "surface_main", "surface_sub"))
 assert abs(float(summary["po_directivity_dbi"]) + mechanics - gain) < 0.01
 assert float(factors["strut_blockage"]["db"]) < -0.1
-# Ruze: 0.02 in at 3 GHz (3.937 in) costs 10 log10(exp(-(4 pi 0.02 / 3.937)^2)) = -0.0177 dB
-# at normal incidence, and no less than 3/4 of it at the rim's 30 degrees
-assert -0.0178 < float(factors["surface_main"]["db"]) < -0.75 * 0.0177
+# Ruze: 0.02 in at 2 GHz (5.9058 in) costs 10 log10(exp(-(4 pi 0.02 / 5.9058)^2)) = -0.00787
+# dB at normal incidence, and no less than 3/4 of it at the rim's 30 degrees
+assert -0.0079 < float(factors["surface_main"]["db"]) < -0.75 * 0.00787
 PY
     grep -q "^  Subreflector: hyperboloid, eccentricity 3, interfocal distance 30, magnification 2," \
         "$work/stdout" || fail "the screen lacks the subreflector's conic"
-    grep -q "^Efficiency budget at 3 GHz" "$work/stdout" || fail "the screen lacks the budget"
+    grep -q "^Efficiency budget at 2 GHz" "$work/stdout" || fail "the screen lacks the budget"
     # the defocus sweep: 21 feed positions from -0.5 to 0.5 wavelengths, the middle the design's
     lines "$work/b/defocus.csv" 22
     [ "$(sed -n 12p "$work/b/defocus.csv" | cut -d, -f2,4)" = "0.0000,0.0000" ] ||
         fail "defocus.csv's middle row"
-    grep -q "^Feed defocus at 3 GHz: 0.1 dB at " "$work/stdout" || fail "the screen lacks the defocus"
+    grep -q "^Feed defocus at 2 GHz: 0.1 dB at " "$work/stdout" || fail "the screen lacks the defocus"
     check_folder "$work/b" aperture-amplitude.svg aperture-phase.svg pattern.svg budget.svg \
         defocus.svg
     ;;
