@@ -54,7 +54,8 @@ struct Budget {
     double gainDbi = 0;  // idealDbi and every factor: poDirectivityDbi less the mechanics
 };
 
-// The budget of `analysis`, the analysis of `problem` (lib/diffraction's analyse).
+// The budget of `analysis`, the analysis of `problem` (lib/diffraction's analyse), a
+// design of the equal-path construction (not a shaped pair's tables).
 Budget efficiencyBudget(const diffraction::Problem& problem, const diffraction::Analysis& analysis,
                         const Mechanics& mechanics);
 
