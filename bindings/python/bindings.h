@@ -200,6 +200,7 @@ void bindReport(py::module_& m);        // the tables of biflect's report of a D
 void bindDiffraction(py::module_& m);   // Diffraction, diffraction
 void bindShaping(py::module_& m);       // Shape, shape
 void bindNoise(py::module_& m);         // noise
+void bindBudget(py::module_& m);        // Budget, budget, conics
 
 }  // namespace biflect::python
 

@@ -26,6 +26,7 @@ PYBIND11_MODULE(_biflect, m) {
     bindDiffraction(m);
     bindShaping(m);
     bindNoise(m);
+    bindBudget(m);
 
     py::list units;
     for (const LengthUnit& u : lengthUnits) units.append(std::string(u.name));

@@ -309,4 +309,107 @@ std::string drawChart(const Chart& chart, const std::string& name) {
     return figure.finish();
 }
 
+namespace {
+
+// The most room a waterfall's names take, as a fraction of the page's width.
+constexpr double namesMost = 0.5;
+
+// A filled bar from x0 to x1 over [y0, y1], outlined.
+void bar(plstream& pls, double x0, double x1, double y0, double y1, PLINT colour) {
+    PLFLT xs[] = {x0, x1, x1, x0}, ys[] = {y0, y0, y1, y1};
+    pls.col0(colour);
+    pls.fill(4, xs, ys);
+    PLFLT ox[] = {x0, x1, x1, x0, x0}, oy[] = {y0, y0, y1, y1, y0};
+    pls.col0(black);
+    pls.line(5, ox, oy);
+}
+
+}  // namespace
+
+std::string drawWaterfall(const Waterfall& w, const std::string& name) {
+    support::SvgFigure figure(name);
+    figure.open(pageWidth, pageHeight);
+    plstream& pls = figure.stream();
+    const Mm page = pageMm(pls);
+    const std::size_t rows = w.steps.size() + 2;
+    std::vector<std::string> names{w.startLabel}, values{formatted("%.2f dBi", w.start)};
+    std::vector<double> levels{w.start};
+    for (const WaterfallStep& step : w.steps) {
+        names.push_back(step.label);
+        // no sign on a factor that rounds to nothing
+        const double db = std::fabs(step.db) < 5e-4 ? 0 : step.db;
+        values.push_back(std::isfinite(db) ? formatted(db == 0 ? "%.3f dB" : "%+.3f dB", db)
+                                           : "none left");
+        levels.push_back(levels.back() + (std::isfinite(step.db) ? step.db : 0));
+    }
+    names.push_back(w.endLabel);
+    values.push_back(formatted("%.2f dBi", levels.back()));
+
+    // the text's size: every row's name and value at most a row high, the names within
+    // their share of the page
+    View view{0.1, 0.86, 0.12, 0.86};
+    const double rowMm = (view.top - view.bottom) * page.y / double(rows);
+    double scale = std::min(0.85, rowMm / (1.7 * characterHeight(pls)));
+    pls.schr(0, scale);
+    double widestName = 0, widestValue = 0;
+    for (const std::string& n : names) widestName = std::max(widestName, textWidthMm(pls, n));
+    for (const std::string& v : values) widestValue = std::max(widestValue, textWidthMm(pls, v));
+    const double gap = characterHeight(pls);
+    if (widestName + 2 * gap > namesMost * page.x) {
+        const double shrink = namesMost * page.x / (widestName + 2 * gap);
+        scale *= shrink;
+        widestName *= shrink;
+        widestValue *= shrink;
+    }
+    view.left = (widestName + gap + pageMargin) / page.x;
+    view.right = 1 - (widestValue + gap + pageMargin) / page.x;
+    pls.schr(0, 1.0);
+    pls.vpor(view.left, view.right, view.bottom, view.top);
+
+    double low = *std::min_element(levels.begin(), levels.end());
+    double high = *std::max_element(levels.begin(), levels.end());
+    const double span = std::max(high - low, 1.0);
+    low -= 0.25 * span;
+    high += 0.05 * span;
+    pls.wind(low, high, 0, double(rows));
+    pls.col0(black);
+    pls.box("bcnstg", 0, 0, "bc", 0, 0);
+    axisTitle(pls, "b", "Level (dBi)");
+
+    // the heading and the subtitle over the frame, fitted to its width
+    const double room = (view.right - view.left) * page.x;
+    pls.schr(0, subtitleScale);
+    const double subtitleSize =
+        subtitleScale * std::min(1.0, room / std::max(1e-9, textWidthMm(pls, w.subtitle)));
+    pls.schr(0, subtitleSize);
+    pls.mtex("t", 1.4 * subtitleScale / subtitleSize, 0.5, 0.5, plainText(w.subtitle).c_str());
+    pls.schr(0, headingScale);
+    const double heading =
+        headingScale * std::min(1.0, room / std::max(1e-9, textWidthMm(pls, w.title)));
+    pls.schr(0, heading);
+    pls.mtex("t", (3.2 * headingScale + 0.3) / heading, 0.5, 0.5, plainText(w.title).c_str());
+
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double top = double(rows - i) - 0.2, bottom = double(rows - i - 1) + 0.2;
+        if (i == 0 || i + 1 == rows) {
+            bar(pls, low, levels[i == 0 ? 0 : rows - 2], bottom, top, 2);
+        } else {
+            const double from = levels[i - 1], to = levels[i];
+            bar(pls, std::min(from, to), std::max(from, to), bottom, top, to < from ? 3 : 4);
+            // the level carried down from the row above
+            PLFLT xs[] = {from, from}, ys[] = {top, top + 0.4};
+            pls.lsty(2);
+            pls.line(2, xs, ys);
+            pls.lsty(1);
+        }
+        const double at = (double(rows - i) - 0.5) / double(rows);
+        pls.schr(0, scale);
+        pls.col0(black);
+        pls.mtex("lv", 0.8, at, 1.0, plainText(names[i]).c_str());
+        pls.mtex("rv", 0.8, at, 0.0, plainText(values[i]).c_str());
+        pls.schr(0, 1.0);
+    }
+    return figure.finish();
+}
+
 }  // namespace biflect::support

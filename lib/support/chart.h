@@ -37,4 +37,22 @@ struct Chart {
 // when PLplot fails (FigureError). Points that are not finite are left out.
 std::string drawChart(const Chart& chart, const std::string& name);
 
+// A waterfall of levels: from `start` (dBi), each step a factor in dB, down to the end;
+// one bar a row, the name on the left, the dB on the right.
+struct WaterfallStep {
+    std::string label;
+    double db = 0;
+};
+
+struct Waterfall {
+    std::string title;
+    std::string subtitle;
+    std::string startLabel, endLabel;
+    double start = 0;
+    std::vector<WaterfallStep> steps;
+};
+
+// The SVG text of the waterfall, as drawChart draws a chart.
+std::string drawWaterfall(const Waterfall& waterfall, const std::string& name);
+
 }  // namespace biflect::support

@@ -340,6 +340,19 @@ Bounds feedLossBounds() {
     return fromTo(0, 30, "a loss from 0 to 30 dB");
 }
 
+Bounds mechanicsLengthBounds(float diameter) {
+    return between(0, diameter, "a length above 0 and below the diameter, " + freeForm(diameter));
+}
+
+Bounds defocusBounds() {
+    return fromTo(0.01, 20, "a displacement from 0.01 to 20 wavelengths");
+}
+
+Bounds surfaceErrorBounds(float diameter) {
+    const float most = float(double(diameter) / 100);
+    return fromTo(0, most, "an rms error from 0 to a hundredth of the diameter, " + freeForm(most));
+}
+
 // A Gaussian's taper at an angle below a degree or past 179 degrees: no feed's.
 Bounds offAxisAngleBounds() {
     return fromTo(1, 179, "an angle from 1 to 179 degrees");

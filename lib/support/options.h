@@ -117,6 +117,13 @@ Bounds subAngleBounds();
 Bounds axialRadiusBounds(float diameter);
 Bounds pedestalBounds();
 Bounds pedestalPowerBounds();
+// The mechanics of a main reflector `diameter` across: a strut's width, a feed cylinder's
+// diameter and the radii struts are fixed at (above 0, below the diameter), an rms surface
+// error (0 up to a hundredth of the diameter, beyond which no reflector focuses).
+Bounds mechanicsLengthBounds(float diameter);
+Bounds surfaceErrorBounds(float diameter);
+// How far either way a feed is moved to see its defocus, in wavelengths.
+Bounds defocusBounds();
 
 // The options, flags and operands a program takes, read from its command line.
 //   "--name value", "--name=value"  an option and its value (which may start with '-')

@@ -10,6 +10,8 @@ namespace biflect::tools::diffraction {
 namespace {
 
 constexpr int maskColour = 5;  // orange
+// the defocus chart's levels: lines of many points, which no marks clutter
+constexpr std::size_t levelPoints = 40;
 
 }  // namespace
 
@@ -87,6 +89,26 @@ Chart diffractionLossChart(const std::vector<double>& frequency, const std::vect
             "Frequency (GHz)",
             "Diffraction loss (dB)",
             {{"Diffraction loss", frequency, loss, 2, 1}}};
+}
+
+Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& change,
+                   double frequency) {
+    // the levels as lines of many points, which no marks clutter
+    std::vector<double> across, at01, at05;
+    const double low = wavelengths.empty() ? -1 : wavelengths.front();
+    const double high = wavelengths.empty() ? 1 : wavelengths.back();
+    for (std::size_t i = 0; i <= 2 * levelPoints; ++i) {
+        across.push_back(low + (high - low) * double(i) / double(2 * levelPoints));
+        at01.push_back(-0.1);
+        at05.push_back(-0.5);
+    }
+    return {"Feed defocus at " + support::formatted("%g GHz", frequency),
+            "the feed moved along the axis, toward the subreflector positive",
+            "Feed displacement (wavelengths)",
+            "Change of the PO directivity (dB)",
+            {{"Physical optics", wavelengths, change, 2, 1},
+             {"0.1 dB less", across, at01, 6, 2},
+             {"0.5 dB less", across, at05, 5, 2}}};
 }
 
 }  // namespace biflect::tools::diffraction

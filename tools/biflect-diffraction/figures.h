@@ -11,7 +11,10 @@ namespace biflect::tools::diffraction {
 using support::Chart;
 using support::Curve;
 using support::drawChart;
+using support::drawWaterfall;
 using support::Shade;
+using support::Waterfall;
+using support::WaterfallStep;
 
 // One quantity along the aperture's radius or the pattern's angle: by geometric optics,
 // and by physical optics in the E-plane and the H-plane.
@@ -38,5 +41,10 @@ void addMask(Chart& chart, const std::string& name, const std::vector<double>& a
 
 // The diffraction loss (dB) against frequency (GHz).
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss);
+
+// The change of the PO directivity (dB) against the feed's displacement (wavelengths), with
+// the levels of 0.1 and 0.5 dB.
+Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& change,
+                   double frequency);
 
 }  // namespace biflect::tools::diffraction

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "budget/budget.h"
 #include "design/design_options.h"
 #include "support/options.h"
 
@@ -15,6 +16,9 @@ inline constexpr const char* usageLine =
     "--feed-position Z | --profiles FILE} {--beamwidth DEG --level DB | --gaussian-taper "
     "DB:DEG | --feed-pattern FILE} --frequency GHZ[:STOP:STEP] --unit UNIT [OPTION]... (see "
     "--help)\n";
+
+// The most struts a budget takes.
+inline constexpr int mostStruts = 64;
 
 inline constexpr const char* help =
     "Computes the diffraction of the subreflector of one dual-reflector design by\n"
@@ -51,6 +55,17 @@ inline constexpr const char* help =
     "                        largest gain (dBi)\n"
     "  --figures-at GHZ      the aperture and pattern of this frequency only, one of\n"
     "                        --frequency's (default every one)\n"
+    "  --conics              print the reflectors as conics for the workshop\n"
+    "  --budget              the efficiency budget of each frequency (see below)\n"
+    "  --struts N:WIDTH:R_MAIN[:R_SUB]  N struts (1 to 64) WIDTH across, from the\n"
+    "                        subreflector's rim (or radius R_SUB on it) to radius R_MAIN\n"
+    "                        on the main reflector\n"
+    "  --feed-blockage D     a feed cylinder D across, from the feed to the main\n"
+    "                        reflector's vertex\n"
+    "  --rms-main E          rms surface error of the main reflector (default 0)\n"
+    "  --rms-sub E           and of the subreflector; these four imply --budget\n"
+    "  --defocus-range W     the PO directivity with the feed moved along the axis, up\n"
+    "                        to W wavelengths (0.01 to 20; 2 is usual) either way\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
     "  --threads N           threads to use, 1 to 256, at most one per hardware thread\n"
     "                        (default one per hardware thread)\n"
@@ -115,6 +130,20 @@ inline constexpr const char* help =
     "10 wavelengths is analysed with a caution, on standard error, on the screen and in\n"
     "summary.csv's remark.\n"
     "\n"
+    "--budget splits the directivity into named efficiencies, from the ideal 4 pi A /\n"
+    "lambda^2 of the main reflector's full aperture down to the gain: feed spillover past\n"
+    "the subreflector, feed power into the blocked cone, polarisation (Ludwig 3\n"
+    "cross-polar), illumination and phase over the unblocked aperture, subreflector\n"
+    "blockage, subreflector spillover past the main rim and the rest of diffraction (PO\n"
+    "against GO), feed-cylinder and strut blockage (the shadows traced along the rays of\n"
+    "the design: the plane wave, between the reflectors, on to the feed) and each\n"
+    "reflector's surface error (Ruze, with its angle of incidence). Their product is the\n"
+    "gain: the PO directivity less the mechanics. It is printed, written to budget.csv\n"
+    "(budget-10GHz.csv for a range) and drawn as a waterfall (budget.svg). Lengths are in\n"
+    "the unit of --unit. --defocus-range analyses the design again at 21 feed positions\n"
+    "a frequency, writes defocus.csv and defocus.svg and says how far the feed may move\n"
+    "for 0.1 and 0.5 dB; the estimate counts them.\n"
+    "\n"
     "Each file is written under a temporary name and renamed into place once whole: a run\n"
     "that fails or is killed leaves every file as it was or complete, and a link under one\n"
     "of these names is replaced, not written through. One run writes into a folder at a\n"
@@ -145,7 +174,14 @@ struct Options {
     std::string out = "diffraction";
     int threads = 0;        // 0: one per hardware thread
     bool noLimits = false;  // analyses may take more than an hour or 4 GiB
+    bool conics = false;    // the workshop's conics on the screen
+    bool budget = false;    // the efficiency budget of each frequency
+    budget::Mechanics mechanics;
+    double defocusRange = 0;  // wavelengths either way; 0: no defocus sweep
 };
+
+// The feed positions of a defocus sweep.
+inline constexpr int defocusPoints = 21;
 
 // `args` without the program name, read by the support layer's command line. The numbers
 // are checked here, each against what makes an antenna; whether together they make a

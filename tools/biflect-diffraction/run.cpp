@@ -9,6 +9,7 @@
 #include <new>
 #include <sstream>
 
+#include "biflect-diffraction/budget_text.h"
 #include "biflect-diffraction/figures.h"
 #include "biflect-diffraction/options.h"
 #include "biflect_version.h"
@@ -66,6 +67,26 @@ Setup setUpDesign(const Options& o) {
     static_cast<design::DesignSetup&>(s) =
         design::setUpDesign(o.design, o.frequencies.front(), o.frequencies.size());
     if (!o.mask.empty()) s.mask = maskOf(o.mask);
+    if (o.defocusRange > 0) {
+        // the farthest the sweep moves the feed: at the longest wavelength
+        const double lowest = *std::min_element(o.frequencies.begin(), o.frequencies.end());
+        const double reach = o.defocusRange * wavelengthInDouble(lowest, o.design.unit);
+        const design::PhaseCentreRange range =
+            design::phaseCentreRange(s.reflector, o.design.subCentre, o.design.feedPosition);
+        for (double end : {s.phaseCentre - reach, s.phaseCentre + reach})
+            if (!range.holds(float(end)))
+                throw DesignRefusal{"--defocus-range: " + support::freeForm(float(o.defocusRange)) +
+                                    " wavelengths at " + formatted("%g GHz", lowest) +
+                                    " moves the feed's phase centre to " +
+                                    support::freeForm(float(end)) + ", outside " +
+                                    support::freeForm(range.lowest) + " to " +
+                                    support::freeForm(range.beyond) + " (see --phase-centre)"};
+    }
+    if (o.budget) {
+        const std::string mechanics = budget::mechanicsRefusal(
+            biflect::diffraction::constructionOf(s.reflector, s.first.design), o.mechanics);
+        if (!mechanics.empty()) throw DesignRefusal{mechanics};
+    }
     return s;
 }
 
@@ -122,8 +143,11 @@ void checkCost(const Options& o, const Problem& problem, int threads, std::ostre
     Problem at = problem;
     for (double frequency : o.frequencies) {
         at.wavelength = wavelengthInDouble(frequency, o.design.unit);
-        if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at)))
+        if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at))) {
             cost.seconds += secondsPerFrequencyFiles + patterns.angles * secondsPerWrittenAngle;
+            if (o.defocusRange > 0)
+                cost.seconds += defocusPoints * estimateCost(at, Sampling{}).seconds(threads);
+        }
     }
     if (o.noLimits || cost.withinLimits()) {
         if (cost.seconds > 10)
@@ -181,8 +205,11 @@ bool ownFileName(std::string_view name) {
         stem = stem.substr(0, dash);
     }
     if (cut) return stem == "pattern";
-    if (csv) return stem == "aperture" || stem == "pattern" || stem == "mask";
-    return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern";
+    if (csv)
+        return stem == "aperture" || stem == "pattern" || stem == "mask" || stem == "budget" ||
+               stem == "defocus";
+    return stem == "aperture-amplitude" || stem == "aperture-phase" || stem == "pattern" ||
+           stem == "budget" || stem == "defocus";
 }
 
 // Removes the files of an earlier run that this one did not write (frequencies no longer
@@ -198,6 +225,66 @@ std::string earlierFilesText(support::OutputFolder& folder) {
 // `stem` and `extension`, with the frequency's `tag` between them when there is one.
 std::string named(const std::string& stem, const std::string& tag, const char* extension) {
     return stem + (tag.empty() ? "" : "-" + tag) + extension;
+}
+
+// The budget of one frequency: its table and waterfall; its text for the screen.
+std::string writeBudget(support::OutputFolder& folder, const Problem& problem, const Row& row,
+                        const budget::Mechanics& mechanics, const std::string& tag,
+                        Figures& figures, std::vector<std::string>& tables) {
+    const budget::Budget b = budget::efficiencyBudget(problem, row.analysis, mechanics);
+    const std::string table = named("budget", tag, ".csv");
+    folder.write(table, budgetCsv(b));
+    tables.push_back(table);
+    Waterfall waterfall;
+    waterfall.title = "Efficiency budget at " + formatted("%g GHz", row.frequency);
+    waterfall.subtitle = "gain " + formatted("%.2f", b.gainDbi) + " dBi, aperture efficiency " +
+                         formatted("%.1f %%", 100 * std::pow(10, (b.gainDbi - b.idealDbi) / 10));
+    waterfall.startLabel = "Ideal 4 pi A / lambda^2";
+    waterfall.endLabel = "Gain";
+    waterfall.start = b.idealDbi;
+    for (const budget::Factor& f : b.factors) waterfall.steps.push_back({f.title, f.db()});
+    const std::string file = named("budget", tag, ".svg");
+    folder.write(file, drawWaterfall(waterfall, folder.pathOf(file)));
+    figures.push_back({file, waterfall.title});
+    return budgetTable(b, row.frequency);
+}
+
+// The feed's defocus at one frequency: its table and figure; its line for the screen.
+std::string writeDefocus(support::OutputFolder& folder, Problem problem, const Row& row,
+                         const Options& o, const std::string& unit, const std::string& tag,
+                         int threads, Figures& figures, std::vector<std::string>& tables) {
+    const double lambda = row.analysis.wavelength;
+    problem.wavelength = lambda;
+    const budget::DefocusSweep sweep =
+        budget::feedDefocus(problem, o.defocusRange * lambda, defocusPoints, threads);
+    std::string csv =
+        "feed_displacement_" + unit + ",feed_displacement_wavelengths,po_directivity_dbi,loss_db\n";
+    std::vector<double> wavelengths, loss;
+    for (std::size_t i = 0; i < sweep.displacement.size(); ++i) {
+        const double d = sweep.displacement[i];
+        wavelengths.push_back(d / lambda);
+        loss.push_back(sweep.directivity[i] - sweep.reference);
+        csv += formatted("%.6g", d) + "," + formatted("%.4f", d / lambda) + "," +
+               formatted("%.4f", sweep.directivity[i]) + "," + formatted("%.4f", loss.back()) +
+               "\n";
+    }
+    const std::string table = named("defocus", tag, ".csv");
+    folder.write(table, csv);
+    tables.push_back(table);
+    auto at = [&](double d) {
+        return std::isfinite(d)
+                   ? formatted("%+.4g ", d) + unit + formatted(" (%+.3f wavelengths)", d / lambda)
+                   : std::string("beyond the range");
+    };
+    const std::string line = "Feed defocus at " + formatted("%g GHz", row.frequency) +
+                             ": 0.1 dB at " + at(sweep.toward01) + " and " + at(sweep.away01) +
+                             "; 0.5 dB at " + at(sweep.toward05) + " and " + at(sweep.away05) +
+                             " (+ toward the subreflector)\n";
+    const Chart chart = defocusChart(wavelengths, loss, row.frequency);
+    const std::string file = named("defocus", tag, ".svg");
+    folder.write(file, drawChart(chart, folder.pathOf(file)));
+    figures.push_back({file, chart.title});
+    return line;
 }
 
 // The tables and figures of one frequency within the method's range; the mask's verdict
@@ -262,8 +349,9 @@ void writeFrequency(support::OutputFolder& folder, const Row& row, const Options
 // within the method's range, or of the one --figures-at names; a run of one frequency
 // keeps the names without a frequency.
 Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows, const Options& o,
-                     const Setup& setup, const std::string& unit, std::vector<std::string>& tables,
-                     std::string& masks) {
+                     const Setup& setup, const Problem& problem, const std::string& unit,
+                     int threads, std::vector<std::string>& tables, std::string& masks,
+                     std::string& budgets) {
     Figures figures;
     std::vector<double> frequency, loss;
     for (const Row& r : rows) {
@@ -283,6 +371,9 @@ Figures writeFigures(support::OutputFolder& folder, const std::vector<Row>& rows
         const std::string tag =
             rows.size() == 1 ? std::string() : support::freeForm(float(r.frequency)) + "GHz";
         writeFrequency(folder, r, o, setup, unit, tag, figures, tables, masks);
+        if (o.budget) budgets += writeBudget(folder, problem, r, o.mechanics, tag, figures, tables);
+        if (o.defocusRange > 0)
+            budgets += writeDefocus(folder, problem, r, o, unit, tag, threads, figures, tables);
     }
     return figures;
 }
@@ -314,8 +405,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         return 1;
     }
     std::vector<std::string> tables;
-    std::string masks;
-    const Figures figures = writeFigures(folder, rows, o, setup, unit, tables, masks);
+    std::string masks, budgets;
+    const Figures figures =
+        writeFigures(folder, rows, o, setup, problem, unit, threads, tables, masks, budgets);
     folder.write("index.html", indexHtml(design, summary, figures, tables));
 
     // the summary on the screen, once every file is whole
@@ -323,18 +415,25 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
     if (!setup.pair)
         screen += design::firstFrequencyText(
             design::firstOrderAt(o.design, setup, first->frequency), isCosQ(setup.feed), *first);
+    if (o.conics)
+        screen += "\n" + conicsText(budget::workshopGeometry(setup.reflector, setup.first.design),
+                                    unit, first->analysis.wavelength, first->frequency);
+    if (!budgets.empty()) screen += "\n" + budgets + "\n";
     if (tables.empty())
         screen += formatted("%g GHz", o.figuresAt) +
                   " gives results outside the method's range: no aperture or pattern\n";
     screen += setup.phaseCentreText + masks;
     std::string tableText;
     for (const std::string& table : tables) tableText += table + ", ";
-    // aperture, pattern and .cut, and mask, for each frequency written
-    const std::size_t each = setup.mask ? 4 : 3;
+    // aperture, pattern and .cut, and mask, budget and defocus, for each frequency written
+    const std::size_t each =
+        3 + (setup.mask ? 1 : 0) + (o.budget ? 1 : 0) + (o.defocusRange > 0 ? 1 : 0);
     if (tables.size() > each) {
         const std::string n = std::to_string(tables.size() / each);
         tableText = n + " aperture and " + n + " pattern tables, " + n + " .cut files, " +
-                    (setup.mask ? n + " mask tables, " : "");
+                    (setup.mask ? n + " mask tables, " : "") +
+                    (o.budget ? n + " budget tables, " : "") +
+                    (o.defocusRange > 0 ? n + " defocus tables, " : "");
     }
     screen += "Written to " + folder.path() + ": summary.csv, " + tableText +
               std::to_string(figures.size()) + " figures, index.html\n" + earlierFilesText(folder);

@@ -13,6 +13,8 @@ The calls of the programs, with their numbers and their checks::
     g.designs, g.best
     biflect.diffraction(d, frequency_ghz=[5, 10, 20], unit="in").summary
     biflect.noise(d, frequency_ghz=10, unit="in", receiver_temperature=50)["noise"]
+    biflect.budget(d, frequency_ghz=10, unit="in", struts=(4, 2, 40)).factors
+    biflect.conics(d)["sub"]["eccentricity"]
     g12 = biflect.design(r, sub_centre=10, feed_position=30,
                          feed=biflect.Gaussian(taper_db=-12, angle=35))
     s = biflect.shape(diameter=100, sub_diameter=10, sub_angle=30, f_over_d=0.3,
@@ -35,6 +37,7 @@ except ImportError as missing:
     ) from missing
 
 from ._biflect import (
+    Budget,
     CosQ,
     Design,
     Diffraction,
@@ -43,6 +46,8 @@ from ._biflect import (
     Gaussian,
     Reflector,
     Shape,
+    budget,
+    conics,
     design,
     diffraction,
     explore,
@@ -54,6 +59,7 @@ from ._biflect import (
 )
 
 __all__ = [
+    "Budget",
     "CosQ",
     "Design",
     "Diffraction",
@@ -62,6 +68,8 @@ __all__ = [
     "Gaussian",
     "Reflector",
     "Shape",
+    "budget",
+    "conics",
     "design",
     "diffraction",
     "explore",

@@ -196,6 +196,34 @@ def shape(
     points: int = 401,
 ) -> Shape: ...
 
+class Budget:
+    """The efficiency budget of one design at one frequency."""
+
+    @property
+    def factors(self) -> Columns: ...
+    @property
+    def ideal_dbi(self) -> float: ...
+    @property
+    def gain_dbi(self) -> float: ...
+    @property
+    def go_directivity_dbi(self) -> float: ...
+    @property
+    def po_directivity_dbi(self) -> float: ...
+
+def budget(
+    design: Design,
+    *,
+    frequency_ghz: float,
+    unit: str,
+    struts: Optional[Tuple[float, ...]] = None,
+    feed_blockage: float = 0.0,
+    rms_main: float = 0.0,
+    rms_sub: float = 0.0,
+    phase_centre: float = 0.0,
+    threads: Optional[int] = None,
+) -> Budget: ...
+def conics(design: Design) -> Dict[str, object]: ...
+
 def noise(
     design: Design,
     *,

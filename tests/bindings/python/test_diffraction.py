@@ -175,3 +175,30 @@ def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):
     assert m["met"] == (m["smallest_margin_db"] >= 0)
     with pytest.raises(ValueError, match="no.mask: No such file or directory"):
         run_.mask_margins(frequency_ghz=5, angles=angles, mask=str(tmp_path / "no.mask"))
+
+
+def test_budget_is_biflect_diffractions(tmp_path):
+    """The budget of the typical design with struts, a feed cylinder and rough surfaces: the
+    factors and the gain of budget.csv, and the conics of the classical pair (e = 3)."""
+    mechanics = ["--struts", "4:2:40", "--feed-blockage", 6, "--rms-main", 0.02,
+                 "--rms-sub", 0.01]
+    done = run("biflect-diffraction", *TYPICAL, "--beamwidth", 60, "--level", -10,
+               "--frequency", 3, "--angles", "0:1:0.5", *mechanics, "--threads", 2,
+               "--out", "out", cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    with open(tmp_path / "out" / "budget.csv", newline="") as f:
+        printed = list(csv.DictReader(f))
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10)
+    b = biflect.budget(d, frequency_ghz=3, unit="in", struts=(4, 2, 40), feed_blockage=6,
+                       rms_main=0.02, rms_sub=0.01, threads=2)
+    assert list(b.factors["name"]) == [row["name"] for row in printed[1:-2]]
+    for row, db in zip(printed[1:-2], b.factors["db"]):
+        assert float(row["db"]) == pytest.approx(db, abs=6e-5), row["name"]
+    assert float(printed[-1]["db"]) == pytest.approx(b.gain_dbi, abs=6e-5)
+    assert b.ideal_dbi + b.factors["db"].sum() == pytest.approx(b.gain_dbi, abs=1e-9)
+    conics = biflect.conics(d)
+    assert conics["exact"] and conics["sub"]["eccentricity"] == pytest.approx(3, abs=1e-6)
+    assert conics["magnification"] == pytest.approx(2, abs=1e-6)
+    with pytest.raises(ValueError, match="struts"):
+        biflect.budget(d, frequency_ghz=3, unit="in", struts=(4, 2))

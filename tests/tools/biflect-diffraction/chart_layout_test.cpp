@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "biflect-diffraction/budget_text.h"
 #include "biflect-diffraction/figures.h"
 #include "support/figure_text.h"
 
@@ -96,6 +98,8 @@ TEST(ChartLayout, EveryChartOfARun) {
         {"pattern", patternChart(levels, cross, 10, 46.28, 46.02)},
         {"pattern, rows marked", patternChart(fewLevels, fewCross, 40, 58.1234, 57.9876)},
         {"pattern with a mask, shaded where passed", masked},
+        {"defocus", defocusChart({-2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2},
+                                 {-1.04, -0.6, -0.31, -0.1, 0, 0.01, -0.2, -0.45, -1.05}, 10)},
         {"diffraction loss",
          diffractionLossChart({5, 10, 15, 20, 25, 30, 35, 40},
                               {-0.44, -0.27, -0.2, -0.18, -0.16, -0.15, -0.145, -0.14})},
@@ -108,6 +112,60 @@ TEST(ChartLayout, EveryChartOfARun) {
         for (const support::TextBox& box : support::figureTexts(svg).boxes)
             EXPECT_NE("\u25cb", box.text) << c.name;
     }
+}
+
+// The waterfall of a budget as a run draws it: the longest names, the smallest and the
+// largest steps (a factor that rounds to nothing, a whole aperture shadowed), and a
+// budget of few rows.
+TEST(ChartLayout, EveryWaterfallOfARun) {
+    Waterfall full{"Efficiency budget at 10 GHz",
+                   "gain 45.33 dBi, aperture efficiency 48.1 %",
+                   "Ideal 4 pi A / lambda^2",
+                   "Gain",
+                   48.5,
+                   {{"Feed spillover past the subreflector", -0.29},
+                    {"Feed power into the blocked cone", -1.022},
+                    {"Polarisation (Ludwig 3 cross-polar)", -1e-9},
+                    {"Illumination over the unblocked aperture", -0.56},
+                    {"Phase", 0},
+                    {"Subreflector blockage", -0.347},
+                    {"Subreflector spillover past the main rim (PO)", -0.047},
+                    {"Diffraction, the rest of PO against GO", 0.15},
+                    {"Feed cylinder blockage", -12.5},
+                    {"Strut blockage", -0.48},
+                    {"Main reflector surface error (Ruze)", -1.715},
+                    {"Subreflector surface error (Ruze)", -0.036}}};
+    Waterfall shadowed = full;
+    shadowed.steps[8].db = -std::numeric_limits<double>::infinity();
+    Waterfall few = full;
+    few.steps.resize(2);
+    for (const Waterfall& w : {full, shadowed, few}) {
+        const std::string svg = drawWaterfall(w, "w.svg");
+        const std::string faults = faultsOf(svg);
+        EXPECT_TRUE(faults.empty()) << w.steps.size() << faults;
+        // every name shows, whole
+        std::size_t names = 0;
+        for (const support::TextBox& box : support::figureTexts(svg).boxes)
+            for (const WaterfallStep& step : w.steps) names += box.text == step.label;
+        EXPECT_EQ(w.steps.size(), names);
+    }
+}
+
+// budget.csv: the factors between the ideal directivity and the gain, a factor of nothing
+// left an empty cell with its remark, the gain the ideal less every factor.
+TEST(BudgetText, TheCsvRowsAddUpToTheGain) {
+    budget::Budget b;
+    b.idealDbi = 48.5;
+    b.factors = {{"feed_spillover", "Feed spillover", 0.9, "feed pattern"},
+                 {"strut_blockage", "Strut blockage", 0, "struts"}};
+    b.gainDbi = -std::numeric_limits<double>::infinity();
+    const std::string csv = budgetCsv(b);
+    EXPECT_EQ(0u, csv.find("name,linear,db,depends_on,remark\n"
+                           "ideal_directivity,70794.6,48.5000,diameter and frequency,\n"
+                           "feed_spillover,0.900000,-0.4576,feed pattern,\n"
+                           "strut_blockage,0.000000,,struts,the whole aperture is shadowed\n"))
+        << csv;
+    EXPECT_EQ(std::string::npos, csv.find("inf")) << csv;
 }
 
 }  // namespace

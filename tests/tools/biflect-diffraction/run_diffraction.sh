@@ -170,6 +170,48 @@ row = next(csv.DictReader(open(sys.argv[1])))
 sys.exit(0 if row["remark"] == sys.argv[2] and row["po_directivity_dbi"] != "" else 1)
 PY
     ;;
+budget)
+    # the typical design with four struts, a feed cylinder and both surfaces rough: the
+    # budget's factors take the ideal directivity to the gain, which is the PO directivity
+    # less the mechanics; the conics of the classical pair (e = 3, magnification 2)
+    # shellcheck disable=SC2086
+    run $typical --frequency 2 --angles 0:1:0.5 --out b --struts 4:2:40 --feed-blockage 6 \
+        --rms-main 0.02 --rms-sub 0.01 --conics --defocus-range 0.5
+    expect_status 0
+    actual=$(cd "$work/b" && ls | sort | tr '\n' ' ')
+    expected="aperture-amplitude.svg aperture-phase.svg aperture.csv budget.csv budget.svg defocus.csv defocus.svg index.html pattern.csv pattern.cut pattern.svg summary.csv "
+    [ "$actual" = "$expected" ] || fail "files [$actual], expected [$expected]"
+    python3 - "$work/b/budget.csv" "$work/b/summary.csv" <<'PY' || fail "budget.csv"
+import csv, math, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+summary = next(csv.DictReader(open(sys.argv[2])))
+names = [r["name"] for r in rows]
+assert names[0] == "ideal_directivity" and names[-2:] == ["aperture_efficiency", "gain"], names
+factors = {r["name"]: r for r in rows[1:-2]}
+assert len(factors) == 12, names
+for r in factors.values():
+    assert abs(10 * math.log10(float(r["linear"])) - float(r["db"])) < 1e-3, r
+ideal, gain = float(rows[0]["db"]), float(rows[-1]["db"])
+assert abs(ideal + sum(float(r["db"]) for r in factors.values()) - gain) < 0.01
+mechanics = sum(float(factors[n]["db"]) for n in
+                ("feed_blockage", "strut_blockage", "surface_main", "surface_sub"))
+assert abs(float(summary["po_directivity_dbi"]) + mechanics - gain) < 0.01
+assert float(factors["strut_blockage"]["db"]) < -0.1
+# Ruze: 0.02 in at 2 GHz (5.9058 in) costs 10 log10(exp(-(4 pi 0.02 / 5.9058)^2)) = -0.00787
+# dB at normal incidence, and no less than 3/4 of it at the rim's 30 degrees
+assert -0.0079 < float(factors["surface_main"]["db"]) < -0.75 * 0.00787
+PY
+    grep -q "^  Subreflector: hyperboloid, eccentricity 3, interfocal distance 30, magnification 2," \
+        "$work/stdout" || fail "the screen lacks the subreflector's conic"
+    grep -q "^Efficiency budget at 2 GHz" "$work/stdout" || fail "the screen lacks the budget"
+    # the defocus sweep: 21 feed positions from -0.5 to 0.5 wavelengths, the middle the design's
+    lines "$work/b/defocus.csv" 22
+    [ "$(sed -n 12p "$work/b/defocus.csv" | cut -d, -f2,4)" = "0.0000,0.0000" ] ||
+        fail "defocus.csv's middle row"
+    grep -q "^Feed defocus at 2 GHz: 0.1 dB at " "$work/stdout" || fail "the screen lacks the defocus"
+    check_folder "$work/b" aperture-amplitude.svg aperture-phase.svg pattern.svg budget.svg \
+        defocus.svg
+    ;;
 earlier_files)
     # a run removes the files of an earlier run into its folder that it did not write, and
     # says so; other files stay
