@@ -307,6 +307,221 @@ BIFLECT_WIDE_VECTORS PlaneFields ScatteredNearField::at(double rho, double z) co
     return f;
 }
 
+namespace {
+
+// cos and sin of a phase kR of any size: the inline series within its range.
+inline void phaseOf(double x, double& c, double& s) {
+    if (x >= 0 && x < 0x1p20) {
+        sinCos(x, s, c);
+    } else {
+        c = std::cos(x);
+        s = std::sin(x);
+    }
+}
+
+// The moments (J_x, J_y, J_z, re and im, times `w`) of a ring's currents at azimuth a, for
+// the E-plane's point, and at 90 degrees - a, for the H-plane's (its sine and cosine
+// exchanged), as ScatteredNearField holds them.
+inline void ringMoments(const Complex& jRho, const Complex& jAlpha, const Complex& jZ, double ca,
+                        double sa, double w, double* em, double* hm) {
+    auto put = [&](double c, double s, double* out) {
+        const Complex jx = (jRho * (c * c) - jAlpha * (s * s)) * w;
+        const Complex jy = (jRho + jAlpha) * (s * c * w);
+        const Complex jz = jZ * (c * w);
+        out[0] = jx.real(), out[1] = jx.imag(), out[2] = jy.real(), out[3] = jy.imag();
+        out[4] = jz.real(), out[5] = jz.imag();
+    };
+    put(ca, sa, em);
+    put(sa, ca, hm);
+}
+
+// One source's terms, in the order of ScatteredNearField::at's sums, added to `sum`: at
+// distance (rx, ry, rz), r, from the E-plane's point with the moments `em`, and from the
+// H-plane's with `hm`; (c, s) the cosine and sine of kR, or (1, 0) for the amplitude alone.
+inline void addTerms(double k, double rx, double ry, double rz, double r, double c, double sn,
+                     const double* em, const double* hm, double* sum) {
+    const double inv = 1 / r;
+    const double ux = rx * inv, uy = ry * inv, uz = rz * inv;
+    const double kr = k * r, q = inv / k, q2 = q * q;
+    const double gRe = c * inv, gIm = -sn * inv;
+    const double aRe = 1 - q2, aIm = -q, bRe = 1 - 3 * q2, bIm = -3 * q;
+    const double gaRe = gRe * aRe - gIm * aIm, gaIm = gRe * aIm + gIm * aRe;
+    const double gbRe = gRe * bRe - gIm * bIm, gbIm = gRe * bIm + gIm * bRe;
+    const double pRe = (c + kr * sn) * inv * inv, pIm = (kr * c - sn) * inv * inv;
+    {
+        const double jxRe = em[0], jxIm = em[1], jzRe = em[4], jzIm = em[5];
+        const double jrRe = jxRe * ux + em[2] * uy + jzRe * uz;
+        const double jrIm = jxIm * ux + em[3] * uy + jzIm * uz;
+        const double tRe = gbRe * jrRe - gbIm * jrIm, tIm = gbRe * jrIm + gbIm * jrRe;
+        sum[0] += gaRe * jxRe - gaIm * jxIm - tRe * ux;
+        sum[1] += gaRe * jxIm + gaIm * jxRe - tIm * ux;
+        sum[2] += gaRe * jzRe - gaIm * jzIm - tRe * uz;
+        sum[3] += gaRe * jzIm + gaIm * jzRe - tIm * uz;
+        const double cyRe = jzRe * ux - jxRe * uz, cyIm = jzIm * ux - jxIm * uz;
+        sum[4] += cyRe * pRe - cyIm * pIm;
+        sum[5] += cyRe * pIm + cyIm * pRe;
+    }
+    {
+        const double jxRe = hm[0], jxIm = hm[1], jyRe = hm[2], jyIm = hm[3];
+        const double jzRe = hm[4], jzIm = hm[5];
+        const double jrRe = jxRe * uy + jyRe * ux + jzRe * uz;
+        const double jrIm = jxIm * uy + jyIm * ux + jzIm * uz;
+        const double tRe = gbRe * jrRe - gbIm * jrIm, tIm = gbRe * jrIm + gbIm * jrRe;
+        sum[6] += gaRe * jxRe - gaIm * jxIm - tRe * uy;
+        sum[7] += gaRe * jxIm + gaIm * jxRe - tIm * uy;
+        const double cyRe = jzRe * uy - jxRe * uz, cyIm = jzIm * uy - jxIm * uz;
+        const double czRe = jxRe * ux - jyRe * uy, czIm = jxIm * ux - jyIm * uy;
+        sum[8] += cyRe * pRe - cyIm * pIm;
+        sum[9] += cyRe * pIm + cyIm * pRe;
+        sum[10] += czRe * pRe - czIm * pIm;
+        sum[11] += czRe * pIm + czIm * pRe;
+    }
+}
+
+// The fields of the twelve sums of ScatteredNearField::at, with its constant factors.
+PlaneFields planeFields(double k, const double* total) {
+    const Complex eScale(0, -k * freeSpaceImpedance / (4 * pi));
+    const double hScale = 1 / (4 * pi);
+    auto value = [&](int re) { return Complex(total[re], total[re + 1]); };
+    PlaneFields f;
+    f.ePlaneE = {eScale * value(0), 0, eScale * value(2)};
+    f.ePlaneH = {0, hScale * value(4), 0};
+    f.hPlaneE = {eScale * value(6), 0, 0};
+    f.hPlaneH = {0, hScale * value(8), hScale * value(10)};
+    return f;
+}
+
+// azimuthPoints' rule over a bandwidth: its factor times it, 16 more, a multiple of 4.
+int pointsOverBandwidth(double azimuthFactor, double bandwidth) {
+    return int(std::ceil((azimuthFactor * bandwidth + 16) / 4)) * 4;
+}
+
+// Rules up to this many points on a ring take their nodes from a table.
+constexpr int mostTabulated = 512;
+
+// Where a ring at (ringRho, ringZ) lies from the point (rho, z): the product of the radii
+// and the distances to the ring's nearest and farthest points.
+struct RingGeometry {
+    double u, nearest, farthest;
+    RingGeometry(double rho, double z, double ringRho, double ringZ) : u(rho * ringRho) {
+        const double dz = z - ringZ, difference = rho - ringRho, total = rho + ringRho;
+        nearest = std::sqrt(difference * difference + dz * dz);
+        farthest = std::sqrt(total * total + dz * dz);
+    }
+    bool stationary(double k, double from) const {
+        return k * u >= from * farthest && k * nearest >= from;
+    }
+    // The largest rate of change of kR with the azimuth, k u sin(a) / R, which is at
+    // cos(a) = 2u / (D^2 + R0 R1), where R = sqrt(R0 R1).
+    double bandwidth(double k) const {
+        const double product = nearest * farthest;
+        if (!(product > 0)) return 0;
+        const double d2 = 0.5 * (nearest * nearest + farthest * farthest);
+        const double c = 2 * u / (d2 + product);
+        return k * u * std::sqrt(std::max(0.0, 1 - c * c)) / std::sqrt(product);
+    }
+};
+
+}  // namespace
+
+RingNearField::RingNearField(const std::vector<RingCurrent>& currents, double wavenumber,
+                             double azimuthFactor, double stationaryPhaseFrom)
+    : wavenumber_(wavenumber), azimuthFactor_(azimuthFactor), from_(stationaryPhaseFrom) {
+    for (const RingCurrent& c : currents) {
+        rho_.push_back(c.ring.rho);
+        z_.push_back(c.ring.z);
+        area_.push_back(c.ring.area);
+        jRho_[0].push_back(c.jRho.real()), jRho_[1].push_back(c.jRho.imag());
+        jAlpha_[0].push_back(c.jAlpha.real()), jAlpha_[1].push_back(c.jAlpha.imag());
+        jZ_[0].push_back(c.jZ.real()), jZ_[1].push_back(c.jZ.imag());
+    }
+    cosines_.resize(mostTabulated / 4 + 1);
+    sines_.resize(mostTabulated / 4 + 1);
+    for (int n = 4; n <= mostTabulated; n += 4) {
+        for (int j = 0; j <= n / 2; ++j) {
+            cosines_[std::size_t(n / 4)].push_back(std::cos(2 * pi * j / n));
+            sines_[std::size_t(n / 4)].push_back(std::sin(2 * pi * j / n));
+        }
+    }
+}
+
+int RingNearField::halfRingPoints(double wavenumber, double azimuthFactor,
+                                  double stationaryPhaseFrom, double rho, double z, double ringRho,
+                                  double ringZ) {
+    const RingGeometry g(rho, z, ringRho, ringZ);
+    if (g.stationary(wavenumber, stationaryPhaseFrom)) return 0;
+    return pointsOverBandwidth(azimuthFactor, g.bandwidth(wavenumber)) / 2 + 1;
+}
+
+// Stationary phase on a ring: the phase is -kR(a), R^2 = D^2 - 2u cos(a); R'' is u / R0 at
+// the nearest point and -u / R1 at the farthest, the fourth derivative -(u + 3u^2/R0^2) / R0
+// and (u - 3u^2/R1^2) / R1, and the amplitude g is even about both. Each point gives
+// sqrt(2 pi / (k |R''|)) exp(-jkR -+ j pi/4) times g plus the first correction,
+// -+ j / (k |R''|) (g''/2 + g (1 +- 3u/R^2) / 8); the next is smaller by 1/(k u / R)^2.
+// g'' comes from g at h off the point.
+PlaneFields RingNearField::at(double rho, double z) const {
+    double sum[12] = {};
+    const double k = wavenumber_;
+    const double rootHalf = std::sqrt(0.5);
+    for (std::size_t i = 0; i < rho_.size(); ++i) {
+        const double rp = rho_[i], dz = z - z_[i];
+        const RingGeometry ring(rho, z, rp, z_[i]);
+        const Complex jRho(jRho_[0][i], jRho_[1][i]), jAlpha(jAlpha_[0][i], jAlpha_[1][i]),
+            jZ(jZ_[0][i], jZ_[1][i]);
+        double em[6], hm[6];
+        if (ring.stationary(k, from_)) {
+            const double u = ring.u, r0 = ring.nearest, r1 = ring.farthest;
+            // the amplitude changes over an azimuth of R0 / sqrt(u), or of a radian
+            const double h = 0.2 * std::min(1.0, r0 / std::sqrt(u));
+            const double ch = std::cos(h), sh = std::sin(h);
+            const double nodes[4][2] = {{1, 0}, {ch, sh}, {-1, 0}, {-ch, sh}};
+            double g[4][12] = {};
+            for (int m = 0; m < 4; ++m) {
+                const double ca = nodes[m][0], sa = nodes[m][1];
+                ringMoments(jRho, jAlpha, jZ, ca, sa, area_[i], em, hm);
+                const double rx = rho - rp * ca, ry = -rp * sa;
+                addTerms(k, rx, ry, dz, std::sqrt(rx * rx + ry * ry + dz * dz), 1, 0, em, hm, g[m]);
+            }
+            double c0, s0, c1, s1;
+            phaseOf(k * r0, c0, s0);
+            phaseOf(k * r1, c1, s1);
+            // exp(-j(kR0 + pi/4)) and exp(-j(kR1 - pi/4)) with their sizes
+            const Complex a0 =
+                std::sqrt(2 * pi * r0 / (k * u)) * Complex(c0, -s0) * Complex(rootHalf, -rootHalf);
+            const Complex a1 =
+                std::sqrt(2 * pi * r1 / (k * u)) * Complex(c1, -s1) * Complex(rootHalf, rootHalf);
+            const Complex step0(0, -r0 / (k * u)), step1(0, r1 / (k * u));
+            const double curve0 = (1 + 3 * u / (r0 * r0)) / 8, curve1 = (1 - 3 * u / (r1 * r1)) / 8;
+            const double inverseH2 = 1 / (h * h);
+            for (int j = 0; j < 12; j += 2) {
+                const Complex g0(g[0][j], g[0][j + 1]), gh(g[1][j], g[1][j + 1]);
+                const Complex gPi(g[2][j], g[2][j + 1]), gPiH(g[3][j], g[3][j + 1]);
+                const Complex near = a0 * (g0 + step0 * ((gh - g0) * inverseH2 + g0 * curve0));
+                const Complex far = a1 * (gPi + step1 * ((gPiH - gPi) * inverseH2 + gPi * curve1));
+                sum[j] += near.real() + far.real();
+                sum[j + 1] += near.imag() + far.imag();
+            }
+            continue;
+        }
+        const int n = pointsOverBandwidth(azimuthFactor_, ring.bandwidth(k));
+        const double step = 2 * pi / n;
+        const bool tabulated = n <= mostTabulated;
+        for (int j = 0; j <= n / 2; ++j) {
+            const std::size_t rule = std::size_t(n / 4), node = std::size_t(j);
+            const double ca = tabulated ? cosines_[rule][node] : std::cos(j * step);
+            const double sa = tabulated ? sines_[rule][node] : std::sin(j * step);
+            const double w = area_[i] * step * (j == 0 || j == n / 2 ? 1 : 2);
+            ringMoments(jRho, jAlpha, jZ, ca, sa, w, em, hm);
+            const double rx = rho - rp * ca, ry = -rp * sa;
+            const double r = std::sqrt(rx * rx + ry * ry + dz * dz);
+            double c, sn;
+            phaseOf(k * r, c, sn);
+            addTerms(k, rx, ry, dz, r, c, sn, em, hm, sum);
+        }
+    }
+    return planeFields(k, sum);
+}
+
 void besselJ012(double x, double& j0, double& j1, double& j2) {
     if (x < 1e-3) {
         const double x2 = x * x;
@@ -334,6 +549,40 @@ FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wave
     }
     const Complex scale(0, -wavenumber * freeSpaceImpedance / (4 * pi));
     // theta^ = (cos, 0, -sin) at phi = 0; phi^ = -x^ at phi = 90 degrees
+    return {scale * (nx0 * ct - nz0 * st), scale * -nx90};
+}
+
+// J0 and J1 of a large argument by the ring's two stationary points: sqrt(2 / (pi x)) times
+// cos(chi) + sin(chi) / (8x) and sin(chi) + 3 cos(chi) / (8x), chi = x - pi/4; the next
+// terms are 9/(128 x^2) and 15/(128 x^2) of the first.
+FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                           double theta, double stationaryPhaseFrom) {
+    const double st = std::sin(theta), ct = std::cos(theta);
+    const double rootHalf = std::sqrt(0.5);
+    Complex nx0, nz0, nx90;
+    for (const RingCurrent& c : currents) {
+        const double x = wavenumber * c.ring.rho * st;
+        double j0, j1, j2;
+        if (x >= stationaryPhaseFrom) {
+            double cx, sx;
+            phaseOf(x, cx, sx);
+            const double cosChi = rootHalf * (cx + sx), sinChi = rootHalf * (sx - cx);
+            const double size = std::sqrt(2 / (pi * x)), inverse = 1 / (8 * x);
+            j0 = size * (cosChi + sinChi * inverse);
+            j1 = size * (sinChi + 3 * cosChi * inverse);
+            j2 = 2 * j1 / x - j0;
+        } else {
+            besselJ012(x, j0, j1, j2);
+        }
+        const double along = wavenumber * c.ring.z * ct;
+        double cz, sz;
+        phaseOf(std::fabs(along), cz, sz);
+        const Complex phase = Complex(cz, along < 0 ? -sz : sz) * c.ring.area;
+        nx0 += (c.jRho * (pi * (j0 - j2)) - c.jAlpha * (pi * (j0 + j2))) * phase;
+        nz0 += c.jZ * Complex(0, 2 * pi * j1) * phase;
+        nx90 += (c.jRho * (pi * (j0 + j2)) - c.jAlpha * (pi * (j0 - j2))) * phase;
+    }
+    const Complex scale(0, -wavenumber * freeSpaceImpedance / (4 * pi));
     return {scale * (nx0 * ct - nz0 * st), scale * -nx90};
 }
 

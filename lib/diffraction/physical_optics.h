@@ -126,6 +126,34 @@ class ScatteredNearField {
     std::vector<double> hMoment_[6];  // H-plane set, at azimuth 90 - a
 };
 
+// The same near field with each ring's azimuthal integral taken as its size at the point
+// asks: by stationary phase where k rho rho' / R1 (R1 the distance to the ring's farthest
+// point) and k R0 (R0 to its nearest) are both at least `stationaryPhaseFrom`, from the
+// ring's two points nearest and farthest from the observation point with the first
+// correction term; elsewhere by the trapezoid rule over as many points as that ring's
+// integrand needs there (azimuthFactor times its bandwidth, plus 16). A point's work grows
+// with the rings, not with their sources, and nothing but the rings is kept.
+class RingNearField {
+  public:
+    RingNearField(const std::vector<RingCurrent>& currents, double wavenumber, double azimuthFactor,
+                  double stationaryPhaseFrom);
+
+    PlaneFields at(double rho, double z) const;
+
+    // How the ring at (ringRho, ringZ) is taken at (rho, z): 0 by stationary phase, else
+    // the points of the trapezoid rule on its half-ring.
+    static int halfRingPoints(double wavenumber, double azimuthFactor, double stationaryPhaseFrom,
+                              double rho, double z, double ringRho, double ringZ);
+
+  private:
+    double wavenumber_, azimuthFactor_, from_;
+    // columns of the rings: position, area a radian, currents (re, im)
+    std::vector<double> rho_, z_, area_, jRho_[2], jAlpha_[2], jZ_[2];
+    // cos and sin of the trapezoid rule's nodes on a half-ring, for each count of points on
+    // the ring (a multiple of 4) up to mostTabulated: the rule of n points from index n / 4
+    std::vector<std::vector<double>> cosines_, sines_;
+};
+
 // The far field r E exp(jkr) of the currents in the direction theta from +z: the theta
 // component in the E-plane (phi = 0) and the phi component in the H-plane (phi = 90
 // degrees); elsewhere E_theta goes as cos(phi) and E_phi as sin(phi).
@@ -136,6 +164,12 @@ struct FarField {
 
 FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
                            double theta);
+
+// The same with each ring's Bessel functions, where their argument k rho sin(theta) is at
+// least `stationaryPhaseFrom`, from their first two asymptotic terms: the ring's
+// stationary-phase integral in the far field.
+FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                           double theta, double stationaryPhaseFrom);
 
 // J0, J1 and J2 of x >= 0.
 void besselJ012(double x, double& j0, double& j1, double& j2);
