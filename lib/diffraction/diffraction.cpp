@@ -208,13 +208,13 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     std::function<FarField(double)> farField;
     std::optional<ScatteredNearField> sources;
     std::optional<RingNearField> rings;
+    std::optional<RingFarField> ringsFar;
     if (sampling.stationaryPhase()) {
         rings.emplace(currents, k, sampling.azimuthFactor, sampling.stationaryPhaseFrom);
+        ringsFar.emplace(currents, k, sampling.stationaryPhaseFrom);
         out.subreflectorPoints = currents.size();
         nearField = [&](double rho, double z) { return rings->at(rho, z); };
-        farField = [&](double theta) {
-            return scatteredFarField(currents, k, theta, sampling.stationaryPhaseFrom);
-        };
+        farField = [&](double theta) { return ringsFar->at(theta); };
     } else {
         sources.emplace(currents, k, sampling.azimuthFactor, stop);
         out.subreflectorPoints = sources->sourceCount();

@@ -2,6 +2,7 @@
 
 #include <math.h>  // j0, j1: the C library's, several times faster than std::cyl_bessel_j
 
+#include <algorithm>
 #include <cmath>
 
 namespace biflect::diffraction {
@@ -173,7 +174,10 @@ inline void sinCos(double x, double& s, double& c) {
     const double y = ((x - n * pi1) - n * pi2) - n * pi3;
     const double y2 = y * y;
     double sinSum = sinSeries.c[9], cosSum = cosSeries.c[10];
+    // unrolled, so that a loop over sources around it vectorises at -O2 too
+#pragma GCC unroll 9
     for (int i = 8; i >= 0; --i) sinSum = sinSeries.c[i] + y2 * sinSum;
+#pragma GCC unroll 10
     for (int i = 9; i >= 0; --i) cosSum = cosSeries.c[i] + y2 * cosSum;
     // parity of n: n - 2 round(n/2) is 0 or +-1
     const double odd = n - 2 * ((n * 0.5 + round) - round);
@@ -409,7 +413,7 @@ struct RingGeometry {
         farthest = std::sqrt(total * total + dz * dz);
     }
     bool stationary(double k, double from) const {
-        return k * u >= from * farthest && k * nearest >= from;
+        return u > 0 && k * u >= from * farthest && k * nearest >= from;
     }
     // The largest rate of change of kR with the azimuth, k u sin(a) / R, which is at
     // cos(a) = 2u / (D^2 + R0 R1), where R = sqrt(R0 R1).
@@ -427,6 +431,7 @@ struct RingGeometry {
 RingNearField::RingNearField(const std::vector<RingCurrent>& currents, double wavenumber,
                              double azimuthFactor, double stationaryPhaseFrom)
     : wavenumber_(wavenumber), azimuthFactor_(azimuthFactor), from_(stationaryPhaseFrom) {
+    if (!currents.empty()) lowest_ = highest_ = currents.front().ring.z;
     for (const RingCurrent& c : currents) {
         rho_.push_back(c.ring.rho);
         z_.push_back(c.ring.z);
@@ -434,13 +439,36 @@ RingNearField::RingNearField(const std::vector<RingCurrent>& currents, double wa
         jRho_[0].push_back(c.jRho.real()), jRho_[1].push_back(c.jRho.imag());
         jAlpha_[0].push_back(c.jAlpha.real()), jAlpha_[1].push_back(c.jAlpha.imag());
         jZ_[0].push_back(c.jZ.real()), jZ_[1].push_back(c.jZ.imag());
+        widest_ = std::max(widest_, c.ring.rho);
+        lowest_ = std::min(lowest_, c.ring.z);
+        highest_ = std::max(highest_, c.ring.z);
+    }
+    count_ = rho_.size();
+    // whole blocks of lanes, the last filled with rings of no area
+    while (rho_.size() % lanes != 0) {
+        rho_.push_back(count_ ? rho_.back() : 1);
+        z_.push_back(count_ ? z_.back() : 0);
+        area_.push_back(0);
+        for (std::vector<double>* column : {jRho_, jAlpha_, jZ_}) {
+            column[0].push_back(0);
+            column[1].push_back(0);
+        }
     }
     cosines_.resize(mostTabulated / 4 + 1);
     sines_.resize(mostTabulated / 4 + 1);
+    weights_.resize(mostTabulated / 4 + 1);
     for (int n = 4; n <= mostTabulated; n += 4) {
+        const std::size_t rule = std::size_t(n / 4);
         for (int j = 0; j <= n / 2; ++j) {
-            cosines_[std::size_t(n / 4)].push_back(std::cos(2 * pi * j / n));
-            sines_[std::size_t(n / 4)].push_back(std::sin(2 * pi * j / n));
+            cosines_[rule].push_back(std::cos(2 * pi * j / n));
+            sines_[rule].push_back(std::sin(2 * pi * j / n));
+            weights_[rule].push_back(2 * pi / n * (j == 0 || j == n / 2 ? 1 : 2));
+        }
+        // whole blocks of lanes, the last filled with points of no weight
+        while (weights_[rule].size() % lanes != 0) {
+            cosines_[rule].push_back(1);
+            sines_[rule].push_back(0);
+            weights_[rule].push_back(0);
         }
     }
 }
@@ -453,6 +481,158 @@ int RingNearField::halfRingPoints(double wavenumber, double azimuthFactor,
     return pointsOverBandwidth(azimuthFactor, g.bandwidth(wavenumber)) / 2 + 1;
 }
 
+namespace {
+
+// The twelve terms of ScatteredNearField::at's sums for a ring's point at azimuth (ca, sa)
+// with the currents (jRho, jAlpha, jZ as re, im pairs in j) times w, as addTerms makes them:
+// (c, s) the cosine and sine of kR, or (1, 0) for the amplitude without its phase.
+__attribute__((always_inline)) inline void ringTerms(double k, double inverseK, double rho,
+                                                     double rp, double dz, double ca, double sa,
+                                                     const double* j, double w, double c, double s,
+                                                     double* g) {
+    const double c2 = ca * ca * w, s2 = sa * sa * w, sc = sa * ca * w;
+    const double exRe = j[0] * c2 - j[2] * s2, exIm = j[1] * c2 - j[3] * s2;
+    const double jyRe = (j[0] + j[2]) * sc, jyIm = (j[1] + j[3]) * sc;
+    const double ezRe = j[4] * ca * w, ezIm = j[5] * ca * w;
+    const double hxRe = j[0] * s2 - j[2] * c2, hxIm = j[1] * s2 - j[3] * c2;
+    const double hzRe = j[4] * sa * w, hzIm = j[5] * sa * w;
+    const double rx = rho - rp * ca, ry = -rp * sa;
+    const double r = std::sqrt(rx * rx + ry * ry + dz * dz);
+    const double inv = 1 / r;
+    const double ux = rx * inv, uy = ry * inv, uz = dz * inv;
+    const double q = inv * inverseK, q2 = q * q;
+    // g A, g B with g = exp(-jkR)/R, and (1 + jkR) exp(-jkR) / R^2
+    const double gRe = c * inv, gIm = -s * inv;
+    const double aRe = 1 - q2, aIm = -q, bRe = 1 - 3 * q2, bIm = -3 * q;
+    const double gaRe = gRe * aRe - gIm * aIm, gaIm = gRe * aIm + gIm * aRe;
+    const double gbRe = gRe * bRe - gIm * bIm, gbIm = gRe * bIm + gIm * bRe;
+    const double kr = k * r;
+    const double pRe = (c + kr * s) * inv * inv, pIm = (kr * c - s) * inv * inv;
+    {
+        const double jrRe = exRe * ux + jyRe * uy + ezRe * uz;
+        const double jrIm = exIm * ux + jyIm * uy + ezIm * uz;
+        const double tRe = gbRe * jrRe - gbIm * jrIm, tIm = gbRe * jrIm + gbIm * jrRe;
+        g[0] = gaRe * exRe - gaIm * exIm - tRe * ux;
+        g[1] = gaRe * exIm + gaIm * exRe - tIm * ux;
+        g[2] = gaRe * ezRe - gaIm * ezIm - tRe * uz;
+        g[3] = gaRe * ezIm + gaIm * ezRe - tIm * uz;
+        const double cyRe = ezRe * ux - exRe * uz, cyIm = ezIm * ux - exIm * uz;
+        g[4] = cyRe * pRe - cyIm * pIm;
+        g[5] = cyRe * pIm + cyIm * pRe;
+    }
+    {
+        const double jrRe = hxRe * uy + jyRe * ux + hzRe * uz;
+        const double jrIm = hxIm * uy + jyIm * ux + hzIm * uz;
+        const double tRe = gbRe * jrRe - gbIm * jrIm, tIm = gbRe * jrIm + gbIm * jrRe;
+        g[6] = gaRe * hxRe - gaIm * hxIm - tRe * uy;
+        g[7] = gaRe * hxIm + gaIm * hxRe - tIm * uy;
+        const double cyRe = hzRe * uy - hxRe * uz, cyIm = hzIm * uy - hxIm * uz;
+        const double czRe = hxRe * ux - jyRe * uy, czIm = hxIm * ux - jyIm * uy;
+        g[8] = cyRe * pRe - cyIm * pIm;
+        g[9] = cyRe * pIm + cyIm * pRe;
+        g[10] = czRe * pRe - czIm * pIm;
+        g[11] = czRe * pIm + czIm * pRe;
+    }
+}
+
+}  // namespace
+
+// at()'s stationary rings, as at() takes them one by one, four rings side by side: a ring
+// the rule takes at the point is weighted 0 (its geometry replaced by harmless numbers).
+BIFLECT_WIDE_VECTORS void RingNearField::stationaryInLanes(double rho, double z, double* total,
+                                                           double* __restrict taken) const {
+    double sum[12][lanes] = {};
+    const double k = wavenumber_, inverseK = 1 / wavenumber_, from = from_;
+    constexpr double rootHalf = 0.70710678118654752440;
+    const std::size_t size = rho_.size();
+    // the columns through pointers of their own, which the stores to `taken` cannot move
+    const double *ringRho = rho_.data(), *ringZ = z_.data(), *ringArea = area_.data();
+    const double *jRhoRe = jRho_[0].data(), *jRhoIm = jRho_[1].data();
+    const double *jAlphaRe = jAlpha_[0].data(), *jAlphaIm = jAlpha_[1].data();
+    const double *jZRe = jZ_[0].data(), *jZIm = jZ_[1].data();
+    for (std::size_t block = 0; block < size; block += lanes) {
+        for (std::size_t l = 0; l < lanes; ++l) {
+            const std::size_t i = block + l;
+            const double rp = ringRho[i], dz = z - ringZ[i];
+            const double u = rho * rp, d0 = rho - rp, d1 = rho + rp;
+            const double r0 = std::sqrt(d0 * d0 + dz * dz), r1 = std::sqrt(d1 * d1 + dz * dz);
+            const double on = (u > 0) & (k * u >= from * r1) & (k * r0 >= from) ? 1 : 0;
+            const double w = ringArea[i] * on;
+            taken[i] = on;
+            const double us = on * u + (1 - on), n0 = on * r0 + (1 - on), n1 = on * r1 + (1 - on);
+            const double h = 0.2 * std::min(1.0, n0 / std::sqrt(us)), h2 = h * h;
+            // cos(h) and sin(h) for h of 0.2 at most, within 1e-16
+            const double ch =
+                1 - h2 / 2 * (1 - h2 / 12 * (1 - h2 / 30 * (1 - h2 / 56 * (1 - h2 / 90))));
+            const double sh = h * (1 - h2 / 6 * (1 - h2 / 20 * (1 - h2 / 42 * (1 - h2 / 72))));
+            const double j[6] = {jRhoRe[i], jRhoIm[i], jAlphaRe[i], jAlphaIm[i], jZRe[i], jZIm[i]};
+            double g0[12], gh[12], gPi[12], gPiH[12];
+            ringTerms(k, inverseK, rho, rp, dz, 1, 0, j, w, 1, 0, g0);
+            ringTerms(k, inverseK, rho, rp, dz, ch, sh, j, w, 1, 0, gh);
+            ringTerms(k, inverseK, rho, rp, dz, -1, 0, j, w, 1, 0, gPi);
+            ringTerms(k, inverseK, rho, rp, dz, -ch, sh, j, w, 1, 0, gPiH);
+            double c0, s0, c1, s1;
+            sinCos(k * n0, s0, c0);
+            sinCos(k * n1, s1, c1);
+            // exp(-j(kR0 + pi/4)) and exp(-j(kR1 - pi/4)) with their sizes
+            const double m0 = rootHalf * std::sqrt(2 * pi * n0 / (k * us));
+            const double m1 = rootHalf * std::sqrt(2 * pi * n1 / (k * us));
+            const double a0Re = m0 * (c0 - s0), a0Im = -m0 * (c0 + s0);
+            const double a1Re = m1 * (c1 + s1), a1Im = m1 * (c1 - s1);
+            const double t0 = n0 / (k * us), t1 = n1 / (k * us);
+            const double curve0 = (1 + 3 * us / (n0 * n0)) / 8;
+            const double curve1 = (1 - 3 * us / (n1 * n1)) / 8;
+            const double inverseH2 = 1 / h2;
+            // unrolled, so that the loop over the lanes vectorises
+#pragma GCC unroll 6
+            for (int c = 0; c < 12; c += 2) {
+                // g plus -j t0 (g''/2 + g curve0) at the nearest point, +j t1 (...) at the
+                // farthest
+                const double x0Re = (gh[c] - g0[c]) * inverseH2 + g0[c] * curve0;
+                const double x0Im = (gh[c + 1] - g0[c + 1]) * inverseH2 + g0[c + 1] * curve0;
+                const double b0Re = g0[c] + t0 * x0Im, b0Im = g0[c + 1] - t0 * x0Re;
+                const double x1Re = (gPiH[c] - gPi[c]) * inverseH2 + gPi[c] * curve1;
+                const double x1Im = (gPiH[c + 1] - gPi[c + 1]) * inverseH2 + gPi[c + 1] * curve1;
+                const double b1Re = gPi[c] - t1 * x1Im, b1Im = gPi[c + 1] + t1 * x1Re;
+                sum[c][l] += a0Re * b0Re - a0Im * b0Im + a1Re * b1Re - a1Im * b1Im;
+                sum[c + 1][l] += a0Re * b0Im + a0Im * b0Re + a1Re * b1Im + a1Im * b1Re;
+            }
+        }
+    }
+    for (int c = 0; c < 12; ++c)
+        for (std::size_t l = 0; l < lanes; ++l) total[c] += sum[c][l];
+}
+
+// The trapezoid rule of n points (a tabulated rule) on ring i at the point, as at() takes
+// it one point at a time, four points side by side; the sums added to total[12].
+BIFLECT_WIDE_VECTORS void RingNearField::ruleInLanes(double rho, double z, std::size_t i, int n,
+                                                     double* total) const {
+    double sum[12][lanes] = {};
+    const double k = wavenumber_, inverseK = 1 / wavenumber_;
+    const std::size_t rule = std::size_t(n / 4);
+    const double *cosine = cosines_[rule].data(), *sine = sines_[rule].data();
+    const double* weight = weights_[rule].data();
+    const std::size_t size = weights_[rule].size();
+    const double rp = rho_[i], dz = z - z_[i], area = area_[i];
+    const double j[6] = {jRho_[0][i],   jRho_[1][i], jAlpha_[0][i],
+                         jAlpha_[1][i], jZ_[0][i],   jZ_[1][i]};
+    for (std::size_t block = 0; block < size; block += lanes) {
+        for (std::size_t l = 0; l < lanes; ++l) {
+            const std::size_t node = block + l;
+            const double ca = cosine[node], sa = sine[node];
+            const double rx = rho - rp * ca, ry = -rp * sa;
+            double c, s;
+            sinCos(k * std::sqrt(rx * rx + ry * ry + dz * dz), s, c);
+            double g[12];
+            ringTerms(k, inverseK, rho, rp, dz, ca, sa, j, area * weight[node], c, s, g);
+#pragma GCC unroll 12
+            for (int m = 0; m < 12; ++m) sum[m][l] += g[m];
+        }
+    }
+    for (int m = 0; m < 12; ++m)
+        for (std::size_t l = 0; l < lanes; ++l) total[m] += sum[m][l];
+}
+
 // Stationary phase on a ring: the phase is -kR(a), R^2 = D^2 - 2u cos(a); R'' is u / R0 at
 // the nearest point and -u / R1 at the farthest, the fourth derivative -(u + 3u^2/R0^2) / R0
 // and (u - 3u^2/R1^2) / R1, and the amplitude g is even about both. Each point gives
@@ -463,13 +643,23 @@ PlaneFields RingNearField::at(double rho, double z) const {
     double sum[12] = {};
     const double k = wavenumber_;
     const double rootHalf = std::sqrt(0.5);
-    for (std::size_t i = 0; i < rho_.size(); ++i) {
+    // every phase within the inline sine's range: the stationary rings in lanes first
+    const double reach = std::hypot(rho + widest_, std::max(z - lowest_, highest_ - z));
+    const bool inLanes = k * reach < 0x1p20;
+    std::vector<double> taken;
+    if (inLanes) {
+        taken.resize(rho_.size());
+        stationaryInLanes(rho, z, sum, taken.data());
+    }
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (inLanes && taken[i] != 0) continue;
         const double rp = rho_[i], dz = z - z_[i];
         const RingGeometry ring(rho, z, rp, z_[i]);
         const Complex jRho(jRho_[0][i], jRho_[1][i]), jAlpha(jAlpha_[0][i], jAlpha_[1][i]),
             jZ(jZ_[0][i], jZ_[1][i]);
         double em[6], hm[6];
-        if (ring.stationary(k, from_)) {
+        // (the lanes have taken every stationary ring)
+        if (!inLanes && ring.stationary(k, from_)) {
             const double u = ring.u, r0 = ring.nearest, r1 = ring.farthest;
             // the amplitude changes over an azimuth of R0 / sqrt(u), or of a radian
             const double h = 0.2 * std::min(1.0, r0 / std::sqrt(u));
@@ -506,6 +696,10 @@ PlaneFields RingNearField::at(double rho, double z) const {
         const int n = pointsOverBandwidth(azimuthFactor_, ring.bandwidth(k));
         const double step = 2 * pi / n;
         const bool tabulated = n <= mostTabulated;
+        if (inLanes && tabulated) {
+            ruleInLanes(rho, z, i, n, sum);
+            continue;
+        }
         for (int j = 0; j <= n / 2; ++j) {
             const std::size_t rule = std::size_t(n / 4), node = std::size_t(j);
             const double ca = tabulated ? cosines_[rule][node] : std::cos(j * step);
@@ -563,7 +757,7 @@ FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wave
     for (const RingCurrent& c : currents) {
         const double x = wavenumber * c.ring.rho * st;
         double j0, j1, j2;
-        if (x >= stationaryPhaseFrom) {
+        if (x > 0 && x >= stationaryPhaseFrom) {
             double cx, sx;
             phaseOf(x, cx, sx);
             const double cosChi = rootHalf * (cx + sx), sinChi = rootHalf * (sx - cx);
@@ -583,6 +777,101 @@ FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wave
         nx90 += (c.jRho * (pi * (j0 + j2)) - c.jAlpha * (pi * (j0 - j2))) * phase;
     }
     const Complex scale(0, -wavenumber * freeSpaceImpedance / (4 * pi));
+    return {scale * (nx0 * ct - nz0 * st), scale * -nx90};
+}
+
+RingFarField::RingFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                           double stationaryPhaseFrom)
+    : currents_(currents), wavenumber_(wavenumber), from_(stationaryPhaseFrom) {
+    for (const RingCurrent& c : currents) {
+        rho_.push_back(c.ring.rho);
+        z_.push_back(c.ring.z);
+        area_.push_back(c.ring.area);
+        jRho_[0].push_back(c.jRho.real()), jRho_[1].push_back(c.jRho.imag());
+        jAlpha_[0].push_back(c.jAlpha.real()), jAlpha_[1].push_back(c.jAlpha.imag());
+        jZ_[0].push_back(c.jZ.real()), jZ_[1].push_back(c.jZ.imag());
+        reach_ = std::max({reach_, c.ring.rho, std::fabs(c.ring.z)});
+    }
+    while (rho_.size() % lanes != 0) {
+        rho_.push_back(0);
+        z_.push_back(0);
+        area_.push_back(0);
+        for (std::vector<double>* column : {jRho_, jAlpha_, jZ_}) {
+            column[0].push_back(0);
+            column[1].push_back(0);
+        }
+    }
+}
+
+// The rings whose Bessel functions the asymptotic terms give, four side by side, as
+// scatteredFarField takes them; the others weighted 0.
+BIFLECT_WIDE_VECTORS void RingFarField::asymptoticInLanes(double st, double ct, double* total,
+                                                          double* __restrict taken) const {
+    double sum[6][lanes] = {};
+    const double k = wavenumber_, from = from_;
+    constexpr double rootHalf = 0.70710678118654752440;
+    const double *ringRho = rho_.data(), *ringZ = z_.data(), *ringArea = area_.data();
+    const double *jRhoRe = jRho_[0].data(), *jRhoIm = jRho_[1].data();
+    const double *jAlphaRe = jAlpha_[0].data(), *jAlphaIm = jAlpha_[1].data();
+    const double *jZRe = jZ_[0].data(), *jZIm = jZ_[1].data();
+    const std::size_t size = rho_.size();
+    for (std::size_t block = 0; block < size; block += lanes) {
+        for (std::size_t l = 0; l < lanes; ++l) {
+            const std::size_t i = block + l;
+            const double x = k * ringRho[i] * st;
+            const double on = (x > 0) & (x >= from) ? 1 : 0;
+            taken[i] = on;
+            const double xs = on * x + (1 - on), w = ringArea[i] * on;
+            double cx, sx;
+            sinCos(xs, sx, cx);
+            const double cosChi = rootHalf * (cx + sx), sinChi = rootHalf * (sx - cx);
+            const double size0 = std::sqrt(2 / (pi * xs)), inverse = 1 / (8 * xs);
+            const double j0 = size0 * (cosChi + sinChi * inverse);
+            const double j1 = size0 * (sinChi + 3 * cosChi * inverse);
+            const double j2 = 2 * j1 / xs - j0;
+            const double along = k * ringZ[i] * ct;
+            double cz, sz;
+            sinCos(std::fabs(along), sz, cz);
+            const double pRe = cz * w, pIm = (along < 0 ? -sz : sz) * w;
+            // jRho pi (j0 -+ j2) - jAlpha pi (j0 +- j2), and jZ 2 pi j1 j, times the phase
+            const double minus = pi * (j0 - j2), plus = pi * (j0 + j2);
+            const double aRe = jRhoRe[i] * minus - jAlphaRe[i] * plus;
+            const double aIm = jRhoIm[i] * minus - jAlphaIm[i] * plus;
+            const double bRe = -jZIm[i] * 2 * pi * j1, bIm = jZRe[i] * 2 * pi * j1;
+            const double cRe = jRhoRe[i] * plus - jAlphaRe[i] * minus;
+            const double cIm = jRhoIm[i] * plus - jAlphaIm[i] * minus;
+            sum[0][l] += aRe * pRe - aIm * pIm;
+            sum[1][l] += aRe * pIm + aIm * pRe;
+            sum[2][l] += bRe * pRe - bIm * pIm;
+            sum[3][l] += bRe * pIm + bIm * pRe;
+            sum[4][l] += cRe * pRe - cIm * pIm;
+            sum[5][l] += cRe * pIm + cIm * pRe;
+        }
+    }
+    for (int c = 0; c < 6; ++c)
+        for (std::size_t l = 0; l < lanes; ++l) total[c] += sum[c][l];
+}
+
+FarField RingFarField::at(double theta) const {
+    // every phase within the inline sine's range: the lanes, then the rings below the switch
+    if (!(wavenumber_ * reach_ < 0x1p20))
+        return scatteredFarField(currents_, wavenumber_, theta, from_);
+    const double st = std::sin(theta), ct = std::cos(theta);
+    double n[6] = {};
+    std::vector<double> taken(rho_.size());
+    asymptoticInLanes(st, ct, n, taken.data());
+    Complex nx0(n[0], n[1]), nz0(n[2], n[3]), nx90(n[4], n[5]);
+    for (std::size_t i = 0; i < currents_.size(); ++i) {
+        if (taken[i] != 0) continue;
+        const RingCurrent& c = currents_[i];
+        double j0, j1, j2;
+        besselJ012(wavenumber_ * c.ring.rho * st, j0, j1, j2);
+        const Complex phase = std::exp(Complex(0, wavenumber_ * c.ring.z * ct)) * c.ring.area;
+        nx0 += (c.jRho * (pi * (j0 - j2)) - c.jAlpha * (pi * (j0 + j2))) * phase;
+        nz0 += c.jZ * Complex(0, 2 * pi * j1) * phase;
+        nx90 += (c.jRho * (pi * (j0 + j2)) - c.jAlpha * (pi * (j0 - j2))) * phase;
+    }
+    const Complex scale(0, -wavenumber_ * freeSpaceImpedance / (4 * pi));
     return {scale * (nx0 * ct - nz0 * st), scale * -nx90};
 }
 

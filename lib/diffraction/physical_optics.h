@@ -146,12 +146,21 @@ class RingNearField {
                               double rho, double z, double ringRho, double ringZ);
 
   private:
+    // adds the stationary rings' terms to total[12]; taken[i] 1 for each, else 0
+    void stationaryInLanes(double rho, double z, double* total, double* taken) const;
+    // adds ring i's terms by its tabulated rule of n points to total[12]
+    void ruleInLanes(double rho, double z, std::size_t i, int n, double* total) const;
+
     double wavenumber_, azimuthFactor_, from_;
-    // columns of the rings: position, area a radian, currents (re, im)
+    // columns of the rings: position, area a radian, currents (re, im); padded to whole
+    // blocks of lanes with rings of no area after the first count_
     std::vector<double> rho_, z_, area_, jRho_[2], jAlpha_[2], jZ_[2];
+    std::size_t count_ = 0;
+    double widest_ = 0, lowest_ = 0, highest_ = 0;  // the rings' extent
     // cos and sin of the trapezoid rule's nodes on a half-ring, for each count of points on
     // the ring (a multiple of 4) up to mostTabulated: the rule of n points from index n / 4
-    std::vector<std::vector<double>> cosines_, sines_;
+    // (the nodes' weights beside them, padded to whole blocks of lanes with nodes of none)
+    std::vector<std::vector<double>> cosines_, sines_, weights_;
 };
 
 // The far field r E exp(jkr) of the currents in the direction theta from +z: the theta
@@ -170,6 +179,27 @@ FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wave
 // stationary-phase integral in the far field.
 FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
                            double theta, double stationaryPhaseFrom);
+
+// The same, its rings in columns so that four are summed side by side; its results agree
+// with the function's to rounding.
+class RingFarField {
+  public:
+    RingFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                 double stationaryPhaseFrom);
+
+    FarField at(double theta) const;
+
+  private:
+    // adds the asymptotic rings' sums (nx0, nz0, nx90 as re, im) to total[6]; taken[i] 1
+    // for each, else 0
+    void asymptoticInLanes(double st, double ct, double* total, double* taken) const;
+
+    std::vector<RingCurrent> currents_;
+    double wavenumber_, from_;
+    double reach_ = 0;  // the largest distance of a ring from the axis or from z = 0
+    // columns of the rings, padded with rings of no area to whole blocks of lanes
+    std::vector<double> rho_, z_, area_, jRho_[2], jAlpha_[2], jZ_[2];
+};
 
 // J0, J1 and J2 of x >= 0.
 void besselJ012(double x, double& j0, double& j1, double& j2);

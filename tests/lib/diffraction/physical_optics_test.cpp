@@ -190,7 +190,7 @@ TEST(RingNearField, StationaryPhaseErrsAsTheInverseSquareOfItsArgument) {
 
 // The far field's Bessel functions from their first two asymptotic terms: the next are
 // 9 / (128 x^2) and 15 / (128 x^2) of the first, x = k rho' sin(theta); below the switch,
-// the C library's functions.
+// the C library's functions. RingFarField's lanes give the same.
 TEST(ScatteredFarField, TheAsymptoticBesselFunctionsErrAsTheInverseSquareOfTheirArgument) {
     const RingCurrent ring = testRing();
     const double theta = 0.7;
@@ -204,6 +204,15 @@ TEST(ScatteredFarField, TheAsymptoticBesselFunctionsErrAsTheInverseSquareOfTheir
         const FarField exact = scatteredFarField({ring}, k, theta);
         EXPECT_LT(difference(scatteredFarField({ring}, k, theta, 0), exact) * x * x, 0.15) << x;
         EXPECT_LT(difference(scatteredFarField({ring}, k, theta, 2 * x), exact), 1e-12) << x;
+        // and the same by the rings in columns, a ring each way
+        const FarField fast = scatteredFarField({ring, ring}, k, theta, 0);
+        EXPECT_LT(difference(RingFarField({ring, ring}, k, 0).at(theta), fast), 1e-12) << x;
+        RingCurrent inner = ring;
+        inner.ring.rho = 0.5 * ring.ring.rho;
+        const FarField mixed = scatteredFarField({ring, inner, ring}, k, theta, 0.75 * x);
+        EXPECT_LT(difference(RingFarField({ring, inner, ring}, k, 0.75 * x).at(theta), mixed),
+                  1e-12)
+            << x;
     }
 }
 
