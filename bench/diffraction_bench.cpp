@@ -78,11 +78,14 @@ void typicalExactAnalysis(benchmark::State& state) {
 }
 BENCHMARK(typicalExactAnalysis)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Stationary phase against the exact sum at the frequency, on the design table of the
-// tests (which take 10 and 20 GHz; 40 GHz's exact sums are too slow under the sanitizers):
-// the largest differences of the directivity and of the E- and H-plane first sidelobes, dB.
+// Stationary phase from a switch against the exact sum at the frequency, on the designs of
+// the tests (which take 10 and 20 GHz; 40 GHz's exact sums are too slow under the
+// sanitizers): the largest differences of the directivity, of the E- and H-plane first
+// sidelobes (dB) and of the power balance; arguments the frequency in GHz and the switch.
 void stationaryPhaseAgreement(benchmark::State& state) {
     const double frequency = double(state.range(0));
+    diffraction::Sampling sampling;
+    sampling.stationaryPhaseFrom = double(state.range(1));
     const struct {
         float k, rimAngle, subCentre, feedPosition, beamwidth;
     } designs[] = {{1, 60, 10, 30, 60},     {0.6f, 60, 10, 40, 75}, {0.8f, 60, 7.117f, 12, 60},
@@ -95,9 +98,8 @@ void stationaryPhaseAgreement(benchmark::State& state) {
             const diffraction::Problem p{
                 reflector, placeDesign(reflector, d.subCentre, d.feedPosition),
                 feedExponent(d.beamwidth, -10), wavelengthInDouble(frequency, 1)};
-            const diffraction::Analysis fast = diffraction::analyse(p, {}, 2);
-            const diffraction::Analysis exact =
-                diffraction::analyse(p, diffraction::Sampling{}.exact(), 2);
+            const diffraction::Analysis fast = diffraction::analyse(p, sampling, 2);
+            const diffraction::Analysis exact = diffraction::analyse(p, sampling.exact(), 2);
             directivity =
                 std::max(directivity, std::fabs(fast.directivityPo - exact.directivityPo));
             balance = std::max(balance, std::fabs(fast.power.accountedFor() / fast.power.feed -
@@ -113,9 +115,7 @@ void stationaryPhaseAgreement(benchmark::State& state) {
     state.counters["balance"] = balance;
 }
 BENCHMARK(stationaryPhaseAgreement)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
+    ->ArgsProduct({{10, 20, 40}, {10, 15, 20, 30}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -284,10 +284,10 @@ double Cost::patternSeconds(double angles) const {
 // (four terms without their phase, two with); a point of a ring taken by the trapezoid
 // rule, its moments made on the way; a ring's term of the far field by the asymptotic
 // Bessel functions, or by the C library's below the switch.
-constexpr double secondsPerStationaryRing = 100e-9;
-constexpr double secondsPerRuleTerm = 50e-9;
-constexpr double secondsPerFarAsymptotic = 30e-9;
-constexpr double secondsPerFarBessel = 150e-9;
+constexpr double secondsPerStationaryRing = 50e-9;
+constexpr double secondsPerRuleTerm = 40e-9;
+constexpr double secondsPerFarAsymptotic = 15e-9;
+constexpr double secondsPerFarBessel = 120e-9;
 // The pairs of main-reflector points and rings, and the far-field directions, estimateCost
 // samples to say how each is taken; the traces it makes of the main reflector's points.
 constexpr int sampledRings = 32, sampledMainPanels = 8, sampledMainOrder = 4;
