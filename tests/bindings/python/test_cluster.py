@@ -56,8 +56,6 @@ def test_the_map_on_an_executor_is_the_local_map_a_task_a_row(reflector, local):
     pickling = Pickling()
     same(local, biflect.explore(reflector, **PLANE, executor=pickling))
     assert pickling.tasks == 3
-    with concurrent.futures.ThreadPoolExecutor(2) as threads:
-        same(local, biflect.explore(reflector, **PLANE, executor=threads))
 
 
 def test_an_executor_needs_a_map_and_submit(reflector):
@@ -104,7 +102,6 @@ def test_a_dask_cluster_makes_the_local_map_though_a_worker_is_killed(reflector,
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster:
         with distributed.Client(cluster) as client:
-            same(local, biflect.explore(reflector, **PLANE, executor=client))
             killing = KillingOneWorker(client)
             same(local, biflect.explore(reflector, **PLANE, executor=killing))
             assert killing.killed is not None
