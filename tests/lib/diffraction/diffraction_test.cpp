@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "design/diffraction_text.h"
@@ -138,8 +137,6 @@ TEST(Analysis, StationaryPhaseAgreesWithTheExactSum) {
             const double fastLobe = beamFeatures(fast, cut).firstSidelobeLevel;
             const double exactLobe = beamFeatures(exact, cut).firstSidelobeLevel;
             EXPECT_NEAR(exactLobe, fastLobe, 0.1);
-            std::printf("%s %g: D %.5f %.5f lobe %.4f %.4f\n", c.name, c.frequencyGHz,
-                        exact.directivityPo, fast.directivityPo, exactLobe, fastLobe);
         }
     }
 }
