@@ -323,7 +323,7 @@ Cost estimateByRings(const Problem& problem, const Sampling& sampling, const Con
     const double rings = subOrder * subreflectorPanels(meridian.length, problem.wavelength,
                                                        sampling.subNodesPerWavelength);
     const std::vector<MainPoint> mainSample =
-        sampleMainReflector(c, 0, rim, sampledMainPanels, sampledMainOrder);
+        sampleMainReflector(c, c.mainInner, rim, sampledMainPanels, sampledMainOrder);
     double stationary = 0, rulePoints = 0;
     for (const MainPoint& m : mainSample) {
         for (const MeridianPoint& ring : meridian.points) {
