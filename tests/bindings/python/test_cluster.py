@@ -70,7 +70,7 @@ def test_an_executor_needs_a_map_and_submit(reflector):
 
 def test_inputs_and_results_pickle(reflector, typical, local):
     r = pickle.loads(pickle.dumps(reflector))
-    assert (r.diameter, r.rim_angle, r.k) == (100, 60, 1)
+    assert (r.diameter, r.rim_angle_deg, r.k) == (100, 60, 1)
     d = pickle.loads(pickle.dumps(typical))
     assert repr(d) == repr(typical) and d.sub_diameter == typical.sub_diameter
     g = pickle.loads(pickle.dumps(biflect.Gaussian(taper_db=-12, angle=35)))
