@@ -97,7 +97,7 @@ def test_a_bad_argument_is_refused_with_biflect_explores_message(tmp_path, name,
 
 def test_an_exploration_beyond_the_limits_is_refused_as_biflect_explore_refuses_it(tmp_path):
     # one subreflector centre: the estimate samples 21 designs, not 21 x 21
-    values = dict(GRID, sub_centre=10, frequency_ghz=300, unit="in", po_grid=201, threads=1)
+    values = dict(GRID, sub_centre=10, frequency_ghz=3000, unit="in", po_grid=201, threads=1)
     message = refusal(run("biflect-explore", *program_args(values), cwd=tmp_path),
                       "biflect-explore")
     for keyword in values:
