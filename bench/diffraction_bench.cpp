@@ -4,10 +4,14 @@
 // them. Each line says its estimate over the time measured (measured.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
+#include "geometry/placement.h"
+#include "illumination/feed_model.h"
 #include "measured.h"
 #include "pattern/directivity.h"
 
@@ -40,8 +44,9 @@ void typicalAt10GHz(benchmark::State& state) {
 }
 BENCHMARK(typicalAt10GHz)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The analysis alone on one thread, at the frequency in GHz: the goals are 20 ms at 10 GHz
-// and 0.5 s at 40 GHz (93.9 wavelengths across the subreflector).
+// The analysis alone on one thread, at the frequency in GHz: the goals are 40 GHz (93.9
+// wavelengths across the subreflector) ten times faster than the exact sum, 300 GHz within
+// 2 s and 1000 GHz within 20 s.
 void typicalAnalysis(benchmark::State& state) {
     const diffraction::Problem p = typical(double(state.range(0)));
     const bench::Measured measured;
@@ -51,7 +56,69 @@ void typicalAnalysis(benchmark::State& state) {
     }
     measured.report(state, diffraction::estimateCost(p, {}).seconds(1), 1);
 }
-BENCHMARK(typicalAnalysis)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(typicalAnalysis)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same by the exact sums over every point of every ring, as before stationary phase.
+void typicalExactAnalysis(benchmark::State& state) {
+    const diffraction::Problem p = typical(double(state.range(0)));
+    const diffraction::Sampling exact = diffraction::Sampling{}.exact();
+    const bench::Measured measured;
+    for (auto _ : state) {
+        diffraction::Analysis a = diffraction::analyse(p, exact, 1);
+        benchmark::DoNotOptimize(a.directivityPo);
+    }
+    measured.report(state, diffraction::estimateCost(p, exact).seconds(1), 1);
+}
+BENCHMARK(typicalExactAnalysis)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Stationary phase from a switch against the exact sum at the frequency, on the designs of
+// the tests (which take 10 and 20 GHz; 40 GHz's exact sums are too slow under the
+// sanitizers): the largest differences of the directivity, of the E- and H-plane first
+// sidelobes (dB) and of the power balance; arguments the frequency in GHz and the switch.
+void stationaryPhaseAgreement(benchmark::State& state) {
+    const double frequency = double(state.range(0));
+    diffraction::Sampling sampling;
+    sampling.stationaryPhaseFrom = double(state.range(1));
+    const struct {
+        float k, rimAngle, subCentre, feedPosition, beamwidth;
+    } designs[] = {{1, 60, 10, 30, 60},     {0.6f, 60, 10, 40, 75}, {0.8f, 60, 7.117f, 12, 60},
+                   {0.6f, 40, -2, 30, 100}, {1, 60, -10, 20, 44},   {1.4f, 20, 1, 45, 60},
+                   {1.4f, 60, -5, 30, 69}};
+    double directivity = 0, sidelobe = 0, balance = 0;
+    for (auto _ : state) {
+        for (const auto& d : designs) {
+            const GeneralizedReflector reflector = makeReflector(100, d.rimAngle, d.k);
+            const diffraction::Problem p{
+                reflector, placeDesign(reflector, d.subCentre, d.feedPosition),
+                feedExponent(d.beamwidth, -10), wavelengthInDouble(frequency, 1)};
+            const diffraction::Analysis fast = diffraction::analyse(p, sampling, 2);
+            const diffraction::Analysis exact = diffraction::analyse(p, sampling.exact(), 2);
+            directivity =
+                std::max(directivity, std::fabs(fast.directivityPo - exact.directivityPo));
+            balance = std::max(balance, std::fabs(fast.power.accountedFor() / fast.power.feed -
+                                                  exact.power.accountedFor() / exact.power.feed));
+            for (diffraction::Cut cut : {diffraction::Cut::EPlane, diffraction::Cut::HPlane})
+                sidelobe = std::max(
+                    sidelobe, std::fabs(diffraction::beamFeatures(fast, cut).firstSidelobeLevel -
+                                        diffraction::beamFeatures(exact, cut).firstSidelobeLevel));
+        }
+    }
+    state.counters["directivity_db"] = directivity;
+    state.counters["sidelobe_db"] = sidelobe;
+    state.counters["balance"] = balance;
+}
+BENCHMARK(stationaryPhaseAgreement)
+    ->ArgsProduct({{10, 20, 40}, {10, 15, 20, 30}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One frequency of biflect-diffraction's run without its files: the summary (analysis and
 // beams) and the pattern at the angles, on one thread; arguments the frequency in GHz and

@@ -2,7 +2,8 @@
 # Installs what is missing to build the programs: cmake, make, g++, PLplot's C++ binding
 # and GSL found through pkg-config. With --tests, also what the tests need: GoogleTest,
 # Python (the figure checks read the SVG files with it), and the Python module's build and
-# tests (pybind11, Python's headers, NumPy, pytest). Installs with apt-get when run as
+# tests (pybind11, Python's headers, NumPy, pytest, Dask's distributed for the map on a
+# cluster). Installs with apt-get when run as
 # root, through sudo when it asks no password; otherwise prints the one command to run
 # and stops with status 1.
 #   bash scripts/install-deps.sh [--tests]
@@ -42,6 +43,7 @@ sys.exit(not os.path.isfile(os.path.join(sysconfig.get_paths()["include"], "Pyth
         >/dev/null 2>&1 || missing+=(python3-dev)
     imports numpy || missing+=(python3-numpy)
     imports pytest || missing+=(python3-pytest)
+    imports distributed || missing+=(python3-distributed)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -2,7 +2,11 @@
 // biflect-explore sweeps it.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
 #include <variant>
 
 #include "bindings.h"
@@ -11,6 +15,7 @@
 #include "design/search_text.h"
 #include "diffraction/diffraction.h"
 #include "pattern/directivity.h"
+#include "state.h"
 #include "support/format.h"
 
 namespace biflect::python {
@@ -87,8 +92,195 @@ struct Exploration {
     std::vector<design::DesignPoint> grid;
     std::optional<design::DesignPoint> gridBest, refinedBest;
     std::optional<design::DesignPoint> poRefinedBest;  // with po_grid
+    std::vector<design::DiffractionPoint> poMap;       // with po_grid, in grid order
     std::optional<py::dict> designs;                   // made when first asked for
 };
+
+// The physical-optics map split into tasks of whole rows (one subreflector centre each) for
+// an executor: a task is bytes holding its designs and the analysis each needs, its result
+// bytes holding their analysed points (state.h).
+constexpr char mapTaskHeader[] = "biflect map task 1";
+constexpr char mapRowsHeader[] = "biflect map rows 1";
+
+// A design's input, from which unpickling designs it again.
+constexpr char designHeader[] = "biflect design 1";
+
+py::bytes designState(const Design& d) {
+    TaskWriter out;
+    out.putText(designHeader);
+    const design::FirstOrderInput& in = d.input;
+    out.put(in.reflector);
+    for (float value : {in.subCentre, in.feedPosition, in.beamwidth, in.level, in.angleStep})
+        out.put(value);
+    putFeedModel(out, in.feed);
+    return py::bytes(out.bytes);
+}
+
+Design designFromState(const py::bytes& state) {
+    const std::string bytes = state;
+    TaskReader read{bytes};
+    read.expect(designHeader);
+    design::FirstOrderInput in;
+    in.reflector = read.take<GeneralizedReflector>();
+    for (float* value : {&in.subCentre, &in.feedPosition, &in.beamwidth, &in.level, &in.angleStep})
+        *value = read.take<float>();
+    in.feed = takeFeedModel(read);
+    read.end();
+    return Design(in);
+}
+
+// An exploration's problem and results (its designs' columns are made again when asked for).
+constexpr char explorationHeader[] = "biflect exploration 1";
+
+template <typename T>
+void putOptional(TaskWriter& out, const std::optional<T>& value) {
+    out.put(std::uint8_t(value ? 1 : 0));
+    if (value) out.put(*value);
+}
+
+template <typename T>
+std::optional<T> takeOptional(TaskReader& in) {
+    if (in.take<std::uint8_t>() == 0) return std::nullopt;
+    return in.take<T>();
+}
+
+template <typename T>
+void putAll(TaskWriter& out, const std::vector<T>& values) {
+    out.put(std::uint64_t(values.size()));
+    for (const T& value : values) out.put(value);
+}
+
+template <typename T>
+std::vector<T> takeAll(TaskReader& in) {
+    const std::uint64_t count = in.take<std::uint64_t>();
+    if (count > in.bytes.size() / sizeof(T)) TaskReader::refuse();
+    std::vector<T> values;
+    for (std::uint64_t i = 0; i < count; ++i) values.push_back(in.take<T>());
+    return values;
+}
+
+py::bytes explorationState(const Exploration& e) {
+    TaskWriter out;
+    out.putText(explorationHeader);
+    const design::Problem& p = e.problem;
+    for (float value :
+         {p.diameter, p.rimAngle, p.k, p.beamwidth, p.level, p.phaseCentre, p.angleStep})
+        out.put(value);
+    out.put(p.subCentre);
+    out.put(p.feedPosition);
+    putFeedModel(out, p.feed);
+    for (const std::optional<float>* value :
+         {&p.frequency, &p.maxSubDiameter, &p.minSubDiameter, &p.minSubWavelengths})
+        putOptional(out, *value);
+    putOptional(out, p.unit);
+    putAll(out, e.grid);
+    for (const std::optional<design::DesignPoint>* best :
+         {&e.gridBest, &e.refinedBest, &e.poRefinedBest})
+        putOptional(out, *best);
+    putAll(out, e.poMap);
+    return py::bytes(out.bytes);
+}
+
+std::shared_ptr<Exploration> explorationFromState(const py::bytes& state) {
+    const std::string bytes = state;
+    TaskReader in{bytes};
+    in.expect(explorationHeader);
+    auto e = std::make_shared<Exploration>();
+    design::Problem& p = e->problem;
+    for (float* value :
+         {&p.diameter, &p.rimAngle, &p.k, &p.beamwidth, &p.level, &p.phaseCentre, &p.angleStep})
+        *value = in.take<float>();
+    p.subCentre = in.take<design::Axis>();
+    p.feedPosition = in.take<design::Axis>();
+    p.feed = takeFeedModel(in);
+    for (std::optional<float>* value :
+         {&p.frequency, &p.maxSubDiameter, &p.minSubDiameter, &p.minSubWavelengths})
+        *value = takeOptional<float>(in);
+    p.unit = takeOptional<int>(in);
+    e->grid = takeAll<design::DesignPoint>(in);
+    for (std::optional<design::DesignPoint>* best :
+         {&e->gridBest, &e->refinedBest, &e->poRefinedBest})
+        *best = takeOptional<design::DesignPoint>(in);
+    e->poMap = takeAll<design::DiffractionPoint>(in);
+    in.end();
+    return e;
+}
+
+std::string mapTask(const design::DiffractionMap& map, std::size_t first, std::size_t count) {
+    TaskWriter out;
+    out.putText(mapTaskHeader);
+    out.put(std::uint64_t(count));
+    for (std::size_t i = first; i < first + count; ++i) {
+        out.put(map.points[i]);
+        const std::optional<diffraction::Problem>& a = map.analyses[i];
+        out.put(std::uint8_t(a ? 1 : 0));
+        if (!a) continue;
+        out.put(a->reflector);
+        out.put(a->design);
+        out.put(a->feedExponent);
+        out.put(a->wavelength);
+        out.put(a->phaseCentre);
+        putFeedModel(out, a->feed);
+    }
+    return out.bytes;
+}
+
+// A task's analyses, each on one thread as the local map makes it: biflect._analyse_map_rows.
+py::bytes analyseMapRows(const py::bytes& task) {
+    const std::string bytes = task;
+    TaskWriter out;
+    {
+        py::gil_scoped_release free;
+        TaskReader in{bytes};
+        in.expect(mapTaskHeader);
+        const std::uint64_t count = in.take<std::uint64_t>();
+        std::vector<std::pair<design::DesignPoint, std::optional<diffraction::Problem>>> designs;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const design::DesignPoint point = in.take<design::DesignPoint>();
+            std::optional<diffraction::Problem> analysis;
+            if (in.take<std::uint8_t>() != 0) {
+                diffraction::Problem a;
+                a.reflector = in.take<GeneralizedReflector>();
+                a.design = in.take<DualDesign>();
+                a.feedExponent = in.take<double>();
+                a.wavelength = in.take<double>();
+                a.phaseCentre = in.take<double>();
+                a.feed = takeFeedModel(in);
+                analysis = a;
+            }
+            designs.emplace_back(point, analysis);
+        }
+        in.end();
+        out.putText(mapRowsHeader);
+        out.put(std::uint64_t(count));
+        for (const auto& [point, analysis] : designs)
+            out.put(design::analyseMapPoint(point, analysis));
+    }
+    return py::bytes(out.bytes);
+}
+
+// The map's analyses by `executor` (concurrent.futures.Executor's submit and its futures'
+// result), a task a row, in grid order: the local map's bits, whichever process or
+// machine made each. The interpreter is held.
+std::vector<design::DiffractionPoint> analyseMapOn(const py::object& executor,
+                                                   const design::DiffractionMap& map) {
+    const py::object task = py::module_::import("biflect").attr("_analyse_map_rows");
+    const std::size_t feeds = std::size_t(map.problem.feedPosition.count);
+    std::vector<py::object> futures;
+    for (std::size_t first = 0; first < map.points.size(); first += feeds)
+        futures.push_back(executor.attr("submit")(task, py::bytes(mapTask(map, first, feeds))));
+    std::vector<design::DiffractionPoint> points;
+    for (const py::object& future : futures) {
+        const std::string bytes = future.attr("result")().cast<std::string>();
+        TaskReader in{bytes};
+        in.expect(mapRowsHeader);
+        if (in.take<std::uint64_t>() != feeds) TaskReader::refuse();
+        for (std::size_t i = 0; i < feeds; ++i)
+            points.push_back(in.take<design::DiffractionPoint>());
+        in.end();
+    }
+    return points;
+}
 
 std::shared_ptr<Exploration> explore(
     const Reflector& reflector, const Range& subCentre, const Range& feedPosition,
@@ -97,7 +289,7 @@ std::shared_ptr<Exploration> explore(
     const std::optional<Text>& unit, const std::optional<Real>& maxSubDiameter,
     const std::optional<Real>& minSubDiameter, const std::optional<Real>& minSubWavelengths,
     const std::optional<Whole>& poGridGiven, const std::optional<Real>& phaseCentre, bool noLimits,
-    const std::optional<Whole>& threads) {
+    const std::optional<Whole>& threads, const py::object& executor) {
     auto e = std::make_shared<Exploration>();
     design::Problem& p = e->problem;
     p.diameter = reflector.reflector.diameter;
@@ -161,6 +353,12 @@ std::shared_ptr<Exploration> explore(
                                        "(no_limits=True lifts them)");
         if (!beyond.empty()) throw UsageError(beyond);
     }
+    if (!executor.is_none()) {
+        if (!py::hasattr(executor, "submit"))
+            throw py::type_error("executor: must have concurrent.futures.Executor's submit, not " +
+                                 std::string(py::str(executor.get_type().attr("__name__"))));
+        if (!poGrid) throw UsageError("executor needs po_grid: it takes the map's rows");
+    }
     interruptible([&](const StopRequested& stop) {
         std::optional<design::DiffractionMap> map;
         if (poGrid) map = design::planMap(p, *poGrid, workers, {}, stop);
@@ -170,10 +368,14 @@ std::shared_ptr<Exploration> explore(
             e->refinedBest = design::refine(p, *e->gridBest);
         }
         if (map && e->refinedBest) {
-            const std::vector<design::DiffractionPoint> poMap =
-                design::analyseMap(*map, workers, {}, stop);
+            if (executor.is_none()) {
+                e->poMap = design::analyseMap(*map, workers, {}, stop);
+            } else {
+                py::gil_scoped_acquire hold;
+                e->poMap = analyseMapOn(executor, *map);
+            }
             e->poRefinedBest =
-                design::refineByDiffraction(p, *e->refinedBest, poMap, workers, {}, stop).point;
+                design::refineByDiffraction(p, *e->refinedBest, e->poMap, workers, {}, stop).point;
         }
     });
     return e;
@@ -297,7 +499,8 @@ void bindDesign(py::module_& m) {
         .def_property_readonly(
             "total_db", [](const Design& d) { return finite(d.result.totalLoss); },
             "Spillover plus taper, dB.")
-        .def("__repr__", &Design::repr);
+        .def("__repr__", &Design::repr)
+        .def(py::pickle(&designState, &designFromState));
 
     m.def("design", &makeDesign, py::arg("reflector"), py::kw_only(), py::arg("sub_centre"),
           py::arg("feed_position"), py::arg("beamwidth") = py::none(),
@@ -323,12 +526,34 @@ void bindDesign(py::module_& m) {
             "With po_grid, best.csv's \"PO refined best\": the refined best refined again for "
             "the\nhighest directivity by physical optics, from it and the two highest peaks of "
             "the\nphysical-optics map; None without po_grid or a best.")
-        .def("__repr__", [](const Exploration& e) {
-            return "Exploration(" + std::to_string(e.grid.size()) + " designs, best " +
-                   (e.refinedBest ? design::describe(e.problem, *e.refinedBest)
-                                  : std::string("none")) +
-                   ")";
-        });
+        .def_property_readonly(
+            "po_map",
+            [](const Exploration& e) {
+                std::vector<double> centres, feeds, go, po;
+                for (const design::DiffractionPoint& p : e.poMap) {
+                    centres.push_back(p.point.subCentre);
+                    feeds.push_back(p.point.feedPosition);
+                    go.push_back(p.analysed ? p.directivityGo : nan);
+                    po.push_back(p.analysed ? p.directivityPo : nan);
+                }
+                py::dict out;
+                out["sub_centre"] = column(centres);
+                out["feed_position"] = column(feeds);
+                out["go_directivity_dbi"] = column(go);
+                out["po_directivity_dbi"] = column(po);
+                return out;
+            },
+            "With po_grid and a best, the physical-optics map in grid order (sub_centre outer): "
+            "each\ndesign's directivity by geometric and by physical optics, NaN where it was "
+            "not analysed;\nempty columns otherwise.")
+        .def("__repr__",
+             [](const Exploration& e) {
+                 return "Exploration(" + std::to_string(e.grid.size()) + " designs, best " +
+                        (e.refinedBest ? design::describe(e.problem, *e.refinedBest)
+                                       : std::string("none")) +
+                        ")";
+             })
+        .def(py::pickle(&explorationState, &explorationFromState));
 
     m.def("explore", &explore, py::arg("reflector"), py::kw_only(), py::arg("sub_centre"),
           py::arg("feed_position"), py::arg("beamwidth") = py::none(),
@@ -337,7 +562,7 @@ void bindDesign(py::module_& m) {
           py::arg("max_sub_diameter") = py::none(), py::arg("min_sub_diameter") = py::none(),
           py::arg("min_sub_wavelengths") = py::none(), py::arg("po_grid") = py::none(),
           py::arg("phase_centre") = py::none(), py::arg("no_limits") = false,
-          py::arg("threads") = py::none(),
+          py::arg("threads") = py::none(), py::arg("executor") = py::none(),
           "Every (sub_centre, feed_position) of a grid designed as biflect-explore designs "
           "it; each\nrange (start, stop, step), stop included, or one number; the best's "
           "subreflector\nwithin max_sub_diameter and min_sub_diameter when given. With a "
@@ -347,7 +572,12 @@ void bindDesign(py::module_& m) {
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
           "physical optics (the feed's\nphase centre phase_centre toward the subreflector). "
           "Refused when estimated beyond an hour\nor 4 GiB unless no_limits=True; Ctrl-C "
-          "stops it. threads: 1 to 256, no more than the\nmachine has; None, one per core.");
+          "stops it. threads: 1 to 256, no more than the\nmachine has; None, one per core. "
+          "executor (with po_grid): anything with\nconcurrent.futures.Executor's submit, a Dask "
+          "client for one, makes the map's rows, a task\neach, with the same result to the bit.");
+    m.def("_analyse_map_rows", &analyseMapRows, py::arg("task"),
+          "The analyses of a task of the physical-optics map, for an executor: bytes in, bytes "
+          "out,\nread only by the same build.");
 }
 
 }  // namespace biflect::python

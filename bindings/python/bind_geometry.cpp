@@ -29,7 +29,15 @@ void bindGeometry(py::module_& m) {
             "origin_to_vertex",
             [](const Reflector& r) { return double(r.reflector.originToVertex); },
             "Distance from the focus to the vertex, as biflect prints it.")
-        .def("__repr__", &Reflector::repr);
+        .def("__repr__", &Reflector::repr)
+        // its three numbers, the rest derived from them again
+        .def(py::pickle(
+            [](const Reflector& r) {
+                return py::make_tuple(r.reflector.diameter, r.reflector.thetaMax, r.reflector.k);
+            },
+            [](const py::tuple& t) {
+                return Reflector(t[0].cast<float>(), t[1].cast<float>(), t[2].cast<float>());
+            }));
 }
 
 }  // namespace biflect::python

@@ -4,6 +4,7 @@
 
 #include "bindings.h"
 #include "illumination/feed_formats.h"
+#include "state.h"
 
 namespace biflect::python {
 
@@ -64,7 +65,21 @@ void bindIllumination(py::module_& m) {
              "(the\nsubreflector's), amplitude-weighted, as --phase-centre fit finds it: "
              "wavelengths in front\nof the point the file's phases are about, keys e_plane, "
              "h_plane and both. 0 for a\nfeed without phases.")
-        .def("__repr__", &Feed::repr);
+        .def("__repr__", &Feed::repr)
+        .def(py::pickle(
+            [](const Feed& f) {
+                TaskWriter out;
+                putFeedModel(out, f.model);
+                return py::bytes(out.bytes);
+            },
+            [](const py::bytes& state) {
+                const std::string bytes = state;
+                TaskReader in{bytes};
+                const std::optional<FeedModel> model = takeFeedModel(in);
+                in.end();
+                if (!model) TaskReader::refuse();
+                return Feed{*model};
+            }));
     m.def("CosQ", &cosQFeed, py::arg("beamwidth"), py::arg("level"),
           "The programs' feed cos(theta/2)^Q: full beamwidth (degrees, 0 to 360 not "
           "included) at level\n(dB, below 0).");

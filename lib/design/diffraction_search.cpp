@@ -288,6 +288,14 @@ DiffractionMap planMap(const Problem& problem, int count, int threads, const Pro
     return map;
 }
 
+DiffractionPoint analyseMapPoint(const DesignPoint& point,
+                                 const std::optional<diffraction::Problem>& analysis,
+                                 const StopRequested& stop) {
+    if (!analysis) return notAnalysed(point);
+    return fromAnalysis(point,
+                        diffraction::analyse(*analysis, diffraction::Sampling{}, 1, {}, stop));
+}
+
 std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
                                          const Progress& progress, const StopRequested& stop) {
     const std::size_t total = map.points.size();
@@ -306,12 +314,7 @@ std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,
         [&]() -> IndexWork {
             return [&](std::size_t k) {
                 const std::size_t i = order[k];
-                result[i] =
-                    map.analyses[i]
-                        ? fromAnalysis(map.points[i],
-                                       diffraction::analyse(*map.analyses[i],
-                                                            diffraction::Sampling{}, 1, {}, stop))
-                        : notAnalysed(map.points[i]);
+                result[i] = analyseMapPoint(map.points[i], map.analyses[i], stop);
             };
         },
         progress, stop);

@@ -95,6 +95,13 @@ DiffractionMap planMap(const Problem& problem, int count, int threads,
 inline constexpr int typicalRefinementAnalyses = 450;
 diffraction::Cost refinementCost(const DiffractionMap& map);
 
+// One design of the map (its point and its analysis, or none) analysed as analyseMap
+// analyses it, on one thread: a map split into tasks run elsewhere (another process, another
+// machine of the same build) gives the same bits.
+DiffractionPoint analyseMapPoint(const DesignPoint& point,
+                                 const std::optional<diffraction::Problem>& analysis,
+                                 const StopRequested& stop = {});
+
 // The map's analyses, one design per thread; progress from the calling thread; `stop`
 // asked between designs and within each analysis (Interrupted).
 std::vector<DiffractionPoint> analyseMap(const DiffractionMap& map, int threads,

@@ -84,8 +84,9 @@ Construction constructionOfProblem(const Problem& problem) {
 
 // The subreflector's field on every main-reflector point (two principal planes) and its far
 // field at every node, shared among the threads.
-void scatteredFields(const std::vector<RingCurrent>& currents, const ScatteredNearField& nearField,
-                     double k, const std::vector<MainPoint>& main,
+void scatteredFields(const std::function<PlaneFields(double, double)>& nearField,
+                     const std::function<FarField(double)>& farField,
+                     const std::vector<MainPoint>& main,
                      const std::vector<QuadratureNode>& farNodes, int threads,
                      const std::function<void(double)>& progress, const StopRequested& stop,
                      std::vector<PlaneFields>& onMain, std::vector<FarField>& far) {
@@ -101,10 +102,9 @@ void scatteredFields(const std::vector<RingCurrent>& currents, const ScatteredNe
         [&]() -> IndexWork {
             return [&](std::size_t i) {
                 if (i < main.size())
-                    onMain[i] = nearField.at(main[i].radius, main[i].z);
+                    onMain[i] = nearField(main[i].radius, main[i].z);
                 else
-                    far[i - main.size()] =
-                        scatteredFarField(currents, k, farNodes[i - main.size()].x);
+                    far[i - main.size()] = farField(farNodes[i - main.size()].x);
             };
         },
         report, stop);
@@ -204,8 +204,23 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
 
     const std::vector<RingCurrent> currents = ringCurrents(
         sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
-    const ScatteredNearField nearField(currents, k, sampling.azimuthFactor, stop);
-    out.subreflectorPoints = nearField.sourceCount();
+    std::function<PlaneFields(double, double)> nearField;
+    std::function<FarField(double)> farField;
+    std::optional<ScatteredNearField> sources;
+    std::optional<RingNearField> rings;
+    std::optional<RingFarField> ringsFar;
+    if (sampling.stationaryPhase()) {
+        rings.emplace(currents, k, sampling.azimuthFactor, sampling.stationaryPhaseFrom);
+        ringsFar.emplace(currents, k, sampling.stationaryPhaseFrom);
+        out.subreflectorPoints = currents.size();
+        nearField = [&](double rho, double z) { return rings->at(rho, z); };
+        farField = [&](double theta) { return ringsFar->at(theta); };
+    } else {
+        sources.emplace(currents, k, sampling.azimuthFactor, stop);
+        out.subreflectorPoints = sources->sourceCount();
+        nearField = [&](double rho, double z) { return sources->at(rho, z); };
+        farField = [&](double theta) { return scatteredFarField(currents, k, theta); };
+    }
 
     std::size_t shadowCount = 0;
     const std::vector<MainPoint> main =
@@ -216,7 +231,7 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
         compositeRule(0, pi, farPanels(k, out.subRadius, sampling), farOrder);
     std::vector<PlaneFields> onMain;
     std::vector<FarField> far;
-    scatteredFields(currents, nearField, k, main, farNodes, threads, progress, stop, onMain, far);
+    scatteredFields(nearField, farField, main, farNodes, threads, progress, stop, onMain, far);
 
     out.power.feed = model ? feedPower(*model) : feedPower(problem.feedExponent);
     // the edge as the phase centre sees it
@@ -265,9 +280,23 @@ double Cost::patternSeconds(double angles) const {
     return angles * aperturePoints * secondsPerApertureTerm;
 }
 
+// Rates of the analysis by stationary phase: a ring taken by it at a main-reflector point
+// (four terms without their phase, two with); a point of a ring taken by the trapezoid
+// rule, its moments made on the way; a ring's term of the far field by the asymptotic
+// Bessel functions, or by the C library's below the switch.
+constexpr double secondsPerStationaryRing = 50e-9;
+constexpr double secondsPerRuleTerm = 40e-9;
+constexpr double secondsPerFarAsymptotic = 15e-9;
+constexpr double secondsPerFarBessel = 120e-9;
+// The pairs of main-reflector points and rings, and the far-field directions, estimateCost
+// samples to say how each is taken; the traces it makes of the main reflector's points.
+constexpr int sampledRings = 32, sampledMainPanels = 8, sampledMainOrder = 4;
+constexpr int sampledDirections = 32;
+constexpr double tracesPerMainPoint = 66;
+constexpr double secondsPerSampledPair = 20e-9;
+
 double Cost::countingSeconds() const {
-    // the table, then a trace and the two of its slope at every ring
-    return (arcTableTraces + 3 * rings) * secondsPerTrace;
+    return counting;
 }
 
 void Cost::add(const Cost& other) {
@@ -276,13 +305,79 @@ void Cost::add(const Cost& other) {
     aperturePoints += other.aperturePoints;
     rings += other.rings;
     oneCoreSeconds += other.oneCoreSeconds;
+    counting += other.counting;
     bytes = std::max(bytes, other.bytes);
 }
+
+namespace {
+
+// The analysis ring by ring: its near field costs each main-reflector point a ring as
+// stationary phase or the trapezoid rule takes it there, which a sample of the pairs tells;
+// its far field each direction a ring.
+Cost estimateByRings(const Problem& problem, const Sampling& sampling, const Construction& c) {
+    const double k = 2 * pi / problem.wavelength;
+    const double subRadius = subreflectorRadius(c);
+    const double rim = c.diameter / 2;
+    const double from = sampling.stationaryPhaseFrom;
+    const Meridian meridian = subreflectorMeridian(c, sampledRings);
+    const double rings = subOrder * subreflectorPanels(meridian.length, problem.wavelength,
+                                                       sampling.subNodesPerWavelength);
+    const std::vector<MainPoint> mainSample =
+        sampleMainReflector(c, c.mainInner, rim, sampledMainPanels, sampledMainOrder);
+    double stationary = 0, rulePoints = 0;
+    for (const MainPoint& m : mainSample) {
+        for (const MeridianPoint& ring : meridian.points) {
+            const int n = RingNearField::halfRingPoints(k, sampling.azimuthFactor, from, m.radius,
+                                                        m.z, ring.rho, ring.z);
+            (n == 0 ? stationary : rulePoints) += n == 0 ? 1 : n;
+        }
+    }
+    const double pairs = double(mainSample.size() * meridian.points.size());
+    double bessel = 0;
+    for (int i = 0; i < sampledDirections; ++i) {
+        const double sinTheta = std::sin(pi * (i + 0.5) / sampledDirections);
+        for (const MeridianPoint& ring : meridian.points)
+            if (!(k * ring.rho * sinTheta >= from)) ++bessel;
+    }
+    const double besselShare = bessel / (double(sampledDirections) * double(sampledRings));
+
+    const double annulusPoints =
+        apertureOrder * mainPanelCount(subRadius, rim, problem.wavelength, sampling);
+    const double mainPoints =
+        apertureOrder * mainPanelCount(0, subRadius, problem.wavelength, sampling) + annulusPoints;
+    const double farNodes = farOrder * farPanelCount(k, subRadius, sampling);
+    const double nearSeconds =
+        mainPoints * rings *
+        (stationary * secondsPerStationaryRing + rulePoints * secondsPerRuleTerm) / pairs;
+    const double farSeconds =
+        farNodes * rings *
+        (besselShare * secondsPerFarBessel + (1 - besselShare) * secondsPerFarAsymptotic);
+    Cost cost;
+    cost.sources = rings;
+    cost.rings = rings;
+    cost.aperturePoints = annulusPoints;
+    cost.oneCoreSeconds = nearSeconds + farSeconds;
+    cost.sourceEvaluations = cost.oneCoreSeconds / secondsPerRuleTerm;
+    // the rings in columns beside their currents, and the rule's table of nodes
+    constexpr double ruleTable = 130 * 131 * 2 * sizeof(double);
+    cost.bytes =
+        rings * double(sizeof(RingCurrent) + sizeof(SubRing) + 9 * sizeof(double)) + ruleTable +
+        mainPoints * double(sizeof(MainPoint) + sizeof(PlaneFields) + sizeof(AperturePoint)) +
+        farNodes * double(sizeof(FarField) + sizeof(QuadratureNode));
+    cost.counting =
+        (arcTableTraces + sampledRings + tracesPerMainPoint * double(mainSample.size())) *
+            secondsPerTrace +
+        pairs * secondsPerSampledPair;
+    return cost;
+}
+
+}  // namespace
 
 Cost estimateCost(const Problem& problem, const Sampling& sampling) {
     const Construction c = constructionOfProblem(problem);
     const double k = 2 * pi / problem.wavelength;
     const double subRadius = subreflectorRadius(c);
+    if (sampling.stationaryPhase()) return estimateByRings(problem, sampling, c);
     // the analysis's own rings where they are few enough to make quickly; beyond, their
     // number and the mean of their radii along the meridian, which they sample evenly
     const Meridian meridian = subreflectorMeridian(c);
@@ -314,6 +409,9 @@ Cost estimateCost(const Problem& problem, const Sampling& sampling) {
     // (two Bessel functions and an exponential) costing about ten of the near field's
     constexpr double farTermWeight = 10;
     cost.sourceEvaluations = mainPoints * sources + farTermWeight * farNodes * rings;
+    // the table, then a trace and the two of its slope at every ring made
+    cost.counting =
+        (arcTableTraces + (rings <= mostRingsCounted ? 3 * rings : 0)) * secondsPerTrace;
     cost.oneCoreSeconds =
         cost.sourceEvaluations * secondsPerTerm(sources * ScatteredNearField::bytesPerSource);
     cost.bytes =

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,16 +27,27 @@ namespace biflect::diffraction {
 // keep the directivity within 0.0001 dB of the doubled densities on subreflectors of 10
 // wavelengths and more (0.0005 dB below that). The azimuthal rule aliases below about
 // 0.9 k rho points a ring (0.03 dB at 0.8): 1.2 keeps a third above that.
+// A ring's azimuthal integral is taken by stationary phase where k rho rho' / R is at least
+// stationaryPhaseFrom (RingNearField; in the far field, where k rho' sin(theta) is), which
+// keeps the directivity within 0.001 dB of the exact sum; exact() sums every ring point by
+// point, at a cost that grows as the cube of the frequency instead of its square.
 struct Sampling {
     double subNodesPerWavelength = 6;       // Gauss nodes along the subreflector meridian
     double azimuthFactor = 1.2;             // azimuth points per radian of k rho, plus 16
     double apertureNodesPerWavelength = 2;  // Gauss nodes along the aperture radius
     double farNodesPerRadian = 1;           // per (k subRadius + 10), subreflector far field
+    double stationaryPhaseFrom = 20;
 
     Sampling doubled() const {
         return {2 * subNodesPerWavelength, 2 * azimuthFactor, 2 * apertureNodesPerWavelength,
-                2 * farNodesPerRadian};
+                2 * farNodesPerRadian, stationaryPhaseFrom};
     }
+    Sampling exact() const {
+        Sampling s = *this;
+        s.stationaryPhaseFrom = std::numeric_limits<double>::infinity();
+        return s;
+    }
+    bool stationaryPhase() const { return std::isfinite(stationaryPhaseFrom); }
 };
 
 // One design, one feed, one wavelength (in the unit of the reflector's diameter). The
@@ -96,7 +109,9 @@ struct Analysis {
     PowerBalance power;
     double directivityGo = 0;  // dBi, aperture integral over the disc, power from the feed
     double directivityPo = 0;
-    std::size_t subreflectorPoints = 0;  // sources of the near-field integral
+    // sources of the near-field integral: points of the rings, or the rings themselves with
+    // stationary phase
+    std::size_t subreflectorPoints = 0;
     double diffractionLoss() const { return directivityPo - directivityGo; }
 };
 
@@ -114,6 +129,7 @@ struct Cost {
     double sourceEvaluations = 0;  // terms of the near- and far-field sums, in near-field terms
     double aperturePoints = 0;     // nodes of the aperture integral, which a pattern angle sums
     double rings = 0;              // nodes of the subreflector's meridian
+    double counting = 0;           // seconds estimateCost took to count this
     // the sums on one core, at the rates measured on a current machine (docs/performance.md)
     double oneCoreSeconds = 0;
     // Seconds of the analysis on `threads` cores.

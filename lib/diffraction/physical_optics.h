@@ -126,6 +126,43 @@ class ScatteredNearField {
     std::vector<double> hMoment_[6];  // H-plane set, at azimuth 90 - a
 };
 
+// The same near field with each ring's azimuthal integral taken as its size at the point
+// asks: by stationary phase where k rho rho' / R1 (R1 the distance to the ring's farthest
+// point) and k R0 (R0 to its nearest) are both at least `stationaryPhaseFrom`, from the
+// ring's two points nearest and farthest from the observation point with the first
+// correction term; elsewhere by the trapezoid rule over as many points as that ring's
+// integrand needs there (azimuthFactor times its bandwidth, plus 16). A point's work grows
+// with the rings, not with their sources, and nothing but the rings is kept.
+class RingNearField {
+  public:
+    RingNearField(const std::vector<RingCurrent>& currents, double wavenumber, double azimuthFactor,
+                  double stationaryPhaseFrom);
+
+    PlaneFields at(double rho, double z) const;
+
+    // How the ring at (ringRho, ringZ) is taken at (rho, z): 0 by stationary phase, else
+    // the points of the trapezoid rule on its half-ring.
+    static int halfRingPoints(double wavenumber, double azimuthFactor, double stationaryPhaseFrom,
+                              double rho, double z, double ringRho, double ringZ);
+
+  private:
+    // adds the stationary rings' terms to total[12]; taken[i] 1 for each, else 0
+    void stationaryInLanes(double rho, double z, double* total, double* taken) const;
+    // adds ring i's terms by its tabulated rule of n points to total[12]
+    void ruleInLanes(double rho, double z, std::size_t i, int n, double* total) const;
+
+    double wavenumber_, azimuthFactor_, from_;
+    // columns of the rings: position, area a radian, currents (re, im); padded to whole
+    // blocks of lanes with rings of no area after the first count_
+    std::vector<double> rho_, z_, area_, jRho_[2], jAlpha_[2], jZ_[2];
+    std::size_t count_ = 0;
+    double widest_ = 0, lowest_ = 0, highest_ = 0;  // the rings' extent
+    // cos and sin of the trapezoid rule's nodes on a half-ring, for each count of points on
+    // the ring (a multiple of 4) up to mostTabulated: the rule of n points from index n / 4
+    // (the nodes' weights beside them, padded to whole blocks of lanes with nodes of none)
+    std::vector<std::vector<double>> cosines_, sines_, weights_;
+};
+
 // The far field r E exp(jkr) of the currents in the direction theta from +z: the theta
 // component in the E-plane (phi = 0) and the phi component in the H-plane (phi = 90
 // degrees); elsewhere E_theta goes as cos(phi) and E_phi as sin(phi).
@@ -136,6 +173,33 @@ struct FarField {
 
 FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
                            double theta);
+
+// The same with each ring's Bessel functions, where their argument k rho sin(theta) is at
+// least `stationaryPhaseFrom`, from their first two asymptotic terms: the ring's
+// stationary-phase integral in the far field.
+FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                           double theta, double stationaryPhaseFrom);
+
+// The same, its rings in columns so that four are summed side by side; its results agree
+// with the function's to rounding.
+class RingFarField {
+  public:
+    RingFarField(const std::vector<RingCurrent>& currents, double wavenumber,
+                 double stationaryPhaseFrom);
+
+    FarField at(double theta) const;
+
+  private:
+    // adds the asymptotic rings' sums (nx0, nz0, nx90 as re, im) to total[6]; taken[i] 1
+    // for each, else 0
+    void asymptoticInLanes(double st, double ct, double* total, double* taken) const;
+
+    std::vector<RingCurrent> currents_;
+    double wavenumber_, from_;
+    double reach_ = 0;  // the largest distance of a ring from the axis or from z = 0
+    // columns of the rings, padded with rings of no area to whole blocks of lanes
+    std::vector<double> rho_, z_, area_, jRho_[2], jAlpha_[2], jZ_[2];
+};
 
 // J0, J1 and J2 of x >= 0.
 void besselJ012(double x, double& j0, double& j1, double& j2);

@@ -195,13 +195,23 @@ double subreflectorPanels(double length, double wavelength, double nodesPerWavel
     return std::max(1.0, std::ceil(wavelengths * nodesPerWavelength / order));
 }
 
-Meridian subreflectorMeridian(const Construction& c) {
+Meridian subreflectorMeridian(const Construction& c, int samples) {
     const ArcTable table(c);
     Meridian m;
     m.length = table.arc.back();
     for (int i = 1; i <= ArcTable::intervals; ++i)
         m.radiusIntegral +=
             0.5 * (table.rho[i] + table.rho[i - 1]) * (table.arc[i] - table.arc[i - 1]);
+    for (int i = 0; i < samples; ++i) {
+        const double s = m.length * (i + 0.5) / samples;
+        const auto it = std::lower_bound(table.arc.begin(), table.arc.end(), s);
+        const std::size_t j = std::max<std::size_t>(1, std::size_t(it - table.arc.begin()));
+        const double t = (s - table.arc[j - 1]) / (table.arc[j] - table.arc[j - 1]);
+        const MeridianPoint p =
+            traceConstruction(c, table.theta[j - 1] + t * (table.theta[j] - table.theta[j - 1]))
+                .sub;
+        m.points.push_back({std::fabs(p.rho), p.z});
+    }
     return m;
 }
 

@@ -87,12 +87,14 @@ std::vector<SubRing> sampleSubreflector(const Construction& c, double wavelength
                                         double nodesPerWavelength, int order = 8);
 
 // The meridian's arc length and the integral of the distance from the axis along it, from
-// the same table of arc length sampleSubreflector cuts its panels by.
+// the same table of arc length sampleSubreflector cuts its panels by; with `samples`, that
+// many points at the middles of equal lengths of arc, for estimates.
 struct Meridian {
     double length = 0;
     double radiusIntegral = 0;
+    std::vector<MeridianPoint> points;  // rho as the distance from the axis
 };
-Meridian subreflectorMeridian(const Construction& c);
+Meridian subreflectorMeridian(const Construction& c, int samples = 0);
 
 // The panels sampleSubreflector cuts a meridian of `length` into (in double, so that no
 // count overflows).

@@ -65,7 +65,7 @@ biflect-diffraction)
     design="$design --beamwidth 60 --level -10 --unit in --angles 0:2:1 --out out"
     read -ra args_a <<<"$design --frequency 3"
     read -ra args_b <<<"$design --frequency 4"
-    read -ra args_long <<<"$design --frequency 30 --threads 1"
+    read -ra args_long <<<"$design --frequency 100 --threads 1"
     ;;
 *)
     echo "no program $program"

@@ -36,6 +36,7 @@ except ImportError as missing:
         "run the python3 the module was built for, or install NumPy for this one"
     ) from missing
 
+from . import _biflect
 from ._biflect import (
     Budget,
     CosQ,
@@ -79,3 +80,9 @@ __all__ = [
     "shape",
     "units",
 ]
+
+
+def _analyse_map_rows(task):
+    """A task of explore's physical-optics map, as an executor runs it (in this process,
+    another, or on another machine with the same build of biflect): bytes in, bytes out."""
+    return _biflect._analyse_map_rows(task)

@@ -1,3 +1,4 @@
+import concurrent.futures
 import os
 from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
@@ -114,6 +115,8 @@ class Exploration:
     def grid_best(self) -> Optional[Design]: ...
     @property
     def po_best(self) -> Optional[Design]: ...
+    @property
+    def po_map(self) -> Columns: ...
 
 def explore(
     reflector: Reflector,
@@ -133,6 +136,7 @@ def explore(
     phase_centre: Optional[float] = None,
     no_limits: bool = False,
     threads: Optional[int] = None,
+    executor: Optional[concurrent.futures.Executor] = None,
 ) -> Exploration: ...
 
 class Diffraction:

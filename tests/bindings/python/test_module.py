@@ -97,7 +97,7 @@ def test_a_bad_argument_is_refused_with_biflect_explores_message(tmp_path, name,
 
 def test_an_exploration_beyond_the_limits_is_refused_as_biflect_explore_refuses_it(tmp_path):
     # one subreflector centre: the estimate samples 21 designs, not 21 x 21
-    values = dict(GRID, sub_centre=10, frequency_ghz=300, unit="in", po_grid=201, threads=1)
+    values = dict(GRID, sub_centre=10, frequency_ghz=3000, unit="in", po_grid=201, threads=1)
     message = refusal(run("biflect-explore", *program_args(values), cwd=tmp_path),
                       "biflect-explore")
     for keyword in values:
@@ -345,13 +345,15 @@ def test_a_bad_feed_is_refused_with_biflect_diffractions_message(tmp_path, monke
 
 
 def test_an_analysis_beyond_the_limits_is_refused_as_biflect_diffraction_refuses_it(tmp_path):
-    without_frequency = TYPICAL[:10] + TYPICAL[12:]
-    done = run("biflect-diffraction", *without_frequency, "--beamwidth", 60, "--level", -10,
-               "--frequency", 1000, "--threads", 1, cwd=tmp_path)
+    # the typical design ten times the size at 5000 GHz: some hours
+    done = run("biflect-diffraction", "--diameter", 1000, "--rim-angle", 60, "--k", 1,
+               "--sub-centre", 100, "--feed-position", 300, "--unit", "in", "--beamwidth", 60,
+               "--level", -10, "--frequency", 5000, "--threads", 1, cwd=tmp_path)
     message = refusal(done, "biflect-diffraction").replace("--no-limits", "no_limits=True")
+    large = biflect.design(biflect.Reflector(diameter=1000, rim_angle=60, k=1), sub_centre=100,
+                           feed_position=300, beamwidth=60, level=-10)
     with pytest.raises(ValueError) as refused:
-        biflect.diffraction(typical_with(beamwidth=60, level=-10), frequency_ghz=1000,
-                            unit="in", threads=1)
+        biflect.diffraction(large, frequency_ghz=5000, unit="in", threads=1)
     assert str(refused.value) == message
 
 

@@ -428,7 +428,7 @@ TEST(Estimate, AgreesWithTheTimeMeasured) {
 // The estimate of a map counts a sample of its designs: within a tenth of the whole map's
 // own count (planMap's) on the README's plane at 10 and 40 GHz, and on a plane of Cassegrain
 // designs at 20 GHz, the refinement within a third; and it takes well under a second where
-// the whole map's planning took half a minute (201 x 201 designs at 40 GHz).
+// the whole map's planning took half a minute (201 x 201 designs, refused at 200 GHz).
 TEST(Estimate, TheMapFromASampleOfItsDesigns) {
     const struct {
         const char* plane;
@@ -448,7 +448,7 @@ TEST(Estimate, TheMapFromASampleOfItsDesigns) {
         // the refinement's from the sample's best design, not quite the map's
         EXPECT_NEAR(1, estimate.refinement / refinementCost(map).seconds(2), 0.3) << c.plane;
     }
-    Problem refused = typical(axisOf(-20, 20, 0.2f), axisOf(5, 60, 0.25f), 1, 40);
+    Problem refused = typical(axisOf(-20, 20, 0.2f), axisOf(5, 60, 0.25f), 1, 200);
     const auto start = std::chrono::steady_clock::now();
     const ExplorationCost cost = estimateExploration(refused, mostMapValues, 2);
     const double seconds =

@@ -90,10 +90,11 @@ TEST(Analysis, DoublingEverySamplingDensityChangesTheDirectivityByLessThanAThous
 // k rho times the largest rho' sin(a) / R, just under k rho for the main reflector's rim.
 // Below it the rule aliases: at 0.8 k rho + 16 points the directivity is wrong by several
 // hundredths of a dB; from k rho + 16 on it has converged, and the default keeps a fifth
-// more than that. Reference: the azimuthal density alone doubled.
+// more than that. Reference: the azimuthal density alone doubled. The exact sum, whose
+// rings all take the rule there.
 TEST(Analysis, TheAzimuthalRuleConvergesAboveItsAliasingCliff) {
     const Problem p = problemOf({"k 0.6 Cassegrain", 0.6f, 60, 10, 40, 75, 10});
-    Sampling reference;
+    Sampling reference = Sampling{}.exact();
     reference.azimuthFactor *= 2;
     const double exact = analyse(p, reference, 2).directivityPo;
     const struct {
@@ -101,13 +102,43 @@ TEST(Analysis, TheAzimuthalRuleConvergesAboveItsAliasingCliff) {
         double lowest, highest;  // error in dB
     } cases[] = {{0.8, 0.01, 1}, {1.0, 0, 0.001}, {Sampling{}.azimuthFactor, 0, 0.0002}};
     for (const auto& c : cases) {
-        Sampling s;
+        Sampling s = Sampling{}.exact();
         s.azimuthFactor = c.factor;
         const double error = std::fabs(analyse(p, s, 2).directivityPo - exact);
         EXPECT_GE(error, c.lowest) << c.factor;
         EXPECT_LT(error, c.highest) << c.factor;
     }
     EXPECT_GE(Sampling{}.azimuthFactor, 1.2);
+}
+
+// Stationary phase on the rings (and the asymptotic Bessel functions of the far field)
+// against the exact sums over every ring point, on the designs of the doubling table: the
+// directivity within 0.01 dB, each principal plane's first sidelobe within 0.1 dB, the power
+// balance within three parts in ten thousand. 40 GHz is in diffraction_bench: its exact sum
+// takes too long under the sanitizers.
+TEST(Analysis, StationaryPhaseAgreesWithTheExactSum) {
+    const DesignCase cases[] = {
+        {"typical", 1, 60, 10, 30, 60, 10},
+        {"k 0.6 Cassegrain", 0.6f, 60, 10, 40, 75, 10},
+        {"k 0.8 fed from close by", 0.8f, 60, 7.117f, 12, 60, 10},
+        {"k 0.6 Gregorian", 0.6f, 40, -2, 30, 100, 10},
+        {"typical", 1, 60, 10, 30, 60, 20},
+        {"k 0.6 Gregorian", 0.6f, 40, -2, 30, 100, 20},
+    };
+    for (const DesignCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.frequencyGHz));
+        const Problem p = problemOf(c);
+        const Analysis fast = analyse(p, Sampling{}, 2);
+        const Analysis exact = analyse(p, Sampling{}.exact(), 2);
+        EXPECT_NEAR(exact.directivityPo, fast.directivityPo, 0.01);
+        EXPECT_NEAR(exact.power.accountedFor() / exact.power.feed,
+                    fast.power.accountedFor() / fast.power.feed, 3e-4);
+        for (Cut cut : {Cut::EPlane, Cut::HPlane}) {
+            const double fastLobe = beamFeatures(fast, cut).firstSidelobeLevel;
+            const double exactLobe = beamFeatures(exact, cut).firstSidelobeLevel;
+            EXPECT_NEAR(exactLobe, fastLobe, 0.1);
+        }
+    }
 }
 
 // The currents radiate the reflected field and the field that cancels the feed's behind
@@ -272,14 +303,15 @@ TEST(Analysis, ThreadsThatCannotStartChangeNothing) {
     }
 }
 
-// A stop request during the analysis of the typical design at 40 GHz (a second or more
+// A stop request during the exact sum of the typical design at 40 GHz (a second or more
 // of work) ends it within a fraction of a second with Interrupted, and so the summary
 // built on it; no thread is left behind.
 TEST(Analysis, AStopRequestEndsItPromptly) {
     for (int threads : {1, 2}) {
         const int before = testing::runningThreads();
         testing::StopAfter stop(4);
-        EXPECT_THROW(analyse(typical(40), Sampling{}, threads, {}, stop.request()), Interrupted)
+        EXPECT_THROW(analyse(typical(40), Sampling{}.exact(), threads, {}, stop.request()),
+                     Interrupted)
             << threads;
         EXPECT_LT(stop.secondsSinceStop(), 0.5) << threads;
         EXPECT_EQ(before, testing::runningThreads());
@@ -289,28 +321,36 @@ TEST(Analysis, AStopRequestEndsItPromptly) {
     EXPECT_LT(stop.secondsSinceStop(), 0.5);
 }
 
-// The estimate counts the sources the analysis makes. The near-field terms grow as the
-// cube of the frequency (rings, points a ring and main-reflector points each with it), the
-// far-field ones as its square: forty over ten lies between 16 and 64. At 1000 GHz
-// (wavelength 0.0118 in) the typical design's meridian of 14 in holds 6 x 14 / 0.0118 =
-// 7100 rings of 0.6 k rho + 9 points each, rho 7 in on average: 2200 points, 16 million
-// sources of 120 bytes, 1.9 GB (it ran out of memory past 2 GB when sources took twice
-// the room).
+// The estimate counts the rings the analysis makes. With stationary phase the near field
+// costs each main-reflector point a constant work a ring and the far field each direction
+// the same, and each of the three grows as the frequency: the whole as its square once the
+// rings are mostly taken by stationary phase: from 300 to 1000 GHz a little under the 11.1
+// that says (the rings near the axis, which the rule takes, fewer at 1000), where the cube
+// would be 37. At 1000 GHz (wavelength 0.0118 in) the typical design's meridian of 14 in
+// holds 6 x 14 / 0.0118 = 7100 rings, and 8500 main-reflector points a plane: a few MB,
+// where the exact sum's 16 million sources of 120 bytes took 1.9 GB; within the hour on
+// one core.
 TEST(Cost, CountsTheAnalysisBeforeItIsMade) {
     const Cost ten = estimateCost(typical(10), Sampling{});
-    EXPECT_EQ(double(analyse(typical(10), Sampling{}, 2).subreflectorPoints), ten.sources);
-    const Cost forty = estimateCost(typical(40), Sampling{});
-    EXPECT_GT(forty.sourceEvaluations / ten.sourceEvaluations, 16);
-    EXPECT_LT(forty.sourceEvaluations / ten.sourceEvaluations, 64);
+    EXPECT_EQ(double(analyse(typical(10), Sampling{}, 2).subreflectorPoints), ten.rings);
+    EXPECT_EQ(ten.rings, ten.sources);
+    const Cost three = estimateCost(typical(300), Sampling{});
     const Cost thousand = estimateCost(typical(1000), Sampling{});
-    EXPECT_NEAR(1.9e9, thousand.bytes, 0.3e9);
-    EXPECT_GT(thousand.seconds(2), 600);
-    EXPECT_LT(ten.bytes, 4.0 * (1 << 20));
+    EXPECT_NEAR(7100, thousand.rings, 200);
+    EXPECT_GT(thousand.oneCoreSeconds / three.oneCoreSeconds, 8);
+    EXPECT_LT(thousand.oneCoreSeconds / three.oneCoreSeconds, 100.0 / 9);
+    EXPECT_LT(thousand.bytes, 10e6);
+    EXPECT_LT(thousand.seconds(1), mostRunSeconds / 10);
+    EXPECT_LT(ten.bytes, 1.0 * (1 << 20));
     EXPECT_LT(ten.seconds(1), 0.05);
+    // the exact sum as before
+    const Cost exact = estimateCost(typical(1000), Sampling{}.exact());
+    EXPECT_NEAR(1.9e9, exact.bytes, 0.3e9);
+    EXPECT_GT(exact.seconds(2), 600);
 }
 
-// Beyond a thousand rings the estimate counts the sources from the meridian's length and
-// mean radius instead of making the rings: at 200 and 1000 GHz (1440 and 7100 rings)
+// Beyond a thousand rings the estimate of the exact sum counts the sources from the meridian's
+// length and mean radius instead of making the rings: at 200 and 1000 GHz (1440 and 7100 rings)
 // within a part in a thousand of the sum over the analysis's own rings (at 100 GHz, 720
 // rings, the rings themselves), and at any frequency at once.
 TEST(Cost, CountsAnyMeridianQuickly) {
@@ -318,7 +358,7 @@ TEST(Cost, CountsAnyMeridianQuickly) {
         const Problem p = typical(frequency);
         const Construction c = constructionOf(p.reflector, p.design);
         const double k = 2 * piDouble / p.wavelength;
-        const Sampling sampling;
+        const Sampling sampling = Sampling{}.exact();
         double sources = 0;
         const std::vector<SubRing> rings =
             sampleSubreflector(c, p.wavelength, sampling.subNodesPerWavelength);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 
 #include "diffraction/physical_optics.h"
 #include "diffraction/quadrature.h"
@@ -109,6 +111,108 @@ TEST(ScatteredNearField, IsTheSumOfItsElementsOverTheWholeRing) {
         close(hH.y, f.hPlaneH.y, eH, 1 / freeSpaceImpedance);
         close(hH.z, f.hPlaneH.z, eH, 1 / freeSpaceImpedance);
         close(0, hH.x, eH, 1 / freeSpaceImpedance);
+    }
+}
+
+namespace {
+
+// The relative difference of two near fields over all their components, H in units of E.
+double relativeDifference(const PlaneFields& a, const PlaneFields& b) {
+    double difference = 0, size = 0;
+    auto add = [&](const Field& x, const Field& y, double scale) {
+        for (const auto& [u, v] : {std::pair{x.x, y.x}, {x.y, y.y}, {x.z, y.z}}) {
+            difference += std::norm((u - v) * scale);
+            size += std::norm(v * scale);
+        }
+    };
+    add(a.ePlaneE, b.ePlaneE, 1);
+    add(a.ePlaneH, b.ePlaneH, freeSpaceImpedance);
+    add(a.hPlaneE, b.hPlaneE, 1);
+    add(a.hPlaneH, b.hPlaneH, freeSpaceImpedance);
+    return std::sqrt(difference / size);
+}
+
+RingCurrent testRing() {
+    RingCurrent ring;
+    ring.ring.rho = 5;
+    ring.ring.z = 1;
+    ring.ring.area = 0.3;
+    ring.jRho = {0.7, -0.2};
+    ring.jAlpha = {-0.4, 0.9};
+    ring.jZ = {0.25, 0.5};
+    return ring;
+}
+
+}  // namespace
+
+// Ring by ring, the trapezoid rule over as many points as the ring's integrand needs at the
+// point (its bandwidth k rho rho' sin(a) / R at its largest) is the sum over a ring's whole
+// rule of twice the density, within a part in 10^8: near the axis, where a few points do,
+// and at the main reflector's distances.
+TEST(RingNearField, TheRuleOfEachRingsBandwidthIsTheWholeRingsSum) {
+    const RingCurrent ring = testRing();
+    const double k = 20, never = std::numeric_limits<double>::infinity();
+    const ScatteredNearField whole({ring}, k, 2.4);
+    const RingNearField rings({ring}, k, 1.2, never);
+    const struct {
+        Point at;
+        int fewest, most;  // points of the half-ring
+    } cases[] = {{{0.01, 0, 30}, 9, 11},
+                 {{0.5, 0, 25}, 9, 13},
+                 {{3, 0, 7}, 9, 60},
+                 {{40, 0, 20}, 40, 70},
+                 {{150, 0, -30}, 40, 70}};
+    for (const auto& c : cases) {
+        const int points = RingNearField::halfRingPoints(k, 1.2, never, c.at.x, c.at.z, 5, 1);
+        EXPECT_GE(points, c.fewest) << c.at.x;
+        EXPECT_LE(points, c.most) << c.at.x;
+        EXPECT_EQ(0, RingNearField::halfRingPoints(k, 1.2, 0, c.at.x, c.at.z, 5, 1)) << c.at.x;
+        EXPECT_LT(relativeDifference(rings.at(c.at.x, c.at.z), whole.at(c.at.x, c.at.z)), 1e-8)
+            << c.at.x;
+    }
+}
+
+// Stationary phase at the ring's nearest and farthest points with the first correction
+// term errs by about 1 / x^2 of the field, x = k rho rho' / R1 (R1 to the farthest point):
+// 0.2 % at 20. Without the correction it would be 1 / (8 x) and more: 20 / x^2 at 160. Reference:
+// the whole ring's sum.
+TEST(RingNearField, StationaryPhaseErrsAsTheInverseSquareOfItsArgument) {
+    const RingCurrent ring = testRing();
+    const double rho = 30, z = 40, farthest = std::hypot(rho + 5, z - 1);
+    for (double x : {20.0, 28.0, 40.0, 57.0, 80.0, 160.0}) {
+        const double k = x * farthest / (rho * 5);
+        const ScatteredNearField whole({ring}, k, 2.0);
+        const RingNearField rings({ring}, k, 1.2, 0);
+        const double error = relativeDifference(rings.at(rho, z), whole.at(rho, z));
+        EXPECT_LT(error * x * x, 1.5) << x;
+    }
+}
+
+// The far field's Bessel functions from their first two asymptotic terms: the next are
+// 9 / (128 x^2) and 15 / (128 x^2) of the first, x = k rho' sin(theta); below the switch,
+// the C library's functions. RingFarField's lanes give the same.
+TEST(ScatteredFarField, TheAsymptoticBesselFunctionsErrAsTheInverseSquareOfTheirArgument) {
+    const RingCurrent ring = testRing();
+    const double theta = 0.7;
+    auto difference = [](const FarField& a, const FarField& b) {
+        return std::sqrt(
+            (std::norm(a.ePlaneTheta - b.ePlaneTheta) + std::norm(a.hPlanePhi - b.hPlanePhi)) /
+            (std::norm(b.ePlaneTheta) + std::norm(b.hPlanePhi)));
+    };
+    for (double x : {20.0, 28.0, 40.0, 57.0, 80.0, 160.0}) {
+        const double k = x / (ring.ring.rho * std::sin(theta));
+        const FarField exact = scatteredFarField({ring}, k, theta);
+        EXPECT_LT(difference(scatteredFarField({ring}, k, theta, 0), exact) * x * x, 0.15) << x;
+        EXPECT_LT(difference(scatteredFarField({ring}, k, theta, 2 * x), exact), 1e-12) << x;
+        // and the same by the rings in columns, a ring each way
+        const FarField fast = scatteredFarField({ring, ring}, k, theta, 0);
+        EXPECT_LT(difference(RingFarField({ring, ring}, k, 0).at(theta), fast), 1e-12) << x;
+        RingCurrent inner = ring;
+        inner.ring.rho = 0.5 * ring.ring.rho;
+        const FarField mixed = scatteredFarField({ring, inner, ring}, k, theta, 0.75 * x);
+        EXPECT_LT(difference(RingFarField({ring, inner, ring}, k, 0.75 * x).at(theta), mixed),
+                  1e-12)
+            << x;
     }
 }
 

@@ -286,8 +286,8 @@ TEST(Cost, TheSphereAndTheElevationsAddToTheAnalysis) {
     EXPECT_GT(few.seconds, analysis.seconds);
     EXPECT_GT(many.seconds, few.seconds);
     EXPECT_TRUE(many.withinLimits());
-    // the typical design at 2 THz, 9400 wavelengths across: far beyond an hour
-    EXPECT_FALSE(estimateNoise(typical(2000), 2000, 1, 18, 2).withinLimits());
+    // the typical design at 10 THz, 47,000 wavelengths across: beyond an hour
+    EXPECT_FALSE(estimateNoise(typical(10000), 10000, 1, 18, 2).withinLimits());
 }
 
 }  // namespace

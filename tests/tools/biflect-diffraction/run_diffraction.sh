@@ -432,14 +432,16 @@ CASES
         fail "/dev/zero: $(cat "$work/stderr")"
     ;;
 threads_counted)
-    # More threads than the machine runs at once are the machine's: at 5000 GHz (45 GiB)
-    # --threads 256 is refused as --threads with the machine's count, which the message names.
+    # More threads than the machine runs at once are the machine's: the typical design ten
+    # times the size at 5000 GHz (some hours on one thread) with --threads 256 is refused as
+    # --threads with the machine's count, which the message names.
     cores=$(getconf _NPROCESSORS_ONLN)
     said="on $cores threads and"
     [ "$cores" = 1 ] && said="on 1 thread and"
+    large="--diameter 1000 --rim-angle 60 --k 1 --sub-centre 100 --feed-position 300 --beamwidth 60 --level -10 --unit in"
     for threads in 256 "$cores"; do
         # shellcheck disable=SC2086
-        run $typical --frequency 5000 --threads "$threads"
+        run $large --frequency 5000 --threads "$threads"
         expect_status 2
         sed -n 2p "$work/stderr" | grep -q "^biflect-diffraction: the analysis would take about .* $said .* GiB of memory (at 5000 GHz), beyond the limits" ||
             fail "--threads $threads: $(cat "$work/stderr")"
