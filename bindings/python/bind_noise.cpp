@@ -68,10 +68,10 @@ py::dict noiseOf(const Design& d, const Real& frequency, const Text& unit,
     if (!noLimits && !cost.withinLimits())
         throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
     noise::NoiseRun run;
-    {
-        py::gil_scoped_release free;
-        run = noise::computeNoise(problem, ghz, code, elevations, environment, receiver, workers);
-    }
+    interruptible([&](const StopRequested& stop) {
+        run = noise::computeNoise(problem, ghz, code, elevations, environment, receiver, workers,
+                                  {}, stop);
+    });
     if (!run.summary.valid())
         throw UsageError(run.summary.remark.empty() ? "outside the method's range"
                                                     : run.summary.remark);
