@@ -36,22 +36,7 @@ void readDesignOptions(const CommandLine& line, DesignOptions& o) {
         o.subCentre = line.number("--sub-centre", positionBounds(o.diameter));
         o.feedPosition = line.number("--feed-position", positionBounds(o.diameter));
     }
-    // one feed model of the three: cos^Q, Gaussian, tabulated
-    switch (feedOption(line)) {
-        case FeedOption::CosQ:
-            o.beamwidth = line.number("--beamwidth", beamwidthBounds());
-            o.level = line.level("--level", levelBounds());
-            break;
-        case FeedOption::Gaussian: {
-            const TaperAt taper = gaussianTaper(line);
-            o.gaussian = GaussianFeed{taper.taperDb, taper.angleDeg};
-            break;
-        }
-        case FeedOption::Pattern:
-            o.feedPattern = line.text("--feed-pattern");
-            if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
-            break;
-    }
+    readFeedModel(line, o.beamwidth, o.level, o.gaussian, o.feedPattern);
     const bool pattern = !o.feedPattern.empty();
     if (line.given("--phase-centre") && line.text("--phase-centre") == "fit") {
         if (!pattern)
@@ -63,6 +48,25 @@ void readDesignOptions(const CommandLine& line, DesignOptions& o) {
     if (line.given("--feed-frequency")) {
         if (!pattern) throw UsageError("--feed-frequency needs --feed-pattern");
         o.feedFrequency = line.number("--feed-frequency", frequencyBounds());
+    }
+}
+
+void readFeedModel(const CommandLine& line, float& beamwidth, float& level,
+                   std::optional<GaussianFeed>& gaussian, std::string& feedPattern) {
+    switch (feedOption(line)) {
+        case FeedOption::CosQ:
+            beamwidth = line.number("--beamwidth", beamwidthBounds());
+            level = line.level("--level", levelBounds());
+            break;
+        case FeedOption::Gaussian: {
+            const TaperAt taper = gaussianTaper(line);
+            gaussian = GaussianFeed{taper.taperDb, taper.angleDeg};
+            break;
+        }
+        case FeedOption::Pattern:
+            feedPattern = line.text("--feed-pattern");
+            if (feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
+            break;
     }
 }
 

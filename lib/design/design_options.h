@@ -47,6 +47,11 @@ inline constexpr const char* designOptional[] = {
 // numbers are not taken; without, each is required.
 void readDesignOptions(const support::CommandLine& line, DesignOptions& o);
 
+// One feed model of the three a program takes: cos^Q (--beamwidth, --level), Gaussian
+// (--gaussian-taper) or a file (--feed-pattern); the others' values left as they are.
+void readFeedModel(const support::CommandLine& line, float& beamwidth, float& level,
+                   std::optional<GaussianFeed>& gaussian, std::string& feedPattern);
+
 // --unit, which `needing` (the frequency's option) needs, and --angle-step.
 void readUnitOptions(const support::CommandLine& line, DesignOptions& o,
                      const std::string& needing);

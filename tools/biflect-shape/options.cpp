@@ -1,5 +1,7 @@
 #include "biflect-shape/options.h"
 
+#include "design/design_options.h"
+
 #include "pattern/directivity.h"
 #include "shaping/shaping.h"
 #include "support/format.h"
@@ -13,24 +15,6 @@ constexpr const char* required[] = {"--diameter", "--sub-diameter", "--sub-angle
 constexpr const char* optional[] = {"--beamwidth", "--level", "--gaussian-taper", "--feed-pattern",
                                     "--aperture",  "--rho0",  "--frequency",      "--unit",
                                     "--points",    "--out"};
-
-void readFeed(const CommandLine& line, Options& o) {
-    switch (feedOption(line)) {
-        case FeedOption::CosQ:
-            o.beamwidth = line.number("--beamwidth", beamwidthBounds());
-            o.level = line.level("--level", levelBounds());
-            break;
-        case FeedOption::Gaussian: {
-            const TaperAt taper = gaussianTaper(line);
-            o.gaussian = GaussianFeed{taper.taperDb, taper.angleDeg};
-            break;
-        }
-        case FeedOption::Pattern:
-            o.feedPattern = line.text("--feed-pattern");
-            if (o.feedPattern.empty()) throw UsageError("--feed-pattern: the file name is empty");
-            break;
-    }
-}
 
 // uniform, pedestal:DB[:P], or a file's name.
 void readLaw(const CommandLine& line, Options& o) {
@@ -70,7 +54,7 @@ Options parse(const std::vector<std::string>& args) {
     o.subAngle = line.number("--sub-angle", subAngleBounds());
     o.focalRatio = line.number("--f-over-d", focalRatioBounds());
     o.gregorian = line.choice("--form", {"cassegrain", "gregorian"}) == 1;
-    readFeed(line, o);
+    design::readFeedModel(line, o.beamwidth, o.level, o.gaussian, o.feedPattern);
     readLaw(line, o);
     o.rho0 = line.given("--rho0") ? line.number("--rho0", axialRadiusBounds(o.diameter))
                                   : o.subDiameter / 2;
