@@ -159,10 +159,7 @@ std::vector<T> takeAll(TaskReader& in) {
     return values;
 }
 
-py::bytes explorationState(const Exploration& e) {
-    TaskWriter out;
-    out.putText(explorationHeader);
-    const design::Problem& p = e.problem;
+void putProblem(TaskWriter& out, const design::Problem& p) {
     for (float value :
          {p.diameter, p.rimAngle, p.k, p.beamwidth, p.level, p.phaseCentre, p.angleStep})
         out.put(value);
@@ -173,6 +170,27 @@ py::bytes explorationState(const Exploration& e) {
          {&p.frequency, &p.maxSubDiameter, &p.minSubDiameter, &p.minSubWavelengths})
         putOptional(out, *value);
     putOptional(out, p.unit);
+}
+
+design::Problem takeProblem(TaskReader& in) {
+    design::Problem p;
+    for (float* value :
+         {&p.diameter, &p.rimAngle, &p.k, &p.beamwidth, &p.level, &p.phaseCentre, &p.angleStep})
+        *value = in.take<float>();
+    p.subCentre = in.take<design::Axis>();
+    p.feedPosition = in.take<design::Axis>();
+    p.feed = takeFeedModel(in);
+    for (std::optional<float>* value :
+         {&p.frequency, &p.maxSubDiameter, &p.minSubDiameter, &p.minSubWavelengths})
+        *value = takeOptional<float>(in);
+    p.unit = takeOptional<int>(in);
+    return p;
+}
+
+py::bytes explorationState(const Exploration& e) {
+    TaskWriter out;
+    out.putText(explorationHeader);
+    putProblem(out, e.problem);
     putAll(out, e.grid);
     for (const std::optional<design::DesignPoint>* best :
          {&e.gridBest, &e.refinedBest, &e.poRefinedBest})
@@ -186,17 +204,7 @@ std::shared_ptr<Exploration> explorationFromState(const py::bytes& state) {
     TaskReader in{bytes};
     in.expect(explorationHeader);
     auto e = std::make_shared<Exploration>();
-    design::Problem& p = e->problem;
-    for (float* value :
-         {&p.diameter, &p.rimAngle, &p.k, &p.beamwidth, &p.level, &p.phaseCentre, &p.angleStep})
-        *value = in.take<float>();
-    p.subCentre = in.take<design::Axis>();
-    p.feedPosition = in.take<design::Axis>();
-    p.feed = takeFeedModel(in);
-    for (std::optional<float>* value :
-         {&p.frequency, &p.maxSubDiameter, &p.minSubDiameter, &p.minSubWavelengths})
-        *value = takeOptional<float>(in);
-    p.unit = takeOptional<int>(in);
+    e->problem = takeProblem(in);
     e->grid = takeAll<design::DesignPoint>(in);
     for (std::optional<design::DesignPoint>* best :
          {&e->gridBest, &e->refinedBest, &e->poRefinedBest})
@@ -280,6 +288,52 @@ std::vector<design::DiffractionPoint> analyseMapOn(const py::object& executor,
         in.end();
     }
     return points;
+}
+
+// The refinement by physical optics from one of its starts, for an executor: the problem
+// and the start in, the refined point out (biflect._refine_by_diffraction).
+constexpr char refineTaskHeader[] = "biflect refinement task 1";
+constexpr char refinedHeader[] = "biflect refinement 1";
+
+py::bytes refineByDiffractionTask(const py::bytes& task) {
+    const std::string bytes = task;
+    TaskWriter out;
+    {
+        py::gil_scoped_release free;
+        TaskReader in{bytes};
+        in.expect(refineTaskHeader);
+        const design::Problem problem = takeProblem(in);
+        const design::DesignPoint start = in.take<design::DesignPoint>();
+        in.end();
+        out.putText(refinedHeader);
+        out.put(design::refineByDiffraction(problem, start, 1));
+    }
+    return py::bytes(out.bytes);
+}
+
+// The refinements from each start on `executor`, a task a start, and the one the local
+// search keeps: its bits, as each refinement is the same on any thread count.
+design::DiffractionPoint refineOn(const py::object& executor, const design::Problem& problem,
+                                  const design::DesignPoint& start,
+                                  const std::vector<design::DiffractionPoint>& map) {
+    const py::object task = py::module_::import("biflect").attr("_refine_by_diffraction");
+    std::vector<py::object> futures;
+    for (const design::DesignPoint& from : design::refinementStarts(problem, start, map)) {
+        TaskWriter out;
+        out.putText(refineTaskHeader);
+        putProblem(out, problem);
+        out.put(from);
+        futures.push_back(executor.attr("submit")(task, py::bytes(out.bytes)));
+    }
+    std::vector<design::DiffractionPoint> refinements;
+    for (const py::object& future : futures) {
+        const std::string bytes = future.attr("result")().cast<std::string>();
+        TaskReader in{bytes};
+        in.expect(refinedHeader);
+        refinements.push_back(in.take<design::DiffractionPoint>());
+        in.end();
+    }
+    return design::bestRefinement(refinements);
 }
 
 std::shared_ptr<Exploration> explore(
@@ -370,12 +424,14 @@ std::shared_ptr<Exploration> explore(
         if (map && e->refinedBest) {
             if (executor.is_none()) {
                 e->poMap = design::analyseMap(*map, workers, {}, stop);
+                e->poRefinedBest =
+                    design::refineByDiffraction(p, *e->refinedBest, e->poMap, workers, {}, stop)
+                        .point;
             } else {
                 py::gil_scoped_acquire hold;
                 e->poMap = analyseMapOn(executor, *map);
+                e->poRefinedBest = refineOn(executor, p, *e->refinedBest, e->poMap).point;
             }
-            e->poRefinedBest =
-                design::refineByDiffraction(p, *e->refinedBest, e->poMap, workers, {}, stop).point;
         }
     });
     return e;
@@ -574,9 +630,13 @@ void bindDesign(py::module_& m) {
           "Refused when estimated beyond an hour\nor 4 GiB unless no_limits=True; Ctrl-C "
           "stops it. threads: 1 to 256, no more than the\nmachine has; None, one per core. "
           "executor (with po_grid): anything with\nconcurrent.futures.Executor's submit, a Dask "
-          "client for one, makes the map's rows, a task\neach, with the same result to the bit.");
+          "client for one, makes the map's rows, a task\neach, and the refinements from its "
+          "starts, a task each, with the same result to the\nbit.");
     m.def("_analyse_map_rows", &analyseMapRows, py::arg("task"),
           "The analyses of a task of the physical-optics map, for an executor: bytes in, bytes "
+          "out,\nread only by the same build.");
+    m.def("_refine_by_diffraction", &refineByDiffractionTask, py::arg("task"),
+          "A refinement by physical optics from one start, for an executor: bytes in, bytes "
           "out,\nread only by the same build.");
 }
 

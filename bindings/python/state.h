@@ -33,7 +33,7 @@ struct TaskReader {
     const std::string& bytes;
     std::size_t at = 0;
     [[noreturn]] static void refuse() {
-        throw support::UsageError("not a map task or pickle of this build of the module biflect");
+        throw support::UsageError("not a task or pickle of this build of the module biflect");
     }
     template <typename T>
     T take() {

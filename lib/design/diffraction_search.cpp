@@ -182,6 +182,23 @@ std::vector<DiffractionPoint> mapPeaks(const Problem& problem,
 
 }  // namespace
 
+std::vector<DesignPoint> refinementStarts(const Problem& problem, const DesignPoint& start,
+                                          const std::vector<DiffractionPoint>& map) {
+    std::vector<DesignPoint> starts{start};
+    for (const DiffractionPoint& peak : mapPeaks(problem, map)) starts.push_back(peak.point);
+    return starts;
+}
+
+DiffractionPoint bestRefinement(const std::vector<DiffractionPoint>& refinements) {
+    DiffractionPoint best = refinements.at(0);
+    for (std::size_t i = 1; i < refinements.size(); ++i) {
+        const DiffractionPoint& other = refinements[i];
+        if (other.analysed && (!best.analysed || other.directivityPo > best.directivityPo))
+            best = other;
+    }
+    return best;
+}
+
 DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& start,
                                      const std::vector<DiffractionPoint>& map, int threads,
                                      const std::function<void(int analyses)>& progress,
@@ -191,16 +208,13 @@ DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& 
         last = n;
         if (progress) progress(done + n);
     };
-    DiffractionPoint best = refineByDiffraction(problem, start, threads, counted, stop);
-    for (const DiffractionPoint& peak : mapPeaks(problem, map)) {
+    std::vector<DiffractionPoint> refinements;
+    for (const DesignPoint& from : refinementStarts(problem, start, map)) {
         done += last;
         last = 0;
-        const DiffractionPoint other =
-            refineByDiffraction(problem, peak.point, threads, counted, stop);
-        if (other.analysed && (!best.analysed || other.directivityPo > best.directivityPo))
-            best = other;
+        refinements.push_back(refineByDiffraction(problem, from, threads, counted, stop));
     }
-    return best;
+    return bestRefinement(refinements);
 }
 
 Problem mapProblem(const Problem& problem, int count) {

@@ -66,6 +66,13 @@ DiffractionPoint refineByDiffraction(const Problem& problem, const DesignPoint& 
                                      const std::function<void(int analyses)>& progress = {},
                                      const StopRequested& stop = {});
 
+// Its starts in order, `start` then the map's peaks, and of the refinements from them
+// (in that order) the one it keeps: each refinement depends on its start alone, so that
+// they may run apart (the Python module hands them to an executor) and give its result.
+std::vector<DesignPoint> refinementStarts(const Problem& problem, const DesignPoint& start,
+                                          const std::vector<DiffractionPoint>& map);
+DiffractionPoint bestRefinement(const std::vector<DiffractionPoint>& refinements);
+
 // The physical-optics map: `count` values on each axis of more than one value, spanning
 // the same range (a held axis keeps its value), low to high.
 inline constexpr int fewestMapValues = 2, mostMapValues = 201;

@@ -86,3 +86,9 @@ def _analyse_map_rows(task):
     """A task of explore's physical-optics map, as an executor runs it (in this process,
     another, or on another machine with the same build of biflect): bytes in, bytes out."""
     return _biflect._analyse_map_rows(task)
+
+
+def _refine_by_diffraction(task):
+    """A task of explore's refinement by physical optics, from one of its starts, as an
+    executor runs it: bytes in, bytes out."""
+    return _biflect._refine_by_diffraction(task)

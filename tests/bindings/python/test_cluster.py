@@ -41,13 +41,13 @@ class Pickling(concurrent.futures.Executor):
     process of a cluster gets and returns them."""
 
     def __init__(self):
-        self.tasks = 0
+        self.tasks = []
 
     def submit(self, fn, /, *args, **kwargs):
         fn, args = pickle.loads(pickle.dumps((fn, args)))
         future = concurrent.futures.Future()
         future.set_result(pickle.loads(pickle.dumps(fn(*args))))
-        self.tasks += 1
+        self.tasks.append(fn.__name__)
         return future
 
 
@@ -55,7 +55,12 @@ def test_the_map_on_an_executor_is_the_local_map_a_task_a_row(reflector, local):
     assert np.count_nonzero(np.isfinite(local.po_map["po_directivity_dbi"])) >= 4
     pickling = Pickling()
     same(local, biflect.explore(reflector, **PLANE, executor=pickling))
-    assert pickling.tasks == 3
+    # a row a task, then a refinement from the refined best and from each of the map's
+    # (at most two) peaks
+    rows = pickling.tasks.count("_analyse_map_rows")
+    refinements = pickling.tasks.count("_refine_by_diffraction")
+    assert (rows, len(pickling.tasks)) == (3, rows + refinements)
+    assert 2 <= refinements <= 3
 
 
 def test_an_executor_needs_a_map_and_submit(reflector):
@@ -64,8 +69,9 @@ def test_an_executor_needs_a_map_and_submit(reflector):
                         executor=Pickling())
     with pytest.raises(TypeError, match="executor: must have .*submit, not object"):
         biflect.explore(reflector, **PLANE, executor=object())
-    with pytest.raises(ValueError, match="not a map task"):
-        biflect._analyse_map_rows(b"biflect")
+    for task in (biflect._analyse_map_rows, biflect._refine_by_diffraction):
+        with pytest.raises(ValueError, match="not a task or pickle of this build"):
+            task(b"biflect")
 
 
 def test_inputs_and_results_pickle(reflector, typical, local):
