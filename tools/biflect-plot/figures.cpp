@@ -719,10 +719,77 @@ void drawLossSweep(Figure& f, const Table& table) {
     f.legend(legend);
 }
 
-void drawPattern(Figure& f, const Table& table) {
+// The mask in the figure's scale (dB relative to the axis for a normalized pattern),
+// sampled finely over the angles drawn: its steps and its logarithm between the rows.
+std::vector<std::vector<XY>> maskCurve(const PatternMaskCheck& mask, Range x) {
+    constexpr int samples = 600;
+    std::vector<std::vector<XY>> pieces;
+    bool inGap = true;
+    for (int i = 0; i <= samples; ++i) {
+        const double angle = x.low + (x.high - x.low) * i / samples;
+        const double gain = maskGain(mask.mask, angle, mask.diameterWavelengths);
+        if (!std::isfinite(gain)) {
+            inGap = true;
+            continue;
+        }
+        if (inGap) pieces.emplace_back();
+        inGap = false;
+        pieces.back().push_back({angle, gain - mask.toDbi});
+    }
+    return pieces;
+}
+
+// Where the curve as drawn (straight between rows) passes the mask, as polygons between
+// the two in the figure's scale: each segment between rows followed in small steps.
+std::vector<std::vector<XY>> overMask(const PatternMaskCheck& mask,
+                                      const std::vector<std::vector<XY>>& level) {
+    constexpr int steps = 24;
+    std::vector<std::vector<XY>> regions;
+    std::vector<XY> low, high;
+    const auto close = [&] {
+        if (low.size() >= 2) {
+            std::vector<XY> polygon(high);
+            polygon.insert(polygon.end(), low.rbegin(), low.rend());
+            regions.push_back(polygon);
+        }
+        low.clear();
+        high.clear();
+    };
+    for (const std::vector<XY>& piece : level) {
+        for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+            for (int k = i == 0 ? 0 : 1; k <= steps; ++k) {
+                const double t = double(k) / steps;
+                const XY at{piece[i].x + t * (piece[i + 1].x - piece[i].x),
+                            piece[i].y + t * (piece[i + 1].y - piece[i].y)};
+                const double gain =
+                    maskGain(mask.mask, at.x, mask.diameterWavelengths) - mask.toDbi;
+                if (!(std::isfinite(gain) && at.y > gain)) {
+                    close();
+                    continue;
+                }
+                low.push_back({at.x, gain});
+                high.push_back(at);
+            }
+        }
+        close();
+    }
+    return regions;
+}
+
+void drawPattern(Figure& f, const Table& table, const PatternMaskCheck* mask) {
     auto level = curvePieces(table, 0, 1);
-    const Range x = rangeOf(xsOf(level), 0.02), y = rangeOf(ysOf(level));
+    const Range x = rangeOf(xsOf(level), 0.02);
+    std::vector<double> ys = ysOf(level);
+    std::vector<std::vector<XY>> maskLine, over;
+    if (mask) {
+        maskLine = maskCurve(*mask, x);
+        over = overMask(*mask, level);
+        for (double gain : mask->margins.mask)
+            if (std::isfinite(gain)) ys.push_back(gain - mask->toDbi);
+    }
+    const Range y = rangeOf(ys);
     AreaLines lines = inArea(level, x, y);
+    append(lines, inArea(maskLine, x, y));
 
     PatternFeatures features = patternFeatures(table);
     std::vector<LegendEntry> legend;
@@ -754,10 +821,32 @@ void drawPattern(Figure& f, const Table& table) {
                           red, 0, Marker::Circle, lobeScale});
     }
 
+    if (mask) {
+        legend.push_back({patternMaskVerdict(*mask), green, 1});
+        if (!table.absolute)
+            legend.push_back(
+                {"Mask less the directivity, " + formatted("%.2f", mask->toDbi) + " dBi", green,
+                 0});
+        if (!over.empty())
+            legend.push_back({"Pattern above the mask", shade, 0, Marker::None, 1, true});
+    }
+
     f.viewport(0.95, table.absolute ? "Level (dBi)" : "Level relative to the axis (dB)");
     f.placeLegend(legend, lines, 0.5 * markerSize * lobeScale);
     f.window(x, y);
     f.frame(angleLabel("Angle from the axis"));
+    if (!over.empty()) {
+        f.pls().col0(shade);
+        for (const std::vector<XY>& region : over) {
+            std::vector<PLFLT> px, py;
+            for (const XY& p : region) {
+                px.push_back(p.x);
+                py.push_back(p.y);
+            }
+            f.pls().fill(PLINT(px.size()), px.data(), py.data());
+        }
+    }
+    if (mask) f.curve(maskLine, green, 1, Marker::None);
     f.curve(level, blue, 1, Marker::Circle);
     if (features.halfPowerBeamwidth) {
         const double half = *features.halfPowerBeamwidth / 2;
@@ -778,7 +867,8 @@ void drawPattern(Figure& f, const Table& table) {
 }  // namespace
 
 std::string drawTableFigure(const Table& table, const Title& title, const std::string& unit,
-                            std::optional<double> mainDiameter, const std::string& name) {
+                            std::optional<double> mainDiameter, const std::string& name,
+                            const PatternMaskCheck* mask) {
     Figure f(name);
     f.title(title);
     if (!anythingToDraw(table)) {
@@ -810,7 +900,7 @@ std::string drawTableFigure(const Table& table, const Title& title, const std::s
             break;
         }
         case TableKind::Pattern:
-            drawPattern(f, table);
+            drawPattern(f, table, mask);
             break;
     }
     return f.finish();

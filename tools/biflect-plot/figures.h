@@ -6,6 +6,7 @@
 
 #include "biflect-plot/cross_section.h"
 #include "biflect-plot/report_reader.h"
+#include "biflect-plot/table_analysis.h"
 #include "biflect-plot/table_text.h"
 
 namespace biflect::tools::plot {
@@ -15,9 +16,10 @@ namespace biflect::tools::plot {
 
 // One table's figure, with its title; lengths are labelled with `unit` when it is known.
 // A position sweep marks the rows outside the model when the main reflector's diameter is
-// known.
+// known. A pattern held against a mask (`mask`) draws it and shades where it is passed.
 std::string drawTableFigure(const Table& table, const Title& title, const std::string& unit,
-                            std::optional<double> mainDiameter, const std::string& name);
+                            std::optional<double> mainDiameter, const std::string& name,
+                            const PatternMaskCheck* mask = nullptr);
 
 // The cross-section, to scale.
 std::string drawCrossSectionFigure(const CrossSection& section, const Title& title,

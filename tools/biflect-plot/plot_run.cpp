@@ -16,8 +16,11 @@
 #include "biflect-plot/options.h"
 #include "biflect-plot/profile_reader.h"
 #include "biflect-plot/report_reader.h"
+#include "biflect-plot/table_analysis.h"
 #include "biflect-plot/table_text.h"
 #include "biflect_version.h"
+#include "pattern/sidelobe_mask.h"
+#include "support/escape.h"
 #include "support/format.h"
 #include "support/options.h"
 #include "support/output_folder.h"
@@ -39,8 +42,8 @@ bool ownFile(const std::string& name) {
     for (std::size_t i = 0; i < dash; ++i) {
         if (name[i] < '0' || name[i] > '9') return false;
     }
-    for (const char* kind :
-         {"position-sweep", "feed-table", "loss-sweep", "distribution", "pattern", "geometry"}) {
+    for (const char* kind : {"position-sweep", "feed-table", "loss-sweep", "distribution",
+                             "pattern", "geometry", "mask"}) {
         for (const char* extension : {".svg", ".csv"}) {
             if (name.substr(dash + 1) == std::string(kind) + extension) return true;
         }
@@ -127,10 +130,44 @@ std::optional<Design> loadDesign(const std::vector<std::string>& args, const Rep
     return design;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The mask held against each pattern with rows, by table; refused (status 2) when the
+// report has no such pattern or one the mask cannot be placed against.
+std::vector<std::optional<PatternMaskCheck>> checkMasks(const std::string& maskName,
+                                                        const Report& report,
+                                                        const std::string& reportPath) {
+    std::vector<std::optional<PatternMaskCheck>> checks(report.tables.size());
+    if (maskName.empty()) return checks;
+    const MaskResult read = readMask(maskName);
+    if (!read.ok)
+        throw Failure(support::escaped(maskName) +
+                          (read.line > 0 ? ":" + std::to_string(read.line) : "") + ": " +
+                          read.error,
+                      2);
+    bool any = false;
+    for (std::size_t i = 0; i < report.tables.size(); ++i) {
+        const Table& table = report.tables[i];
+        if (table.kind != TableKind::Pattern || table.rows.empty()) continue;
+        std::string refusal;
+        checks[i] = checkPatternMask(table, read.mask, refusal);
+        if (!checks[i])
+            throw Failure("--mask: " + refusal + " of report \"" + reportPath + "\"", 2);
+        any = true;
+    }
+    if (!any)
+        throw Failure("--mask: report \"" + reportPath +
+                          "\" has no far-field pattern to hold "
+                          "against the mask",
+                      2);
+    return checks;
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string>& args = options.files;
     const std::string& reportPath = args[0];
     Report report = loadReport(reportPath);
     std::optional<Design> design = loadDesign(args, report);
+    const std::vector<std::optional<PatternMaskCheck>> masks =
+        checkMasks(options.mask, report, reportPath);
     support::Screen screen(out, err, "biflect-plot");
     if (report.tables.empty()) {
         screen.write("biflect-plot: report \"" + reportPath + "\" has no table; nothing written\n");
@@ -161,7 +198,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                    folder.pathOf(geometryStem + ".svg"));
     }
     std::vector<IndexEntry> entries;
-    for (const Table& table : report.tables) {
+    std::string verdicts;
+    for (std::size_t t = 0; t < report.tables.size(); ++t) {
+        const Table& table = report.tables[t];
+        const PatternMaskCheck* mask = masks[t] ? &*masks[t] : nullptr;
         std::string stem = fileStem(table.number, kindName(table.kind));
         Title title = figureTitle(report, table);
         const std::string unit = lengthName(lengthUnit(report, table));
@@ -171,9 +211,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (auto shape = mainReflectorShape(report.reflectors[table.reflector]))
                 mainDiameter = shape->diameter;
         }
-        write(stem + ".svg",
-              drawTableFigure(table, title, unit, mainDiameter, folder.pathOf(stem + ".svg")));
+        write(stem + ".svg", drawTableFigure(table, title, unit, mainDiameter,
+                                             folder.pathOf(stem + ".svg"), mask));
         entries.push_back({stem + ".svg", stem + ".csv", stem + ": " + caption(title)});
+        if (mask) {
+            const std::string maskStem = fileStem(table.number, "mask");
+            write(maskStem + ".csv", patternMaskCsv(*mask));
+            verdicts += "biflect-plot: " + stem + " at " +
+                        support::formatted("%g", mask->frequency) +
+                        " GHz: " + patternMaskVerdict(*mask) + " (" + maskStem + ".csv)\n";
+        }
     }
     if (design) {
         write(geometryStem + ".svg", geometrySvg);
@@ -186,7 +233,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (ownFile(name) && std::find(written.begin(), written.end(), name) == written.end())
             folder.remove(name);
     }
-    screen.write("biflect-plot: " + std::to_string(entries.size()) +
+    screen.write(verdicts + "biflect-plot: " + std::to_string(entries.size()) +
                  (entries.size() == 1 ? " figure" : " figures") + " in \"" + folder.path() +
                  "\"\n");
     return 0;
@@ -201,7 +248,7 @@ int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             {"biflect-plot", usageLine, help, versionLine("biflect-plot")}, out, err))
         return *status;
     try {
-        return run(options.files, out, err);
+        return run(options, out, err);
     } catch (const Failure& failure) {
         err << "biflect-plot: " << failure.message << '\n';
         return failure.status;

@@ -8,7 +8,10 @@
 #include "geometry/placement.h"
 #include "illumination/feed_pattern.h"
 #include "numeric/angles.h"
+#include "numeric/decimal.h"
+#include "pattern/directivity.h"
 #include "pattern/far_field.h"
+#include "support/format.h"
 
 namespace biflect::tools::plot {
 
@@ -170,6 +173,90 @@ PatternFeatures patternFeatures(const Table& pattern) {
     while (i + 1 < points.size() && points[i + 1].y > points[i].y) ++i;
     if (i + 1 < points.size() && points[i].y > points[i - 1].y) features.firstSidelobe = points[i];
     return features;
+}
+
+namespace {
+
+// The number a value of the table begins with ("100.000 in.", "45.94 dB").
+std::optional<double> leadingNumber(const Table& table, const std::string& label,
+                                    std::string* rest = nullptr) {
+    for (const LabelledValue& value : table.values) {
+        if (value.first != label) continue;
+        const std::string_view text = value.second;
+        const std::size_t blank = std::min(text.find(' '), text.size());
+        double number = 0;
+        if (readDecimal(text.substr(0, blank), number) != DecimalRead::Number) return std::nullopt;
+        if (rest) *rest = std::string(text.substr(std::min(blank + 1, text.size())));
+        return number;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PatternMaskCheck> checkPatternMask(const Table& pattern, const SidelobeMask& mask,
+                                                 std::string& refusal) {
+    const std::string which = "the pattern of table " + std::to_string(pattern.number);
+    std::string unitLabel;
+    const std::optional<double> diameter = leadingNumber(pattern, "Main diameter", &unitLabel);
+    const std::optional<double> frequency = leadingNumber(pattern, "Frequency (GHz)");
+    int unit = 0;
+    for (const LengthUnit& u : lengthUnits) {
+        std::string_view label = u.label;
+        while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+        while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+        if (unitLabel == label) unit = u.code;
+    }
+    if (!diameter || !(*diameter > 0) || unit == 0) {
+        refusal = which + " has no main diameter with its unit to place the mask";
+        return std::nullopt;
+    }
+    if (!frequency || !(*frequency > 0)) {
+        refusal = which + " has no frequency above 0 to place the mask";
+        return std::nullopt;
+    }
+    PatternMaskCheck check;
+    check.mask = mask;
+    check.frequency = *frequency;
+    check.diameterWavelengths = *diameter / wavelengthInDouble(*frequency, unit);
+    if (!pattern.absolute) {
+        // a directivity printed as asterisks has no value: the levels cannot be made dBi
+        const std::optional<double> directivity = leadingNumber(pattern, "Directivity");
+        if (!directivity) {
+            refusal = which + " is relative to the axis and has no directivity to make it dBi";
+            return std::nullopt;
+        }
+        check.toDbi = *directivity;
+    }
+    for (const std::vector<Cell>& row : pattern.rows) {
+        if (row.size() < 2 || !row[0].value || !row[1].value) continue;
+        check.angles.push_back(*row[0].value);
+        check.levels.push_back(*row[1].value + check.toDbi);
+    }
+    check.margins = maskMargins(mask, check.diameterWavelengths, check.angles, {check.levels});
+    return check;
+}
+
+std::string patternMaskCsv(const PatternMaskCheck& check) {
+    using support::formatted;
+    std::string text = "angle_deg,level_dbi,mask_dbi,margin_db,remark\n";
+    for (std::size_t i = 0; i < check.angles.size(); ++i) {
+        const double gain = check.margins.mask[i];
+        text += formatted("%.4f", check.angles[i]) + "," + formatted("%.2f", check.levels[i]);
+        text += std::isfinite(gain) ? "," + formatted("%.3f", gain) + "," +
+                                          formatted("%.3f", check.margins.margin[0][i]) + ",\n"
+                                    : ",,,the mask says nothing at this angle\n";
+    }
+    return text;
+}
+
+std::string patternMaskVerdict(const PatternMaskCheck& check) {
+    using support::formatted;
+    const MaskMargins& m = check.margins;
+    if (!m.checked) return check.mask.name + ": the mask says nothing within the pattern's angles";
+    return check.mask.name + (m.met() ? " met" : " NOT met") + ": smallest margin " +
+           formatted("%.2f", m.smallest) + " dB at " + formatted("%g", m.angle) +
+           " deg in every plane";
 }
 
 }  // namespace biflect::tools::plot

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "biflect-plot/report_reader.h"
+#include "pattern/sidelobe_mask.h"
 
 namespace biflect::tools::plot {
 
@@ -71,5 +73,30 @@ struct PatternFeatures {
 // beamwidth is then an estimate and no sidelobe is sought. Otherwise the first sidelobe
 // is the first row past the first null that is above its neighbours on both sides.
 PatternFeatures patternFeatures(const Table& pattern);
+
+// A pattern held against a sidelobe mask. The mask is in dBi and placed by the main
+// reflector's diameter in wavelengths: the report's directivity block gives the diameter,
+// its unit and the frequency, and for a normalized pattern the directivity that makes its
+// levels dBi. The dialogue's pattern is rotationally symmetric: one plane stands for all.
+struct PatternMaskCheck {
+    SidelobeMask mask;
+    double frequency = 0;            // GHz
+    double diameterWavelengths = 0;  // the main reflector's
+    double toDbi = 0;                // added to the table's levels: 0 when they are dBi already
+    std::vector<double> angles;      // the rows with a level, in row order, degrees
+    std::vector<double> levels;      // their levels in dBi
+    MaskMargins margins;             // at those rows, one plane
+};
+
+// The check of a pattern table with rows, or no value and why in `refusal` (a report that
+// does not say where the mask lies).
+std::optional<PatternMaskCheck> checkPatternMask(const Table& pattern, const SidelobeMask& mask,
+                                                 std::string& refusal);
+
+// The margins as CSV: angle_deg, level_dbi, mask_dbi, margin_db, remark.
+std::string patternMaskCsv(const PatternMaskCheck& check);
+
+// "ITU-R S.465 met: smallest margin 8.24 dB at 2 deg in every plane".
+std::string patternMaskVerdict(const PatternMaskCheck& check);
 
 }  // namespace biflect::tools::plot

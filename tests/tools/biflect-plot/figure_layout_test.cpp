@@ -74,6 +74,34 @@ TEST(PlotFigureLayout, EveryTableOfTheReports) {
     }
 }
 
+// The patterns held against a mask they meet and one they pass (the shading and its
+// legend), normalized and absolute.
+TEST(PlotFigureLayout, PatternsWithMasks) {
+    const MaskResult itu = readMask("s580");
+    const MaskResult flat = parseMaskTable("1.5 10\n10 10\n", "flat.txt");
+    ASSERT_TRUE(itu.ok && flat.ok);
+    int drawn = 0;
+    for (const char* file :
+         {"typical_design/expected/typical.out", "pattern_absolute/expected/pattern.out"}) {
+        const Report report = reportOf(file);
+        for (const Table& table : report.tables) {
+            if (table.kind != TableKind::Pattern || table.rows.empty()) continue;
+            for (const SidelobeMask* mask : {&itu.mask, &flat.mask}) {
+                std::string refusal;
+                const std::optional<PatternMaskCheck> check =
+                    checkPatternMask(table, *mask, refusal);
+                ASSERT_TRUE(check) << refusal;
+                const std::string svg = drawTableFigure(table, figureTitle(report, table), "",
+                                                        std::nullopt, "t.svg", &*check);
+                const std::string faults = faultsOf(svg);
+                EXPECT_TRUE(faults.empty()) << file << ", " << mask->name << faults;
+                ++drawn;
+            }
+        }
+    }
+    EXPECT_EQ(4, drawn);
+}
+
 // The profile files of a design as biflect writes them, read back.
 Profile profileOf(Surface surface, const TypicalDesign& typical) {
     const ProfileHeader h =

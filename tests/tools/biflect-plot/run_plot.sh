@@ -87,6 +87,32 @@ every_report)
         fi
     done
     ;;
+mask)
+    # the typical pattern (45.94 dBi, 100 in. at 10 GHz) meets ITU-R S.465 by the least at
+    # 9 degrees: 32 - 25 log10(9) - (45.94 - 44.31) = 6.51 dB
+    cp "$e2e"/typical_design/expected/typical.out "$e2e"/position_sweeps/expected/sweeps.out \
+        "$e2e"/pattern_zero_frequency/expected/zero.out "$work"/
+    run --mask s465 typical.out
+    expect_status 0
+    grep -q '^biflect-plot: 04-pattern at 10 GHz: ITU-R S.465 met: smallest margin 6.51 dB at 9 deg' \
+        "$work/stdout" || fail "no verdict: $(cat "$work/stdout")"
+    lines "$work/typical.out.figures/04-mask.csv" 12
+    [ "$(sed -n 11p "$work/typical.out.figures/04-mask.csv")" = "9.0000,1.63,8.144,6.514," ] ||
+        fail "mask CSV row at 9 degrees: $(sed -n 11p "$work/typical.out.figures/04-mask.csv")"
+    svg_text "$work/typical.out.figures/04-pattern.svg" 'Mask less the directivity, 45.94 dBi' ||
+        fail "the figure does not say the mask is shifted"
+    # no pattern, and a pattern at no frequency: refused, nothing written
+    for report in sweeps.out zero.out; do
+        run --mask s465 "$report"
+        expect_status 2
+        expect_one_error_line
+        grep -q -e '--mask: ' "$work/stderr" || fail "$report: $(cat "$work/stderr")"
+        [ -e "$work/$report.figures" ] && fail "$report: a folder was made"
+    done
+    run --mask missing.txt typical.out
+    expect_status 2
+    expect_one_error_line
+    ;;
 not_a_report)
     cp "$e2e"/typical_design/expected/typical_sub.tic "$work"/
     run typical_sub.tic
@@ -116,7 +142,7 @@ no_table)
 help)
     run --help
     expect_status 0
-    grep -q '^Usage: biflect-plot REPORT \[SUBPROFILE MAINPROFILE\]' "$work/stdout" || fail "no usage"
+    grep -q '^Usage: biflect-plot \[--mask s465|s580|FILE\] REPORT \[SUBPROFILE MAINPROFILE\]' "$work/stdout" || fail "no usage"
     ;;
 wrong_arguments)
     # arguments (| between them, \xNN a byte, "none" for none), then the line after the
@@ -127,7 +153,7 @@ wrong_arguments)
         run "${args[@]}"
         expect_status 2
         [ -s "$work/stdout" ] && fail "${args[*]}: unexpected stdout: $(cat "$work/stdout")"
-        [ "$(cat "$work/stderr")" = "Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE] (see --help)
+        [ "$(cat "$work/stderr")" = "Usage: biflect-plot [--mask s465|s580|FILE] REPORT [SUBPROFILE MAINPROFILE] (see --help)
 biflect-plot: $message" ] || fail "${args[*]}: stderr [$(cat "$work/stderr")], expected [$message]"
         [ "$(ls -A "$work" | tr '\n' ' ')" = "stderr stdout " ] ||
             fail "${args[*]}: files written: $(ls -A "$work")"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -251,6 +252,76 @@ TEST(PatternFeatures, BeamwidthAndFirstSidelobe) {
             EXPECT_EQ(c.sidelobe->y, f.firstSidelobe->y);
         }
     }
+}
+
+// The last pattern of a report of the end-to-end cases.
+Table lastPattern(const std::string& file) {
+    std::ifstream in(std::string(BIFLECT_E2E_DIR) + "/" + file);
+    std::string refusal;
+    const std::optional<Report> report = readReport(in, refusal);
+    EXPECT_TRUE(report) << refusal;
+    Table typical;
+    if (report)
+        for (const Table& table : report->tables)
+            if (table.kind == TableKind::Pattern) typical = table;
+    return typical;
+}
+
+// The typical design's normalized pattern (100 in. at 10 GHz, 45.94 dBi) against ITU-R
+// S.465 and against a flat table it rises above, each margin computed here from the mask's formula.
+TEST(PatternMask, TheTypicalPatternAgainstMasks) {
+    const Table typical = lastPattern("typical_design/expected/typical.out");
+    ASSERT_EQ(11u, typical.rows.size());
+    const double directivity = 45.94;
+    const double diameterWavelengths = 100 * 0.0254 / (299792458.0 / 10e9);
+    const double firstAngle = std::max(1.0, 100 / diameterWavelengths);
+    const auto s465 = [&](double angle) {
+        return angle < firstAngle ? NAN : angle <= 48 ? 32 - 25 * std::log10(angle) : -10.0;
+    };
+    const auto flat = [](double angle) { return angle >= 1.5 && angle <= 10 ? 10.0 : NAN; };
+    const MaskResult table = parseMaskTable("1.5 10\n10 10\n", "flat.txt");
+    ASSERT_TRUE(table.ok) << table.error;
+    SidelobeMask itu;
+    itu.name = "ITU-R S.465";
+    for (int which = 0; which < 2; ++which) {
+        const SidelobeMask& mask = which == 0 ? itu : table.mask;
+        std::string refusal;
+        const std::optional<PatternMaskCheck> check = checkPatternMask(typical, mask, refusal);
+        ASSERT_TRUE(check) << refusal;
+        EXPECT_NEAR(diameterWavelengths, check->diameterWavelengths, 1e-9);
+        double smallest = INFINITY, at = 0;
+        for (std::size_t i = 0; i < typical.rows.size(); ++i) {
+            const double angle = *typical.rows[i][0].value;
+            const double gain = which == 0 ? s465(angle) : flat(angle);
+            ASSERT_EQ(std::isnan(gain), std::isnan(check->margins.mask[i])) << angle;
+            if (std::isnan(gain)) continue;
+            const double margin = gain - (*typical.rows[i][1].value + directivity);
+            EXPECT_NEAR(margin, check->margins.margin[0][i], 1e-9) << angle;
+            if (margin < smallest) smallest = margin, at = angle;
+        }
+        EXPECT_NEAR(smallest, check->margins.smallest, 1e-9) << mask.name;
+        EXPECT_EQ(at, check->margins.angle) << mask.name;
+        EXPECT_EQ(smallest >= 0, check->margins.met()) << mask.name;
+        const std::string verdict = patternMaskVerdict(*check);
+        EXPECT_NE(std::string::npos, verdict.find(smallest >= 0 ? " met" : " NOT met")) << verdict;
+    }
+}
+
+// A mask that cannot be placed is refused with the reason: no frequency, no directivity for
+// a normalized pattern.
+TEST(PatternMask, RefusedWithoutWhatPlacesIt) {
+    SidelobeMask itu;
+    itu.name = "ITU-R S.465";
+    std::string refusal;
+    EXPECT_FALSE(
+        checkPatternMask(lastPattern("pattern_zero_frequency/expected/zero.out"), itu, refusal));
+    EXPECT_NE(std::string::npos, refusal.find("no frequency")) << refusal;
+    Table typical = lastPattern("typical_design/expected/typical.out");
+    for (LabelledValue& value : typical.values)
+        if (value.first == "Directivity") value.second = "*********";
+    refusal.clear();
+    EXPECT_FALSE(checkPatternMask(typical, itu, refusal));
+    EXPECT_NE(std::string::npos, refusal.find("no directivity")) << refusal;
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ plot_options)
     run "$work" --bogus
     expect_status 2
     expect_empty out
-    [ "$(cat "$work/err")" = 'Usage: biflect-plot REPORT [SUBPROFILE MAINPROFILE] (see --help)
+    [ "$(cat "$work/err")" = 'Usage: biflect-plot [--mask s465|s580|FILE] REPORT [SUBPROFILE MAINPROFILE] (see --help)
 biflect-plot: unknown option "--bogus"' ] || fail "$label: stderr $(cat "$work/err")"
     ;;
 *)
