@@ -1,5 +1,6 @@
 #include "design/design_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -49,6 +50,13 @@ void readDesignOptions(const CommandLine& line, DesignOptions& o) {
         if (!pattern) throw UsageError("--feed-frequency needs --feed-pattern");
         o.feedFrequency = line.number("--feed-frequency", frequencyBounds());
     }
+    o.physicsConvention = readTimeConvention(line, pattern);
+}
+
+bool readTimeConvention(const CommandLine& line, bool feedPattern) {
+    if (!line.given("--feed-time-convention")) return false;
+    if (!feedPattern) throw UsageError("--feed-time-convention needs --feed-pattern");
+    return line.choice("--feed-time-convention", {engineeringConvention, physicsConvention}) == 1;
 }
 
 void readFeedModel(const CommandLine& line, float& beamwidth, float& level,
@@ -82,8 +90,8 @@ namespace {
 FeedModel feedOf(const DesignOptions& o, double& frequency) {
     if (o.gaussian) return *o.gaussian;
     if (o.feedPattern.empty()) return CosQFeed{o.beamwidth, o.level};
-    const FeedFileResult read =
-        readFeedFile(o.feedPattern, FeedReading{o.feedFrequency, "--feed-frequency"});
+    const FeedFileResult read = readFeedFile(
+        o.feedPattern, FeedReading{o.feedFrequency, "--feed-frequency", o.physicsConvention});
     if (!read.ok()) throw DesignRefusal{feedFileMessage(escaped(o.feedPattern), read), true};
     frequency = read.frequencyGhz;
     return TabulatedFeed{read.table, escaped(o.feedPattern)};
@@ -99,20 +107,10 @@ void fitTheFeedsPhaseCentre(const DesignOptions& o, DesignSetup& s, double edge,
         throw DesignRefusal{
             "--phase-centre fit: the pattern's file gives no frequency and --frequency "
             "gives several; --feed-frequency gives the pattern's"};
-    const PhaseCentreFit fit = fitPhaseCentre(s.feed, edge);
-    const double wavelength = wavelengthInDouble(frequency, o.unit);
-    const std::string unit(lengthUnit(o.unit).name);
-    auto shown = [&](double wavelengths) {
-        return formatted("%.4f", wavelengths * wavelength) + " " + unit + " (" +
-               formatted("%.3f", wavelengths) + " wavelengths)";
-    };
-    s.phaseCentre = float(fit.both * wavelength);
-    s.feed = phasesAbout(s.feed, fit.both);
-    s.phaseCentreText = "Phase centre fitted to the feed's phases over the subreflector's " +
-                        formatted("%.2f", edge * 180 / piDouble) + " deg at " +
-                        formatted("%g GHz", frequency) + ", toward the subreflector: E-plane " +
-                        shown(fit.ePlane) + ", H-plane " + shown(fit.hPlane) + ", both " +
-                        shown(fit.both) + "; used\n";
+    const FittedPhaseCentre fitted = fittedPhaseCentre(s.feed, edge, frequency, o.unit);
+    s.phaseCentre = float(fitted.distance);
+    s.feed = phasesAbout(s.feed, fitted.fit.both);
+    s.phaseCentreText = fitted.text;
 }
 
 FirstOrderInput firstOrderInput(const DesignOptions& o, const DesignSetup& s, double frequency) {
@@ -166,6 +164,50 @@ DesignSetup setUpProfiles(const DesignOptions& o, double frequency, std::size_t 
 }
 
 }  // namespace
+
+FittedPhaseCentre fittedPhaseCentre(const FeedModel& feed, double edge, double frequency,
+                                    int unit) {
+    FittedPhaseCentre out;
+    out.fit = fitPhaseCentre(feed, edge);
+    const double wavelength = wavelengthInDouble(frequency, unit);
+    const std::string name(lengthUnit(unit).name);
+    auto shown = [&](double wavelengths) {
+        return formatted("%.4f", wavelengths * wavelength) + " " + name + " (" +
+               formatted("%.3f", wavelengths) + " wavelengths)";
+    };
+    out.distance = out.fit.both * wavelength;
+    out.text = "Phase centre fitted to the feed's phases over the subreflector's " +
+               formatted("%.2f", edge * 180 / piDouble) + " deg at " +
+               formatted("%g GHz", frequency) + ", toward the subreflector: E-plane " +
+               shown(out.fit.ePlane) + ", H-plane " + shown(out.fit.hPlane) + ", both " +
+               shown(out.fit.both) + "; used\n";
+    return out;
+}
+
+double explorationFitEdge(const std::vector<DesignPoint>& grid,
+                          const std::optional<DesignPoint>& refinedBest) {
+    double widest = 0;
+    if (refinedBest) {
+        widest = double(refinedBest->subtendedAngle);
+    } else {
+        for (const DesignPoint& point : grid)
+            if (representable(point.verdict))
+                widest = std::max(widest, double(point.subtendedAngle));
+    }
+    return 0.5 * widest * piDouble / 180;
+}
+
+FittedPhaseCentre fitExplorationPhaseCentre(Problem& problem, double edge) {
+    const FeedModel& feed = *problem.feed;
+    const auto* table = std::get_if<TabulatedFeed>(&feed);
+    const double frequency = table && table->table->frequencyGhz > 0
+                                 ? table->table->frequencyGhz
+                                 : double(problem.frequency.value_or(0));
+    FittedPhaseCentre fitted = fittedPhaseCentre(feed, edge, frequency, problem.unit.value_or(1));
+    problem.feed = phasesAbout(feed, fitted.fit.both);
+    problem.phaseCentre = float(fitted.distance);
+    return fitted;
+}
 
 FirstOrderDesign firstOrderAt(const DesignOptions& o, const DesignSetup& s, double frequency) {
     auto table = std::make_unique<FeedTable>();

@@ -659,9 +659,11 @@ const char* feedFormatName(FeedFormat format) {
 
 FeedFileResult parseFeedFile(std::string_view text, const FeedReading& reading) {
     FeedFileResult result;
-    switch (recogniseFeedFormat(text)) {
+    const FeedFormat format = recogniseFeedFormat(text);
+    switch (format) {
         case FeedFormat::FekoFarField:
-            return parseFekoFarField(text, reading);
+            result = parseFekoFarField(text, reading);
+            break;
         case FeedFormat::CstFarField:
             result = parseCstFarField(text);
             break;
@@ -672,7 +674,19 @@ FeedFileResult parseFeedFile(std::string_view text, const FeedReading& reading) 
             result = parseFeedPattern(text);
             break;
     }
-    result.frequencyGhz = reading.frequencyGhz;
+    if (format != FeedFormat::FekoFarField) result.frequencyGhz = reading.frequencyGhz;
+    if (!result.ok()) return result;
+    FeedPatternTable& table = *result.table;
+    table.frequencyGhz = result.frequencyGhz;
+    table.namesConvention = format != FeedFormat::Table;
+    if (reading.physicsConvention) {
+        // the conjugate field: each phase's sign turned, still unwrapped
+        table.conjugated = true;
+        for (int i = 0; i < table.rows; ++i) {
+            table.ePhase[i] = -table.ePhase[i];
+            table.hPhase[i] = -table.hPhase[i];
+        }
+    }
     return result;
 }
 

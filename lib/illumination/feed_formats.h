@@ -9,8 +9,9 @@
 // x-polarised feed of feed_pattern.h. A cut or a set of rows at azimuth phi + 180 (or at
 // negative theta, which is the same half-plane) is the other half of the plane at phi:
 // where a file has both halves, the table holds their mean, a complex one. Phases are
-// read as exp(+j omega t), the convention of all three formats; an amplitude in dB (CST's
-// dBi) is a level of the field, one given as a field (V/m) is made one.
+// read as exp(+j omega t), the engineers' convention, unless the caller says the file's
+// is exp(-i omega t): no format's content tells; an amplitude in dB (CST's dBi) is a level
+// of the field, one given as a field (V/m) is made one.
 //
 // The readers read theta and phi in degrees (CST's header may say radians); theta from
 // -180 to 180, spherical components at negative theta being those of the formal
@@ -37,7 +38,15 @@ struct FeedReading {
     double frequencyGhz = 0;
     // How a refusal names the way to give it: "--feed-frequency".
     std::string frequencyName = "--feed-frequency";
+    // The file's phases are exp(-i omega t)'s, physicists' convention: they are conjugated.
+    // No format says which it uses; the three are read as exp(+j omega t) by default.
+    bool physicsConvention = false;
 };
+
+// The names of the two conventions of time, as the options take them: "engineering",
+// exp(+j omega t), and "physics", exp(-i omega t).
+inline constexpr const char* engineeringConvention = "engineering";
+inline constexpr const char* physicsConvention = "physics";
 
 // The format of a text, by its content: FEKO's when a header line before its rows names
 // the quoted column "Theta"; CST's when its first line names columns with units in

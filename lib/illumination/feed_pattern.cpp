@@ -220,7 +220,10 @@ std::string feedName(const FeedModel& feed) {
                       double(g->angleDeg));
         return text;
     }
-    return "tabulated " + std::get<TabulatedFeed>(feed).source;
+    const TabulatedFeed& t = std::get<TabulatedFeed>(feed);
+    if (!t.table->namesConvention && !t.table->conjugated) return "tabulated " + t.source;
+    return "tabulated " + t.source +
+           (t.table->conjugated ? " (phases exp(-iwt), conjugated)" : " (phases exp(+jwt))");
 }
 
 }  // namespace biflect

@@ -45,7 +45,13 @@ struct FeedPatternTable {
     // The power within angle[i], the integral of (E^2 + H^2)/2 sin(t) dt from 0, exact for
     // the interpolated pattern; filled by completeFeedPattern.
     std::array<double, feedPatternCapacity> power{};
-    int lastLine = 0;  // the line of the last row in the file it was read from, if any
+    int lastLine = 0;         // the line of the last row in the file it was read from, if any
+    double frequencyGhz = 0;  // the pattern's, when its file or its reader gave one
+    // The phases as the file gave them, exp(+j omega t), or conjugated from a file in
+    // exp(-i omega t); a file of another program's format names its convention with the
+    // feed, which its content does not tell.
+    bool conjugated = false;
+    bool namesConvention = false;
 };
 
 // Normalises the two planes to their common peak (0 dB), unwraps each phase column (no
@@ -106,7 +112,8 @@ PhaseCentreFit fitPhaseCentre(const FeedModel& feed, double edge);
 FeedModel phasesAbout(const FeedModel& feed, double wavelengths);
 
 // The feed in words for summaries and CSV cells: "cos^Q 60 deg at -10 dB (Q
-// 33.21)", "Gaussian -12 dB at 35 deg", "tabulated horn.txt".
+// 33.21)", "Gaussian -12 dB at 35 deg", "tabulated horn.txt", "tabulated horn.cut
+// (phases exp(+jwt))".
 std::string feedName(const FeedModel& feed);
 
 }  // namespace biflect

@@ -9,6 +9,7 @@
 
 #include "biflect-explore/figures.h"
 #include "biflect-explore/options.h"
+#include "design/design_options.h"
 #include "design/diffraction_search.h"
 #include "design/search.h"
 #include "design/search_text.h"
@@ -65,8 +66,9 @@ Problem withFeedFile(const Options& options) {
     Problem problem = options.problem;
     if (options.feedPattern.empty()) return problem;
     const std::string name = support::escaped(options.feedPattern);
-    const FeedFileResult read =
-        readFeedFile(options.feedPattern, FeedReading{options.feedFrequency, "--feed-frequency"});
+    const FeedFileResult read = readFeedFile(
+        options.feedPattern,
+        FeedReading{options.feedFrequency, "--feed-frequency", options.physicsConvention});
     if (!read.ok()) throw FeedFileError{feedFileMessage(name, read)};
     problem.feed = TabulatedFeed{read.table, name};
     return problem;
@@ -136,7 +138,7 @@ std::string indexHtml(const Problem& problem, const std::optional<DesignPoint>& 
 }
 
 int explore(const Options& options, std::ostream& out, std::ostream& err, bool progressBar) {
-    const Problem problem = withFeedFile(options);
+    Problem problem = withFeedFile(options);
     if (!support::svgDeviceAvailable()) throw Failure{"PLplot has no svg device"};
     // refused before anything is computed or written: the maps could not show the plane
     if (const std::string refusal = mapRefusal(problem); !refusal.empty()) throw Usage{refusal};
@@ -146,16 +148,6 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     // Held from the start: a second run into the folder is refused before any work.
     support::OutputFolder folder(options.out);
     support::ProgressBar bar(err, "biflect-explore: ", progressBar);
-    std::optional<DiffractionMap> map;
-    if (problem.frequency) {
-        map =
-            planMap(problem, options.poGrid, threads, [&bar](std::size_t done, std::size_t total) {
-                bar.update(
-                    total == 0 ? 1 : double(done) / double(total),
-                    std::to_string(done) + "/" + std::to_string(total) + " designs of the map");
-            });
-        bar.finish();
-    }
     const std::vector<DesignPoint> grid =
         designGrid(problem, threads, [&bar](std::size_t done, std::size_t total) {
             bar.update(total == 0 ? 1 : double(done) / double(total),
@@ -168,6 +160,29 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
     if (best) {
         gridBest = grid[*best];
         refinedBest = refine(problem, *gridBest);
+    }
+    // the fitted phase centre moves only physical optics: the designs above stand
+    std::string fitText;
+    if (options.fitPhaseCentre) {
+        const double edge = explorationFitEdge(grid, refinedBest);
+        if (!(edge > 0))
+            throw Usage{
+                "--phase-centre fit: no design of the grid is within the model, so no "
+                "subreflector's angle to fit over"};
+        fitText = fitExplorationPhaseCentre(problem, edge).text;
+        const std::string outside = phaseCentreRefusal("--phase-centre fit", problem.phaseCentre,
+                                                       phaseCentreRange(problem), true);
+        if (!outside.empty()) throw Usage{outside};
+    }
+    std::optional<DiffractionMap> map;
+    if (problem.frequency) {
+        map =
+            planMap(problem, options.poGrid, threads, [&bar](std::size_t done, std::size_t total) {
+                bar.update(
+                    total == 0 ? 1 : double(done) / double(total),
+                    std::to_string(done) + "/" + std::to_string(total) + " designs of the map");
+            });
+        bar.finish();
     }
 
     // With a frequency: the map by physical optics, the three bests analysed, the GO
@@ -246,7 +261,9 @@ int explore(const Options& options, std::ostream& out, std::ostream& err, bool p
         files.push_back(figure.file);
     }
     files.push_back("index.html");
-    const std::string text = summary(problem, grid, best, refinedBest, folder.path(), files, bests);
+    std::string text = summary(problem, grid, best, refinedBest, folder.path(), files, bests);
+    // the fit after the line that names the feed, as biflect-diffraction gives it
+    text.insert(text.find('\n') + 1, fitText);
     folder.write("index.html", indexHtml(problem, gridBest, refinedBest, bests, text));
     // an earlier run's answer file would design a best this grid does not have
     if (!refinedBest) folder.remove("best.ans");

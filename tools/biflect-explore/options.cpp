@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "design/design_options.h"
 #include "design/search_text.h"
 #include "numeric/rows.h"
 #include "pattern/directivity.h"
@@ -22,7 +23,7 @@ constexpr const char* optional[] = {"--beamwidth",        "--level",
                                     "--max-sub-diameter", "--min-sub-wavelengths",
                                     "--po-grid",          "--min-sub-diameter",
                                     "--phase-centre",     "--out",
-                                    "--threads"};
+                                    "--threads",          "--feed-time-convention"};
 
 // One feed model of the three; a pattern file's name is kept, to be read by the run.
 void readFeed(const CommandLine& line, Options& o) {
@@ -46,6 +47,7 @@ void readFeed(const CommandLine& line, Options& o) {
         if (o.feedPattern.empty()) throw UsageError("--feed-frequency needs --feed-pattern");
         o.feedFrequency = line.number("--feed-frequency", frequencyBounds());
     }
+    o.physicsConvention = readTimeConvention(line, !o.feedPattern.empty());
 }
 
 Options parse(const std::vector<std::string>& args) {
@@ -86,7 +88,14 @@ Options parse(const std::vector<std::string>& args) {
             p.minSubWavelengths = line.number("--min-sub-wavelengths", subWavelengthsBounds());
         if (line.given("--po-grid"))
             options.poGrid = line.whole("--po-grid", fewestMapValues, mostMapValues);
-        if (line.given("--phase-centre")) p.phaseCentre = line.number("--phase-centre");
+        if (line.given("--phase-centre") && line.text("--phase-centre") == "fit") {
+            if (options.feedPattern.empty())
+                throw UsageError(
+                    "--phase-centre fit needs --feed-pattern: only a file gives phases");
+            options.fitPhaseCentre = true;
+        } else if (line.given("--phase-centre")) {
+            p.phaseCentre = line.number("--phase-centre");
+        }
     }
     if (line.given("--out"))
         options.out = line.folder("--out");
@@ -96,7 +105,7 @@ Options parse(const std::vector<std::string>& args) {
 
     const std::string refusal = gridRefusal(p, "--angle-step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (line.given("--phase-centre")) {
+    if (line.given("--phase-centre") && !options.fitPhaseCentre) {
         const std::string phaseCentre =
             phaseCentreRefusal("--phase-centre", p.phaseCentre, phaseCentreRange(p), true);
         if (!phaseCentre.empty()) throw UsageError(phaseCentre);

@@ -48,11 +48,19 @@ inline constexpr const char* help =
     "                               phases, blanks or commas between, '#' comments; or a\n"
     "                               TICRA .cut, CST far-field export or FEKO .ffe file\n"
     "  --feed-frequency GHZ         the frequency of FILE's pattern, one of an .ffe file's\n"
-    "  --phase-centre DIST          with --frequency: the feed's phase centre this far\n"
+    "  --feed-time-convention engineering|physics\n"
+    "                               FILE's phases are exp(+jwt)'s (engineering, the\n"
+    "                               default) or exp(-iwt)'s (physics: conjugated); no\n"
+    "                               format's content says which\n"
+    "  --phase-centre DIST|fit      with --frequency: the feed's phase centre this far\n"
     "                               from the feed position toward the subreflector, for\n"
     "                               physical optics (default 0); a design where it would\n"
     "                               lie at or past the subreflector or behind the main\n"
-    "                               reflector's vertex is not analysed\n"
+    "                               reflector's vertex is not analysed. fit (with\n"
+    "                               --feed-pattern): where FILE's phase is flattest over\n"
+    "                               the subreflector of the GO refined best (the grid's\n"
+    "                               widest when there is none), at FILE's frequency or\n"
+    "                               --frequency; said in the summary, used by every design\n"
     "  --angle-step DEG             increment of the aperture-to-feed table, 0.001 to 90\n"
     "                               (default 1)\n"
     "  --frequency GHZ              the directivity at this frequency, 0.001 to 10000, and\n"
@@ -121,8 +129,10 @@ struct Options {
     support::Request request = support::Request::Run;
     std::string error;  // Refused: what is wrong, one line
     Problem problem;
-    std::string feedPattern;   // the file of a tabulated feed, read before the run
-    double feedFrequency = 0;  // GHz: chooses one of an .ffe file's patterns; 0 none
+    std::string feedPattern;         // the file of a tabulated feed, read before the run
+    double feedFrequency = 0;        // GHz: chooses one of an .ffe file's patterns; 0 none
+    bool physicsConvention = false;  // the file's phases are exp(-i omega t)'s
+    bool fitPhaseCentre = false;     // --phase-centre fit
     std::string out = "explore";
     int threads = 0;  // 0: one per hardware thread
     int poGrid = 21;  // values on each axis of the physical-optics map, with a frequency

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_options.h"
 #include "design/search_text.h"
 #include "support/format.h"
 #include "threads.h"
@@ -261,6 +262,45 @@ TEST(Map, APhaseCentreOnlyWhereItStaysBeforeTheMainVertex) {
     ASSERT_TRUE(map.analyses[0].has_value());
     EXPECT_EQ(-10.0, map.analyses[0]->phaseCentre);
     EXPECT_FALSE(map.analyses[1].has_value());
+}
+
+// An exploration's phase-centre fit: over the refined best's half-angle (the grid's widest
+// design within the model without one), at the pattern's own frequency, 10 GHz, not the
+// run's 12; a pattern written 0.7 wavelengths (0.826 in) in front of its origin is found
+// within a hundredth of a wavelength and its phases moved there are flat.
+TEST(PhaseCentre, AnExplorationFitsThePatternsOwn) {
+    auto table = std::make_shared<FeedPatternTable>();
+    const double d = 0.7;
+    table->rows = 181;
+    for (int i = 0; i < table->rows; ++i) {
+        const double theta = i * 0.5 * piDouble / 180;
+        table->angle[i] = theta;
+        table->eDb[i] = 20 * 10 * std::log10(std::cos(theta / 2));
+        table->hDb[i] = 20 * 14 * std::log10(std::cos(theta / 2));
+        table->ePhase[i] = table->hPhase[i] = 2 * piDouble * d * std::cos(theta);
+    }
+    completeFeedPattern(*table);
+    table->frequencyGhz = 10;
+    Problem p = typical(axisOf(10, 10, 1), axisOf(30, 30, 1), 10, 12);
+    p.feed = TabulatedFeed{table, "horn"};
+
+    std::vector<DesignPoint> grid(3);
+    grid[0].subtendedAngle = 90, grid[0].verdict = DesignVerdict::SubreflectorTooWide;
+    grid[1].subtendedAngle = 50, grid[1].verdict = DesignVerdict::Realizable;
+    grid[2].subtendedAngle = 60, grid[2].verdict = DesignVerdict::Unrealizable;
+    EXPECT_NEAR(30 * piDouble / 180, explorationFitEdge(grid, std::nullopt), 1e-12);
+    DesignPoint best;
+    best.subtendedAngle = 64.408f;
+    const double edge = explorationFitEdge(grid, best);
+    EXPECT_NEAR(32.204 * piDouble / 180, edge, 1e-6);
+    EXPECT_EQ(0, explorationFitEdge({grid[0]}, std::nullopt));
+
+    const FittedPhaseCentre fitted = fitExplorationPhaseCentre(p, edge);
+    const double wavelength = 299792458.0 / 10e9 / 0.0254;
+    EXPECT_NEAR(d, fitted.fit.both, 1e-2);
+    EXPECT_NEAR(d * wavelength, p.phaseCentre, 1e-2 * wavelength);
+    EXPECT_NEAR(0, fitPhaseCentre(*p.feed, edge).both, 1e-3);
+    EXPECT_NE(std::string::npos, fitted.text.find("at 10 GHz")) << fitted.text;
 }
 
 // The typical design at 10 GHz by physical optics: the physics notes' 46.284 dBi by

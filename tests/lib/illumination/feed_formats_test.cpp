@@ -25,6 +25,7 @@ constexpr double oneDegree = piDouble / 180;
 struct Model {
     double qE = 10, qH = 14, d = 0.7;
     bool alongY = false;
+    bool physics = false;  // the field written in exp(-i omega t): the conjugate
     double e(double theta) const { return std::pow(std::cos(theta * oneDegree / 2), qE); }
     double h(double theta) const { return std::pow(std::cos(theta * oneDegree / 2), qH); }
     // The true spherical components at (theta, phi), degrees, theta from 0 to 180.
@@ -33,6 +34,7 @@ struct Model {
         const double c = std::cos(phi * oneDegree), s = std::sin(phi * oneDegree);
         eTheta = e(theta) * (alongY ? s : c) * phase;
         ePhi = h(theta) * (alongY ? c : -s) * phase;
+        if (physics) eTheta = std::conj(eTheta), ePhi = std::conj(ePhi);
     }
     // Ludwig's third co- and cross-polar parts at the true direction, x co-polar.
     void ludwig3(double theta, double phi, Complex& co, Complex& cross) const {
@@ -251,6 +253,38 @@ TEST(FeedFormats, ThePhaseCentreOfAWrittenPatternIsFound) {
             // the phases about the point found are flat
             const FeedModel moved = phasesAbout(TabulatedFeed{r.table, "fixture"}, fit.both);
             EXPECT_NEAR(0, fitPhaseCentre(moved, edge).both, 1e-3) << f.name << " d " << d;
+        }
+    }
+}
+
+// A pattern written in exp(-i omega t), its phases the conjugate's: read as such it fits
+// the phase centre the field has, read as exp(+j omega t) the opposite; the feed's name
+// says the convention it was read in.
+TEST(FeedFormats, PhasesInTheOtherConventionAreConjugated) {
+    const double edge = 32.2 * oneDegree;
+    Model m;
+    m.d = 0.7;
+    m.physics = true;
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {".cut", ticraCut(m, 3, 0, 2, {0, 90})},
+        {"CST", cstExport(m, 2.5, true)},
+        {"FEKO", fekoFarField({{10, m}}, 2)},
+    };
+    for (const auto& f : files) {
+        for (const bool physics : {true, false}) {
+            FeedReading reading;
+            reading.physicsConvention = physics;
+            const FeedFileResult r = parseFeedFile(f.text, reading);
+            ASSERT_TRUE(r.ok()) << f.name << ": " << r.error;
+            const TabulatedFeed feed{r.table, "horn"};
+            EXPECT_NEAR(physics ? m.d : -m.d, fitPhaseCentre(feed, edge).both, 1e-2) << f.name;
+            EXPECT_EQ(physics ? "tabulated horn (phases exp(-iwt), conjugated)"
+                              : "tabulated horn (phases exp(+jwt))",
+                      feedName(feed))
+                << f.name;
         }
     }
 }
