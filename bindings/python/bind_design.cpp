@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "bindings.h"
+#include "design/design_options.h"
 #include "design/diffraction_search.h"
 #include "design/search.h"
 #include "design/search_text.h"
@@ -94,6 +95,9 @@ struct Exploration {
     std::optional<design::DesignPoint> poRefinedBest;  // with po_grid
     std::vector<design::DiffractionPoint> poMap;       // with po_grid, in grid order
     std::optional<py::dict> designs;                   // made when first asked for
+    // phase_centre="fit": the fit, and the half-angle (degrees) and frequency it was made at
+    std::optional<design::FittedPhaseCentre> fit;
+    double fitAngle = 0, fitFrequency = 0;
 };
 
 // The physical-optics map split into tasks of whole rows (one subreflector centre each) for
@@ -378,6 +382,9 @@ std::shared_ptr<Exploration> explore(
         {"phase_centre", bool(phaseCentre)}};
     for (const auto& [name, given] : needFrequency)
         if (given && !p.frequency) throw UsageError(std::string(name) + " needs frequency_ghz");
+    const bool fit = phaseCentre && fitAsked(phaseCentre->given);
+    if (fit && !(p.feed && std::holds_alternative<TabulatedFeed>(*p.feed)))
+        throw UsageError("phase_centre: 'fit' needs a feed_pattern feed: only a file gives phases");
     std::optional<int> poGrid;
     if (p.frequency) {
         p.minSubWavelengths = minSubWavelengths
@@ -387,12 +394,12 @@ std::shared_ptr<Exploration> explore(
         if (poGridGiven)
             poGrid =
                 wholeOf("po_grid", *poGridGiven, design::fewestMapValues, design::mostMapValues);
-        if (phaseCentre) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
+        if (phaseCentre && !fit) p.phaseCentre = numberOf("phase_centre", *phaseCentre);
     }
     const int workers = threadCount(threads);
     const std::string refusal = design::gridRefusal(p, "angle_step");
     if (!refusal.empty()) throw UsageError(refusal);
-    if (phaseCentre) {
+    if (phaseCentre && !fit) {
         const std::string outside = design::phaseCentreRefusal("phase_centre", p.phaseCentre,
                                                                design::phaseCentreRange(p), true);
         if (!outside.empty()) throw UsageError(outside);
@@ -414,13 +421,28 @@ std::shared_ptr<Exploration> explore(
         if (!poGrid) throw UsageError("executor needs po_grid: it takes the map's rows");
     }
     interruptible([&](const StopRequested& stop) {
-        std::optional<design::DiffractionMap> map;
-        if (poGrid) map = design::planMap(p, *poGrid, workers, {}, stop);
         e->grid = design::designGrid(p, workers, {}, stop);
         if (const std::optional<std::size_t> best = design::bestPoint(p, e->grid)) {
             e->gridBest = e->grid[*best];
             e->refinedBest = design::refine(p, *e->gridBest);
         }
+        // as biflect-explore: over the refined best's subreflector, moving physical optics only
+        if (fit) {
+            const double edge = design::explorationFitEdge(e->grid, e->refinedBest);
+            if (!(edge > 0))
+                throw UsageError(
+                    "phase_centre: 'fit': no design of the grid is within the "
+                    "model, so no subreflector's angle to fit over");
+            e->fit = design::fitExplorationPhaseCentre(p, edge);
+            e->fitAngle = edge * 180 / piDouble;
+            const double ghz = std::get<TabulatedFeed>(*p.feed).table->frequencyGhz;
+            e->fitFrequency = ghz > 0 ? ghz : double(*p.frequency);
+            const std::string outside = design::phaseCentreRefusal(
+                "phase_centre 'fit'", p.phaseCentre, design::phaseCentreRange(p), true);
+            if (!outside.empty()) throw UsageError(outside);
+        }
+        std::optional<design::DiffractionMap> map;
+        if (poGrid) map = design::planMap(p, *poGrid, workers, {}, stop);
         if (map && e->refinedBest) {
             if (executor.is_none()) {
                 e->poMap = design::analyseMap(*map, workers, {}, stop);
@@ -602,6 +624,25 @@ void bindDesign(py::module_& m) {
             "With po_grid and a best, the physical-optics map in grid order (sub_centre outer): "
             "each\ndesign's directivity by geometric and by physical optics, NaN where it was "
             "not analysed;\nempty columns otherwise.")
+        .def_property_readonly(
+            "phase_centre", [](const Exploration& e) { return e.problem.phaseCentre; },
+            "The feed's phase centre physical optics used, toward the subreflector in the unit "
+            "of the\nlengths.")
+        .def_property_readonly(
+            "phase_centre_fit",
+            [](const Exploration& e) -> py::object {
+                if (!e.fit) return py::none();
+                py::dict out;
+                out["e_plane"] = e.fit->fit.ePlane;
+                out["h_plane"] = e.fit->fit.hPlane;
+                out["both"] = e.fit->fit.both;
+                out["distance"] = e.fit->distance;
+                out["angle_deg"] = e.fitAngle;
+                out["frequency_ghz"] = e.fitFrequency;
+                return std::move(out);
+            },
+            "With phase_centre='fit': as Diffraction.phase_centre_fit, fitted over the refined "
+            "best's\nsubreflector (the grid's widest design without one); else None.")
         .def("__repr__",
              [](const Exploration& e) {
                  return "Exploration(" + std::to_string(e.grid.size()) + " designs, best " +
@@ -626,7 +667,9 @@ void bindDesign(py::module_& m) {
           "the best\nhas the highest physical directivity and a subreflector at least "
           "min_sub_wavelengths\n(default 10) across; with po_grid too (biflect-explore's "
           "--po-grid, values on each\naxis of the physical-optics map), po_best is refined by "
-          "physical optics (the feed's\nphase centre phase_centre toward the subreflector). "
+          "physical optics (the feed's\nphase centre phase_centre toward the subreflector, or "
+          "'fit' with a feed_pattern feed:\nwhere its phase is flattest over the refined "
+          "best's subreflector, as --phase-centre fit;\nsee phase_centre_fit). "
           "Refused when estimated beyond an hour\nor 4 GiB unless no_limits=True; Ctrl-C "
           "stops it. threads: 1 to 256, no more than the\nmachine has; None, one per core. "
           "executor (with po_grid): anything with\nconcurrent.futures.Executor's submit, a Dask "

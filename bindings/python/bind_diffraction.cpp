@@ -1,13 +1,17 @@
 // lib/diffraction: physical optics on the subreflector, as biflect-diffraction analyses a
 // design.
 
+#include <filesystem>
+
 #include "bindings.h"
+#include "design/design_options.h"
 #include "design/diffraction_text.h"
 #include "design/search_text.h"
 #include "diffraction/diffraction.h"
 #include "pattern/directivity.h"
 #include "pattern/sidelobe_mask.h"
 #include "support/format.h"
+#include "support/output_folder.h"
 
 namespace biflect::python {
 namespace {
@@ -18,6 +22,10 @@ struct Diffraction {
     int unit = 1;
     float phaseCentre = 0;
     std::vector<diffraction::FrequencySummary> rows;
+    // phase_centre="fit": the fit, the subreflector's half-angle (degrees) and the
+    // pattern's frequency (GHz) it was made at
+    std::optional<design::FittedPhaseCentre> fit;
+    double fitAngle = 0, fitFrequency = 0;
 };
 
 std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, const Text& unit,
@@ -26,9 +34,30 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     std::vector<double> list =
         numbersOf("frequency_ghz", frequencies, std::size_t(diffraction::mostFrequencies));
     if (list.empty()) throw UsageError("frequency_ghz: no frequency");
-    auto run = std::make_shared<Diffraction>(
-        Diffraction{d, unitCode(unit), numberOf("phase_centre", phaseCentre), {}});
+    const bool fit = fitAsked(phaseCentre.given);
+    auto run = std::make_shared<Diffraction>(Diffraction{
+        d, unitCode(unit), fit ? 0.0f : numberOf("phase_centre", phaseCentre), {}, {}, 0, 0});
     for (double& f : list) f = frequencyOf(f);
+    FeedModel feed = d.feed().model;
+    if (fit) {
+        const auto* table = std::get_if<TabulatedFeed>(&feed);
+        if (!table)
+            throw UsageError(
+                "phase_centre: 'fit' needs a feed_pattern feed: only a file gives "
+                "phases");
+        run->fitFrequency = table->table->frequencyGhz;
+        if (run->fitFrequency == 0 && list.size() == 1) run->fitFrequency = list.front();
+        if (run->fitFrequency == 0)
+            throw UsageError(
+                "phase_centre: 'fit': the pattern's file gives no frequency and "
+                "frequency_ghz gives several; feed_pattern(..., frequency_ghz=) gives the "
+                "pattern's");
+        const double edge = std::fabs(double(d.result.design.edgeAngle));
+        run->fit = design::fittedPhaseCentre(feed, edge, run->fitFrequency, run->unit);
+        run->fitAngle = edge * 180 / piDouble;
+        run->phaseCentre = float(run->fit->distance);
+        feed = phasesAbout(feed, run->fit->fit.both);
+    }
     // the first frequency's first-order design, as the program checks it
     design::FirstOrderInput input = d.input;
     input.wavelength = wavelength(float(list.front()), run->unit);
@@ -42,7 +71,7 @@ std::shared_ptr<Diffraction> analyse(const Design& d, const Reals& frequencies, 
     problem.reflector = d.input.reflector;
     problem.design = d.result.design;
     problem.feedExponent = d.result.feedExponent;
-    problem.feed = d.input.feed;
+    if (d.input.feed) problem.feed = feed;
     problem.phaseCentre = run->phaseCentre;
     const int workers = threadCount(threads);
     // the call tabulates no pattern: pattern() is asked for later, angles chosen then
@@ -151,6 +180,57 @@ py::dict maskMarginsOf(const Diffraction& run, const Real& frequency, const Angl
     return out;
 }
 
+// The fitted phase centre of phase_centre="fit", as the screen of --phase-centre fit.
+py::object fitOf(const Diffraction& run) {
+    if (!run.fit) return py::none();
+    py::dict out;
+    out["e_plane"] = run.fit->fit.ePlane;
+    out["h_plane"] = run.fit->fit.hPlane;
+    out["both"] = run.fit->fit.both;
+    out["distance"] = run.fit->distance;
+    out["angle_deg"] = run.fitAngle;
+    out["frequency_ghz"] = run.fitFrequency;
+    return std::move(out);
+}
+
+// One frequency's far field as biflect-diffraction's pattern.cut, written whole or not at
+// all: theta from start to stop in steps (degrees), at azimuths 0, 45 and 90.
+void writeCut(const Diffraction& run, const py::object& given, const Real& frequency,
+              const Range& anglesGiven) {
+    const std::string path = fileNameOf("path", given);
+    const double ghz = realOf("frequency_ghz", frequency.given);
+    const Sweep sweep = rangeOf("angles", anglesGiven, int(diffraction::mostAngles));
+    // the start and step as given, in double: the file's V_INI and V_INC
+    double start = sweep.start, step = sweep.step;
+    if (sweep.count > 1 || !PyNumber_Check(anglesGiven.given.ptr())) {
+        const auto items = py::reinterpret_borrow<py::sequence>(anglesGiven.given);
+        start = realOf("angles", items[0]);
+        step = realOf("angles", items[2]);
+    }
+    std::vector<double> angles;
+    for (int i = 0; i < sweep.count; ++i) {
+        angles.push_back(start + i * step);
+        support::checkNumber("angles", angles.back(), support::patternAngleBounds());
+    }
+    const diffraction::FrequencySummary& row = rowAt(run, ghz);
+    const std::filesystem::path file(path);
+    if (file.filename().empty() || file.filename() == "." || file.filename() == "..")
+        throw UsageError("path: \"" + path + "\" names no file");
+    std::string text;
+    {
+        py::gil_scoped_release free;
+        text = design::patternCut(design::cutFields(row.analysis, angles), angles,
+                                  "biflect " + support::formatted("%g GHz", row.frequency) +
+                                      ", Ludwig-3 co- and cross-polar, |E|^2 the directivity");
+    }
+    const std::string folder = file.parent_path().empty() ? "." : file.parent_path().string();
+    try {
+        support::OutputFolder(folder).write(file.filename().string(), text);
+    } catch (const support::OutputError& error) {
+        throw py::value_error(error.what());
+    }
+}
+
 }  // namespace
 
 void bindDiffraction(py::module_& m) {
@@ -173,6 +253,21 @@ void bindDiffraction(py::module_& m) {
              "angle_deg,\nmask_dbi (NaN where the mask says nothing), e_plane_margin_db, "
              "diagonal_margin_db,\nh_plane_margin_db (the mask less the level); "
              "smallest_margin_db, smallest_angle_deg,\nsmallest_plane and met.")
+        .def_property_readonly(
+            "phase_centre", [](const Diffraction& r) { return r.phaseCentre; },
+            "The feed's phase centre the run used, toward the subreflector "
+            "in the unit of the lengths.")
+        .def_property_readonly(
+            "phase_centre_fit", &fitOf,
+            "With phase_centre='fit': e_plane, h_plane and both (wavelengths), distance (both "
+            "in the\nunit of the lengths), angle_deg (the subreflector's half-angle fitted "
+            "over) and\nfrequency_ghz (the pattern's); else None.")
+        .def("write_cut", &writeCut, py::arg("path"), py::kw_only(), py::arg("frequency_ghz"),
+             py::arg("angles"),
+             "Writes one frequency's far field as biflect-diffraction's pattern.cut: TICRA "
+             "polar cuts at\nphi 0, 45 and 90 degrees over angles (start, stop, step), "
+             "degrees within 90 of the axis,\nICOMP 3, |E|^2 the directivity; the file whole "
+             "or untouched.")
         .def("__repr__", [](const Diffraction& r) {
             std::string text = "Diffraction(" + r.design.repr() + ", frequencies";
             for (const auto& row : r.rows) text += " " + support::formatted("%g", row.frequency);
@@ -185,7 +280,10 @@ void bindDiffraction(py::module_& m) {
         py::arg("threads") = py::none(),
         "The design's subreflector by physical optics, as biflect-diffraction analyses it, "
         "at one\nfrequency or each of a list of up to 100 (GHz); the feed's phase centre "
-        "phase_centre from\nthe feed position toward the subreflector. A run estimated beyond "
+        "phase_centre from\nthe feed position toward the subreflector, or 'fit' (a "
+        "feed_pattern feed): where its phase\nis flattest over the subreflector, at the "
+        "pattern's frequency (its file's, or the one\nfrequency_ghz), as --phase-centre fit; "
+        "see phase_centre_fit. A run estimated beyond "
         "an hour or 4 GiB is\nrefused unless no_limits=True; Ctrl-C stops one. threads: 1 to 256, "
         "no more than the\nmachine has; None, one per core.");
 

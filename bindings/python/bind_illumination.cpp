@@ -4,6 +4,7 @@
 
 #include "bindings.h"
 #include "illumination/feed_formats.h"
+#include "numeric/angles.h"
 #include "state.h"
 
 namespace biflect::python {
@@ -32,10 +33,16 @@ Feed gaussianFeed(const Real& taperDb, const Real& angle) {
                          numberOf("angle", angle, support::offAxisAngleBounds())}};
 }
 
-Feed tabulatedFeed(const py::object& given, const std::optional<Real>& frequency) {
+Feed tabulatedFeed(const py::object& given, const std::optional<Real>& frequency,
+                   const Text& convention) {
     const std::string path = fileNameOf("path", given);
     const double ghz = frequency ? double(frequencyOf(*frequency)) : 0;
-    const FeedFileResult read = readFeedFile(path, FeedReading{ghz, "frequency_ghz"});
+    const std::string time = textOf("time_convention", convention);
+    if (time != engineeringConvention && time != physicsConvention)
+        throw UsageError("time_convention: \"" + time + "\" is not one of \"" +
+                         engineeringConvention + "\", \"" + physicsConvention + "\"");
+    const FeedFileResult read =
+        readFeedFile(path, FeedReading{ghz, "frequency_ghz", time == physicsConvention});
     if (!read.ok()) throw UsageError(feedFileMessage(path, read));
     return {TabulatedFeed{read.table, path}};
 }
@@ -52,6 +59,28 @@ py::dict phaseCentreOf(const Feed& feed, const Real& angle) {
     return out;
 }
 
+// A tabulated feed's rows as the run uses them: each plane's level below the peak and its
+// unwrapped phase; None for the other models.
+py::object tableOf(const Feed& feed) {
+    const auto* t = std::get_if<TabulatedFeed>(&feed.model);
+    if (!t) return py::none();
+    const FeedPatternTable& table = *t->table;
+    const std::size_t n = std::size_t(table.rows);
+    std::vector<double> angle(n), ePhase(n), hPhase(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        angle[i] = table.angle[i] * 180 / piDouble;
+        ePhase[i] = table.ePhase[i] * 180 / piDouble;
+        hPhase[i] = table.hPhase[i] * 180 / piDouble;
+    }
+    py::dict out;
+    out["angle_deg"] = column(angle);
+    out["e_plane_db"] = column(table.eDb.data(), n);
+    out["h_plane_db"] = column(table.hDb.data(), n);
+    out["e_plane_phase_deg"] = column(ePhase);
+    out["h_plane_phase_deg"] = column(hPhase);
+    return std::move(out);
+}
+
 }  // namespace
 
 void bindIllumination(py::module_& m) {
@@ -65,6 +94,11 @@ void bindIllumination(py::module_& m) {
              "(the\nsubreflector's), amplitude-weighted, as --phase-centre fit finds it: "
              "wavelengths in front\nof the point the file's phases are about, keys e_plane, "
              "h_plane and both. 0 for a\nfeed without phases.")
+        .def_property_readonly(
+            "table", &tableOf,
+            "A tabulated feed's rows as the run uses them: angle_deg, e_plane_db and "
+            "h_plane_db (below\nthe peak), e_plane_phase_deg and h_plane_phase_deg "
+            "(unwrapped); None for CosQ and Gaussian.")
         .def("__repr__", &Feed::repr)
         .def(py::pickle(
             [](const Feed& f) {
@@ -87,12 +121,14 @@ void bindIllumination(py::module_& m) {
           "A Gaussian feed: taper_db (below 0) at angle degrees off the axis (0 to 180 not "
           "included),\nas biflect-diffraction's --gaussian-taper DB:DEG.");
     m.def("feed_pattern", &tabulatedFeed, py::arg("path"), py::kw_only(),
-          py::arg("frequency_ghz") = py::none(),
+          py::arg("frequency_ghz") = py::none(), py::arg("time_convention") = "engineering",
           "A feed tabulated in a file (path a str, bytes or os.PathLike), as "
           "biflect-diffraction's\n--feed-pattern FILE: the program's table (angle, E-plane "
           "dB, H-plane dB and optionally\ntheir phases, one row a line), a TICRA .cut, a CST "
           "far-field export or a FEKO .ffe,\nrecognised by content. frequency_ghz chooses one "
-          "of an .ffe file's frequencies.");
+          "of an .ffe file's frequencies, or is\nthe pattern's when the file gives none. "
+          "time_convention: 'engineering', the file's phases\nexp(+jwt)'s, or 'physics', "
+          "exp(-iwt)'s, conjugated (--feed-time-convention).");
 }
 
 }  // namespace biflect::python

@@ -61,6 +61,10 @@ double realOf(std::string_view name, const py::handle& value);
 
 // The number given for `name`, held as the programs hold one (support::checkNumber).
 float numberOf(std::string_view name, const Real& value);
+// Whether a phase_centre is the word "fit", as --phase-centre fit.
+inline bool fitAsked(const py::handle& value) {
+    return py::isinstance<py::str>(value) && value.cast<std::string>() == "fit";
+}
 float numberOf(std::string_view name, const Real& value, const support::Bounds& bounds);
 
 // A level or a taper in dB of either sign, its size within `bounds`, held below 0

@@ -16,11 +16,16 @@ class Feed:
     @property
     def name(self) -> str: ...
     def phase_centre(self, *, angle: float) -> Dict[str, float]: ...
+    @property
+    def table(self) -> Optional[Columns]: ...
 
 def CosQ(beamwidth: float, level: float) -> Feed: ...
 def Gaussian(*, taper_db: float, angle: float) -> Feed: ...
 def feed_pattern(
-    path: Union[str, bytes, os.PathLike], *, frequency_ghz: Optional[float] = None
+    path: Union[str, bytes, os.PathLike],
+    *,
+    frequency_ghz: Optional[float] = None,
+    time_convention: str = "engineering",
 ) -> Feed: ...
 
 class Reflector:
@@ -117,6 +122,10 @@ class Exploration:
     def po_best(self) -> Optional[Design]: ...
     @property
     def po_map(self) -> Columns: ...
+    @property
+    def phase_centre(self) -> float: ...
+    @property
+    def phase_centre_fit(self) -> Optional[Dict[str, float]]: ...
 
 def explore(
     reflector: Reflector,
@@ -133,7 +142,7 @@ def explore(
     min_sub_diameter: Optional[float] = None,
     min_sub_wavelengths: Optional[float] = None,
     po_grid: Optional[int] = None,
-    phase_centre: Optional[float] = None,
+    phase_centre: Optional[Union[float, str]] = None,
     no_limits: bool = False,
     threads: Optional[int] = None,
     executor: Optional[concurrent.futures.Executor] = None,
@@ -154,13 +163,24 @@ class Diffraction:
         angles: npt.ArrayLike,
         mask: Union[str, bytes, os.PathLike],
     ) -> Dict[str, Any]: ...
+    @property
+    def phase_centre(self) -> float: ...
+    @property
+    def phase_centre_fit(self) -> Optional[Dict[str, float]]: ...
+    def write_cut(
+        self,
+        path: Union[str, bytes, os.PathLike],
+        *,
+        frequency_ghz: float,
+        angles: Union[float, Tuple[float, float, float]],
+    ) -> None: ...
 
 def diffraction(
     design: Design,
     *,
     frequency_ghz: Union[float, Sequence[float]],
     unit: str,
-    phase_centre: float = 0.0,
+    phase_centre: Union[float, str] = 0.0,
     no_limits: bool = False,
     threads: Optional[int] = None,
 ) -> Diffraction: ...

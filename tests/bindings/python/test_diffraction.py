@@ -138,20 +138,28 @@ def test_a_shaped_pair_is_biflect_shapes_and_its_physical_optics_biflect_diffrac
         biflect.shape(**{**shape_args, "sub_angle": 85, "f_over_d": 0.2})
 
 
-def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):
-    """A Gaussian feed written as a TICRA .cut with its phase centre 0.3 wavelength in
-    front of its origin: the fit finds it; the pattern against ITU-R S.465 has the margins
-    of the recommendation's formula less the pattern's levels."""
-    path = tmp_path / "horn.cut"
+def gaussian_cut(path, displacement=0.3, physics=False):
+    """A Gaussian feed as a TICRA .cut (E_theta, E_phi), its phase centre `displacement`
+    wavelengths in front of its origin; in exp(-iwt), the conjugate, when `physics`."""
     with open(path, "w") as f:
         for c in (0, 90):
             f.write(f"Gaussian feed, phi {c}\n0 0.5 361 {c} 1 1 2\n")
             for i in range(361):
                 t = 0.5 * i
                 v = 10 ** (-12 / 20 * (t / 35) ** 2) * np.exp(
-                    2j * np.pi * 0.3 * np.cos(np.radians(t)))
+                    2j * np.pi * displacement * np.cos(np.radians(t)))
+                if physics:
+                    v = np.conj(v)
                 e, p = (v, 0j) if c == 0 else (0j, -v)
                 f.write(f"{e.real:.10E} {e.imag:.10E} {p.real:.10E} {p.imag:.10E}\n")
+    return path
+
+
+def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):
+    """A Gaussian feed written as a TICRA .cut with its phase centre 0.3 wavelength in
+    front of its origin: the fit finds it; the pattern against ITU-R S.465 has the margins
+    of the recommendation's formula less the pattern's levels."""
+    path = gaussian_cut(tmp_path / "horn.cut")
     feed = biflect.feed_pattern(path)
     fit = feed.phase_centre(angle=32.2)
     for plane in ("e_plane", "h_plane", "both"):
@@ -175,6 +183,60 @@ def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):
     assert m["met"] == (m["smallest_margin_db"] >= 0)
     with pytest.raises(ValueError, match="no.mask: No such file or directory"):
         run_.mask_margins(frequency_ghz=5, angles=angles, mask=str(tmp_path / "no.mask"))
+
+
+def test_a_fitted_phase_centre_is_the_feeds_and_is_used(tmp_path):
+    """phase_centre='fit' on a .cut feed 0.3 wavelength displaced: the fit over the
+    design's subreflector is Feed.phase_centre's there, the run's phase centre is it in
+    inches at the pattern's 5 GHz, and the summary's feed names it. The same field written
+    in exp(-iwt) and read as such fits the same; read as exp(+jwt), the opposite."""
+    feed = biflect.feed_pattern(gaussian_cut(tmp_path / "horn.cut"), frequency_ghz=5)
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, feed=feed)
+    run_ = biflect.diffraction(d, frequency_ghz=5, unit="in", phase_centre="fit", threads=2)
+    fit = run_.phase_centre_fit
+    assert fit["angle_deg"] == pytest.approx(d.subtended_angle_deg / 2, abs=1e-3)
+    assert fit["frequency_ghz"] == 5
+    expected = feed.phase_centre(angle=fit["angle_deg"])
+    for plane in ("e_plane", "h_plane", "both"):
+        assert fit[plane] == pytest.approx(expected[plane], abs=1e-9)
+    assert fit["both"] == pytest.approx(0.3, abs=0.01)
+    wavelength = 299792458 / 5e9 / 0.0254
+    assert run_.phase_centre == pytest.approx(fit["both"] * wavelength, rel=1e-6)
+    assert "phase centre" in run_.summary["feed"][0]
+    with pytest.raises(ValueError, match="only a file gives phases"):
+        biflect.diffraction(biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60,
+                                           level=-10),
+                            frequency_ghz=5, unit="in", phase_centre="fit")
+    conjugate = gaussian_cut(tmp_path / "physics.cut", physics=True)
+    for convention, sign in (("physics", 1), ("engineering", -1)):
+        read = biflect.feed_pattern(conjugate, time_convention=convention)
+        assert read.phase_centre(angle=32.2)["both"] == pytest.approx(sign * 0.3, abs=0.01)
+    with pytest.raises(ValueError, match="time_convention"):
+        biflect.feed_pattern(conjugate, time_convention="jwt")
+
+
+def test_a_cut_written_reads_back_as_the_pattern(tmp_path):
+    """write_cut's file read back as a feed: its planes are the pattern's levels relative
+    to the axis within a millionth, and the axis's |E|^2 is the summary's directivity."""
+    r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
+    d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10)
+    run_ = biflect.diffraction(d, frequency_ghz=5, unit="in", threads=2)
+    path = tmp_path / "pattern.cut"
+    run_.write_cut(path, frequency_ghz=5, angles=(0, 10, 0.05))
+    table = biflect.feed_pattern(path).table
+    assert len(table["angle_deg"]) == 201
+    levels = run_.pattern(frequency_ghz=5, angles=table["angle_deg"])
+    for plane in ("e_plane", "h_plane"):
+        original = 10 ** ((levels[f"po_{plane}_dbi"] - levels[f"po_{plane}_dbi"][0]) / 10)
+        assert 10 ** (table[f"{plane}_db"] / 10) == pytest.approx(original, rel=1e-6)
+    with open(path) as f:
+        lines = f.read().splitlines()
+    assert lines[1].split()[:4] == ["0.0000000000E+00", "5.0000000000E-02", "201",
+                                    "0.0000000000E+00"]
+    co = complex(float(lines[2].split()[0]), float(lines[2].split()[1]))
+    assert 10 * np.log10(abs(co) ** 2) == pytest.approx(
+        run_.summary["po_directivity_dbi"][0], abs=1e-6)
 
 
 def test_budget_is_biflect_diffractions(tmp_path):
