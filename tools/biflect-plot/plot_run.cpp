@@ -149,8 +149,7 @@ std::vector<std::optional<PatternMaskCheck>> checkMasks(const std::string& maskN
         if (table.kind != TableKind::Pattern || table.rows.empty()) continue;
         std::string refusal;
         checks[i] = checkPatternMask(table, read.mask, refusal);
-        if (!checks[i])
-            throw Failure("--mask: " + refusal + " of report \"" + reportPath + "\"", 2);
+        if (!checks[i]) throw Failure("--mask: report \"" + reportPath + "\": " + refusal, 2);
         any = true;
     }
     if (!any)
