@@ -364,15 +364,21 @@ double lossReached(const DefocusSweep& sweep, double loss, int side) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int points, int threads,
-                         const StopRequested& stop) {
+namespace {
+
+// The PO directivity with `move(problem, d)` at `points` displacements d evenly over
+// -range to +range, and where it has lost 0.1 and 0.5 dB.
+template <typename Move>
+DefocusSweep defocusSweep(const diffraction::Problem& problem, double range, int points,
+                          int threads, const StopRequested& stop, Move move) {
     DefocusSweep sweep;
     // an odd count, so that the middle one is the design's own
     const int count = std::max(3, points | 1);
     for (int i = 0; i < count; ++i) {
-        const double d = range * (2.0 * i / (count - 1) - 1);
+        // the middle exactly 0, so that it is the undisplaced analysis to the bit
+        const double d = i == count / 2 ? 0 : range * (2.0 * i / (count - 1) - 1);
         diffraction::Problem moved = problem;
-        moved.phaseCentre = problem.phaseCentre + d;
+        move(moved, d);
         const diffraction::Analysis a =
             diffraction::analyse(moved, diffraction::Sampling{}, threads, {}, stop);
         sweep.displacement.push_back(d);
@@ -384,6 +390,23 @@ DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int 
     sweep.toward05 = lossReached(sweep, 0.5, 1);
     sweep.away05 = lossReached(sweep, 0.5, -1);
     return sweep;
+}
+
+}  // namespace
+
+DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int points, int threads,
+                         const StopRequested& stop) {
+    return defocusSweep(
+        problem, range, points, threads, stop,
+        [&](diffraction::Problem& p, double d) { p.phaseCentre = problem.phaseCentre + d; });
+}
+
+DefocusSweep subreflectorDefocus(const diffraction::Problem& problem, double range, int points,
+                                 int threads, const StopRequested& stop) {
+    return defocusSweep(problem, range, points, threads, stop,
+                        [&](diffraction::Problem& p, double d) {
+                            p.subDisplacement = problem.subDisplacement + d;
+                        });
 }
 
 }  // namespace biflect::budget

@@ -85,20 +85,26 @@ std::string mechanicsRefusal(const diffraction::Construction& c, const Mechanics
 // The PO directivity against an axial displacement of the feed (its phase centre moved
 // toward the subreflector, positive, or away), over `points` displacements evenly from
 // -range to +range (in the diameter's unit) on `threads` threads; the problem's own phase
-// centre is the zero. `stop` as for diffraction::analyse.
+// centre is the zero, analysed as the problem itself. `stop` as for diffraction::analyse.
 struct DefocusSweep {
     std::vector<double> displacement;
     std::vector<double> directivity;  // dBi
     double reference = 0;             // at no displacement
-    // The displacement toward the subreflector and away from it (negative) at which the
-    // loss first reaches 0.1 and 0.5 dB, interpolated; NaN where it does not within the range.
+    // The displacement each way (positive, and negative "away") at which the loss first
+    // reaches 0.1 and 0.5 dB, interpolated; NaN where it does not within the range.
     double toward01 = 0, away01 = 0, toward05 = 0, away05 = 0;
 };
 DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int points, int threads,
                          const StopRequested& stop = {});
 
+// The same with the subreflector moved (Problem::subDisplacement), the feed where the
+// problem puts it: positive away from the feed, the direction in which the feed's
+// displacement is positive.
+DefocusSweep subreflectorDefocus(const diffraction::Problem& problem, double range, int points,
+                                 int threads, const StopRequested& stop = {});
+
 // The displacement at which `loss` dB (positive) is first reached going out from the
-// middle of the sweep to one side (+1 toward the subreflector, -1 away); NaN where it is not.
+// middle of the sweep to one side (+1 the positive, -1 the negative); NaN where it is not.
 double lossReached(const DefocusSweep& sweep, double loss, int side);
 
 }  // namespace biflect::budget

@@ -138,10 +138,11 @@ double radiatedPower(const std::vector<QuadratureNode>& farNodes,
 }
 
 // The geometric-optics feed voltage of the ray through `m`: cos^Q, or a model's mean
-// plane (E + H)/2 with its phases; a displaced phase centre adds the change of the path
-// to the ray's subreflector point.
+// plane (E + H)/2 with its phases; a displaced phase centre or subreflector adds the change
+// of the path from the feed over the ray's subreflector point, moved with the subreflector,
+// to `m`: by Fermat the ray's own path changes by as much to first order.
 Complex goVoltage(const Construction& c, const MainPoint& m, double k, double feedExponent,
-                  const FeedModel* model, double phaseCentre) {
+                  const FeedModel* model, double phaseCentre, double subDisplacement) {
     const double psi = m.feedAngle;
     Complex voltage;
     if (model) {
@@ -150,17 +151,21 @@ Complex goVoltage(const Construction& c, const MainPoint& m, double k, double fe
     } else {
         voltage = std::pow(std::cos(psi / 2), feedExponent);
     }
-    if (phaseCentre == 0) return voltage;
+    if (phaseCentre == 0 && subDisplacement == 0) return voltage;
     const MeridianPoint sub = traceConstruction(c, m.theta).sub;
-    const double designPath = std::hypot(sub.rho, c.feedPosition - sub.z);
-    const double path = std::hypot(sub.rho, c.feedPosition - phaseCentre - sub.z);
-    return voltage * std::exp(Complex(0, -k * (path - designPath)));
+    const double movedZ = sub.z - subDisplacement;
+    const double fromFeed = std::hypot(sub.rho, c.feedPosition - phaseCentre - movedZ) -
+                            std::hypot(sub.rho, c.feedPosition - sub.z);
+    const double toMain = subDisplacement == 0 ? 0
+                                               : std::hypot(m.radius - sub.rho, m.z - movedZ) -
+                                                     std::hypot(m.radius - sub.rho, m.z - sub.z);
+    return voltage * std::exp(Complex(0, -k * (fromFeed + toMain)));
 }
 
 // The aperture field on the annulus: geometric-optics reflection at the main reflector,
 // carried along the axis to the plane z = 0, beside the ray-tube (GO) amplitude.
 void apertureField(const Construction& c, double k, double feedExponent, const FeedModel* model,
-                   double phaseCentre, const std::vector<MainPoint>& main,
+                   double phaseCentre, double subDisplacement, const std::vector<MainPoint>& main,
                    const std::vector<PlaneFields>& onMain, std::size_t shadowCount, Analysis& out) {
     const double axialPath = c.pathConstant * c.originToVertex;
     Complex goIntegral, poIntegral;
@@ -177,7 +182,8 @@ void apertureField(const Construction& c, double k, double feedExponent, const F
         a.hPlane = -f.hPlaneE.x * toPlane;
         // geometric optics: the feed's power in a ray tube spread over the annulus
         const double psi = m.feedAngle;
-        const Complex voltage = goVoltage(c, m, k, feedExponent, model, phaseCentre);
+        const Complex voltage =
+            goVoltage(c, m, k, feedExponent, model, phaseCentre, subDisplacement);
         a.go = voltage * std::sqrt(std::fabs(std::sin(psi) * m.feedAngleSlope / m.radius));
         goIntegral += a.weight * m.radius * a.go;
         poIntegral += a.weight * m.radius * a.a0();
@@ -202,8 +208,11 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     const FeedModel* model = problem.feed && !isCosQ(*problem.feed) ? &*problem.feed : nullptr;
     const Feed feed{c.feedPosition - problem.phaseCentre, problem.feedExponent, k, model};
 
-    const std::vector<RingCurrent> currents = ringCurrents(
-        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength), feed);
+    // a displaced subreflector: its rings moved, their normals and areas the same
+    std::vector<SubRing> subRings =
+        sampleSubreflector(c, problem.wavelength, sampling.subNodesPerWavelength);
+    for (SubRing& ring : subRings) ring.z -= problem.subDisplacement;
+    const std::vector<RingCurrent> currents = ringCurrents(subRings, feed);
     std::function<PlaneFields(double, double)> nearField;
     std::function<FarField(double)> farField;
     std::optional<ScatteredNearField> sources;
@@ -234,11 +243,12 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     scatteredFields(nearField, farField, main, farNodes, threads, progress, stop, onMain, far);
 
     out.power.feed = model ? feedPower(*model) : feedPower(problem.feedExponent);
-    // the edge as the phase centre sees it
+    // the edge as the phase centre sees it, where the subreflector is
     const RayPath rim = traceConstruction(c, c.thetaMax);
-    const double edge = problem.phaseCentre == 0
+    const double rimZ = rim.sub.z - problem.subDisplacement;
+    const double edge = problem.phaseCentre == 0 && problem.subDisplacement == 0
                             ? std::fabs(rim.feedAngle)
-                            : std::atan2(std::fabs(rim.sub.rho), feed.position - rim.sub.z);
+                            : std::atan2(std::fabs(rim.sub.rho), feed.position - rimZ);
     out.power.pastSubreflector =
         out.power.feed *
         (model ? powerOutsideCone(*model, edge) : powerOutsideCone(problem.feedExponent, edge));
@@ -248,10 +258,10 @@ Analysis analyse(const Problem& problem, const Sampling& sampling, int threads,
     // intercepts: the rest is reflected, and what the main reflector does not catch passes it
     out.power.pastMain =
         radiatedPower(farNodes, far) - out.power.intercepted() - out.power.caughtByMain;
-    out.power.rimShortfall = rimShortfall(feed, std::fabs(rim.sub.rho), rim.sub.z);
+    out.power.rimShortfall = rimShortfall(feed, std::fabs(rim.sub.rho), rimZ);
 
-    apertureField(c, k, problem.feedExponent, model, problem.phaseCentre, main, onMain, shadowCount,
-                  out);
+    apertureField(c, k, problem.feedExponent, model, problem.phaseCentre, problem.subDisplacement,
+                  main, onMain, shadowCount, out);
     return out;
 }
 

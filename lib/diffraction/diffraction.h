@@ -54,7 +54,9 @@ struct Sampling {
 // feed is cos(psi/2)^feedExponent unless `feed` holds a Gaussian or tabulated model; its
 // phase centre lies `phaseCentre` from the design's feed point toward the subreflector.
 // With `pair` the reflectors are its tables (a shaped pair), and `reflector` and `design`
-// are not used.
+// are not used. `subDisplacement` moves the subreflector rigidly along the axis, away from
+// the feed positive (the direction in which phaseCentre moves the feed), the feed and the
+// main reflector where they are: defocus by the subreflector.
 struct Problem {
     GeneralizedReflector reflector;
     DualDesign design;
@@ -63,6 +65,7 @@ struct Problem {
     std::optional<FeedModel> feed = std::nullopt;
     double phaseCentre = 0;
     std::shared_ptr<const PairTable> pair = nullptr;
+    double subDisplacement = 0;
 };
 
 // The aperture field at one node of the radial quadrature, x-polarised part at azimuth 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <random>
 
@@ -319,6 +320,86 @@ TEST(Defocus, AQuarterWavelengthAgainstTheSmallPhaseFormula) {
     EXPECT_NEAR(expected, symmetric, 0.01)
         << sweep.directivity[0] - sweep.reference << " " << sweep.directivity[2] - sweep.reference;
     EXPECT_LT(expected, -0.01);
+}
+
+// The subreflector moved by d away from the feed, the main reflector and the feed fixed: by
+// Fermat each ray's path changes to first order as the path over its own subreflector point
+// moved with the subreflector, d (cos psi + cos chi), psi the ray's angle at the feed from
+// the axis and chi that of its leg to the main reflector (both legs lengthen by the part of
+// d along them). The test traces the design's rays for the angles; the loss of that phase
+// over an aperture field of amplitude A is |sum A exp(j phi)| / sum A. Geometric optics
+// (A the ray tubes') must give it to the path's second order, k d^2 sin^2 / 2L: 0.01 radian
+// and 0.001 dB. Physical optics (A its own aperture field, whose rims diffraction softens)
+// differs by how diffraction changes as the subreflector moves: 0.004 dB of the 0.2 to 0.3
+// dB here on subreflectors of 18 and 23 wavelengths, 0.001 dB at three times the frequency;
+// 0.01 dB holds it. The two directions' mean cancels the first-order change of the
+// spillovers, as for the feed; the PO aperture phase's own turn, its mean over the aperture,
+// says the direction (within 0.01 of 2.7 radians: 0.003 here). The spillover past the subreflector
+// is the feed's power outside the cone to the moved rim, cos(psi/2)^(2Q+2).
+TEST(Defocus, TheSubreflectorMovedLosesWhatItsTracedPathsSay) {
+    for (DesignCase design : {designs[0], designs[2]}) {
+        design.frequencyGHz = 10;
+        const diffraction::Problem p = problemOf(design);
+        const double d = p.wavelength / 4;
+        const DefocusSweep sweep = subreflectorDefocus(p, d, 3, 2);
+        ASSERT_EQ(3u, sweep.directivity.size());
+        const Analysis a = analysed(p);
+        // no displacement is the design's own analysis, to the bit
+        EXPECT_EQ(a.directivityPo, sweep.reference) << design.name;
+        EXPECT_EQ(0.0, sweep.displacement[1]);
+        Analysis moved[2];
+        for (int side : {0, 1}) {
+            diffraction::Problem q = p;
+            q.subDisplacement = side == 0 ? -d : d;
+            moved[side] = analysed(q);
+            EXPECT_EQ(sweep.directivity[side == 0 ? 0 : 2], moved[side].directivityPo);
+        }
+        const Construction c = diffraction::constructionOf(p.reflector, p.design);
+        const diffraction::RayPath rim = traceConstruction(c, c.thetaMax);
+        const double edge = std::atan2(std::fabs(rim.sub.rho), c.feedPosition - (rim.sub.z - d));
+        EXPECT_NEAR(std::pow(std::cos(edge / 2), 2 * p.feedExponent + 2),
+                    moved[1].power.pastSubreflector / moved[1].power.feed, 1e-9)
+            << design.name;
+        const double k = 2 * piDouble / p.wavelength;
+        ASSERT_EQ(a.aperture.size(), moved[1].aperture.size());
+        std::complex<double> go, po;
+        double goWeight = 0, poWeight = 0, turned = 0, traced = 0;
+        for (std::size_t n = 0; n < a.aperture.size(); ++n) {
+            const diffraction::AperturePoint& point = a.aperture[n];
+            double low = 0, high = c.thetaMax;
+            for (int i = 0; i < 60; ++i) {
+                const double mid = (low + high) / 2;
+                (traceConstruction(c, mid).main.rho < point.radius ? low : high) = mid;
+            }
+            const diffraction::RayPath ray = traceConstruction(c, low);
+            const double cosPsi =
+                (c.feedPosition - ray.sub.z) / std::hypot(ray.sub.rho, c.feedPosition - ray.sub.z);
+            const double cosChi = (ray.main.z - ray.sub.z) /
+                                  std::hypot(ray.main.rho - ray.sub.rho, ray.main.z - ray.sub.z);
+            const std::complex<double> phase = std::polar(1.0, k * d * (cosPsi + cosChi));
+            const double wGo = point.weight * point.radius * std::abs(point.go);
+            const double wPo = point.weight * point.radius * std::abs(point.a0());
+            // the field where the subreflector moved away is later by the path: the phase
+            // of exp(j omega t - j k path) turns back by k d (cos psi + cos chi)
+            turned += wPo * std::arg(moved[1].aperture[n].a0() / point.a0());
+            traced -= wPo * k * d * (cosPsi + cosChi);
+            go += wGo * phase;
+            po += wPo * phase;
+            goWeight += wGo;
+            poWeight += wPo;
+        }
+        EXPECT_NEAR(traced / poWeight, turned / poWeight, 0.01) << design.name;
+        const double expectedGo = 20 * std::log10(std::abs(go) / goWeight);
+        const double expectedPo = 20 * std::log10(std::abs(po) / poWeight);
+        EXPECT_NEAR(expectedGo,
+                    (moved[0].directivityGo + moved[1].directivityGo) / 2 - a.directivityGo, 0.001)
+            << design.name;
+        EXPECT_NEAR(expectedPo, (sweep.directivity[0] + sweep.directivity[2]) / 2 - sweep.reference,
+                    0.01)
+            << design.name << ": " << sweep.directivity[0] - sweep.reference << " "
+            << sweep.directivity[2] - sweep.reference;
+        EXPECT_LT(expectedPo, -0.15) << design.name;
+    }
 }
 
 // Where the loss crosses 0.1 and 0.5 dB, on a sweep of closed form: a loss of d^2 dB.
