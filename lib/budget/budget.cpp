@@ -355,7 +355,10 @@ double lossReached(const DefocusSweep& sweep, double loss, int side) {
         const std::size_t i = side > 0 ? middle + step : middle - step;
         const double now = sweep.reference - sweep.directivity[i];
         if (now >= loss) {
-            const double t = (loss - lastLoss) / (now - lastLoss);
+            // near focus the loss grows as the square of the displacement: its root, linear
+            // in the displacement, is what interpolates between the sweep's points
+            const double root = std::sqrt(std::max(lastLoss, 0.0));
+            const double t = (std::sqrt(loss) - root) / (std::sqrt(now) - root);
             return lastAt + t * (sweep.displacement[i] - lastAt);
         }
         lastLoss = now;

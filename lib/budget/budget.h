@@ -104,7 +104,8 @@ DefocusSweep subreflectorDefocus(const diffraction::Problem& problem, double ran
                                  int threads, const StopRequested& stop = {});
 
 // The displacement at which `loss` dB (positive) is first reached going out from the
-// middle of the sweep to one side (+1 the positive, -1 the negative); NaN where it is not.
+// middle of the sweep to one side (+1 the positive, -1 the negative), interpolated as the
+// root of the loss; NaN where it is not reached.
 double lossReached(const DefocusSweep& sweep, double loss, int side);
 
 }  // namespace biflect::budget

@@ -91,8 +91,8 @@ Chart diffractionLossChart(const std::vector<double>& frequency, const std::vect
             {{"Diffraction loss", frequency, loss, 2, 1}}};
 }
 
-Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& change,
-                   double frequency) {
+Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& feed,
+                   const std::vector<double>& sub, double frequency) {
     // the levels as lines of many points, which no marks clutter
     std::vector<double> across, at01, at05;
     const double low = wavelengths.empty() ? -1 : wavelengths.front();
@@ -102,11 +102,13 @@ Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<dou
         at01.push_back(-0.1);
         at05.push_back(-0.5);
     }
-    return {"Feed defocus at " + support::formatted("%g GHz", frequency),
-            "the feed moved along the axis, toward the subreflector positive",
-            "Feed displacement (wavelengths)",
+    return {"Defocus at " + support::formatted("%g GHz", frequency),
+            "each moved alone along the axis: + the feed toward the subreflector, the "
+            "subreflector away from the feed",
+            "Displacement (wavelengths)",
             "Change of the PO directivity (dB)",
-            {{"Physical optics", wavelengths, change, 2, 1},
+            {{"Feed moved", wavelengths, feed, 2, 1},
+             {"Subreflector moved", wavelengths, sub, 3, 1},
              {"0.1 dB less", across, at01, 6, 2},
              {"0.5 dB less", across, at05, 5, 2}}};
 }

@@ -42,9 +42,9 @@ void addMask(Chart& chart, const std::string& name, const std::vector<double>& a
 // The diffraction loss (dB) against frequency (GHz).
 Chart diffractionLossChart(const std::vector<double>& frequency, const std::vector<double>& loss);
 
-// The change of the PO directivity (dB) against the feed's displacement (wavelengths), with
-// the levels of 0.1 and 0.5 dB.
-Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& change,
-                   double frequency);
+// The change of the PO directivity (dB) against the displacement (wavelengths) of the feed
+// and, alone, of the subreflector, with the levels of 0.1 and 0.5 dB.
+Chart defocusChart(const std::vector<double>& wavelengths, const std::vector<double>& feed,
+                   const std::vector<double>& sub, double frequency);
 
 }  // namespace biflect::tools::diffraction

@@ -145,8 +145,8 @@ void checkCost(const Options& o, const Problem& problem, int threads, std::ostre
         at.wavelength = wavelengthInDouble(frequency, o.design.unit);
         if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at))) {
             cost.seconds += secondsPerFrequencyFiles + patterns.angles * secondsPerWrittenAngle;
-            if (o.defocusRange > 0)
-                cost.seconds += defocusPoints * estimateCost(at, Sampling{}).seconds(threads);
+            if (o.defocusRange > 0)  // the feed's sweep and the subreflector's
+                cost.seconds += 2 * defocusPoints * estimateCost(at, Sampling{}).seconds(threads);
         }
     }
     if (o.noLimits || cost.withinLimits()) {
@@ -249,24 +249,30 @@ std::string writeBudget(support::OutputFolder& folder, const Problem& problem, c
     return budgetTable(b, row.frequency);
 }
 
-// The feed's defocus at one frequency: its table and figure; its line for the screen.
+// The defocus of the feed and of the subreflector at one frequency: their table and figure;
+// their lines for the screen.
 std::string writeDefocus(support::OutputFolder& folder, Problem problem, const Row& row,
                          const Options& o, const std::string& unit, const std::string& tag,
                          int threads, Figures& figures, std::vector<std::string>& tables) {
     const double lambda = row.analysis.wavelength;
     problem.wavelength = lambda;
-    const budget::DefocusSweep sweep =
-        budget::feedDefocus(problem, o.defocusRange * lambda, defocusPoints, threads);
-    std::string csv =
-        "feed_displacement_" + unit + ",feed_displacement_wavelengths,po_directivity_dbi,loss_db\n";
-    std::vector<double> wavelengths, loss;
-    for (std::size_t i = 0; i < sweep.displacement.size(); ++i) {
-        const double d = sweep.displacement[i];
+    const double range = o.defocusRange * lambda;
+    const budget::DefocusSweep feed = budget::feedDefocus(problem, range, defocusPoints, threads);
+    const budget::DefocusSweep sub =
+        budget::subreflectorDefocus(problem, range, defocusPoints, threads);
+    std::string csv = "displacement_" + unit +
+                      ",displacement_wavelengths,feed_po_directivity_dbi,feed_loss_db,"
+                      "sub_po_directivity_dbi,sub_loss_db\n";
+    std::vector<double> wavelengths, feedLoss, subLoss;
+    for (std::size_t i = 0; i < feed.displacement.size(); ++i) {
+        const double d = feed.displacement[i];
         wavelengths.push_back(d / lambda);
-        loss.push_back(sweep.directivity[i] - sweep.reference);
+        feedLoss.push_back(feed.directivity[i] - feed.reference);
+        subLoss.push_back(sub.directivity[i] - sub.reference);
         csv += formatted("%.6g", d) + "," + formatted("%.4f", d / lambda) + "," +
-               formatted("%.4f", sweep.directivity[i]) + "," + formatted("%.4f", loss.back()) +
-               "\n";
+               formatted("%.4f", feed.directivity[i]) + "," + formatted("%.4f", feedLoss.back()) +
+               "," + formatted("%.4f", sub.directivity[i]) + "," +
+               formatted("%.4f", subLoss.back()) + "\n";
     }
     const std::string table = named("defocus", tag, ".csv");
     folder.write(table, csv);
@@ -276,15 +282,17 @@ std::string writeDefocus(support::OutputFolder& folder, Problem problem, const R
                    ? formatted("%+.4g ", d) + unit + formatted(" (%+.3f wavelengths)", d / lambda)
                    : std::string("beyond the range");
     };
-    const std::string line = "Feed defocus at " + formatted("%g GHz", row.frequency) +
-                             ": 0.1 dB at " + at(sweep.toward01) + " and " + at(sweep.away01) +
-                             "; 0.5 dB at " + at(sweep.toward05) + " and " + at(sweep.away05) +
-                             " (+ toward the subreflector)\n";
-    const Chart chart = defocusChart(wavelengths, loss, row.frequency);
+    auto line = [&](const char* what, const budget::DefocusSweep& sweep, const char* positive) {
+        return std::string(what) + " defocus at " + formatted("%g GHz", row.frequency) +
+               ": 0.1 dB at " + at(sweep.toward01) + " and " + at(sweep.away01) + "; 0.5 dB at " +
+               at(sweep.toward05) + " and " + at(sweep.away05) + " (+ " + positive + ")\n";
+    };
+    const Chart chart = defocusChart(wavelengths, feedLoss, subLoss, row.frequency);
     const std::string file = named("defocus", tag, ".svg");
     folder.write(file, drawChart(chart, folder.pathOf(file)));
     figures.push_back({file, chart.title});
-    return line;
+    return line("Feed", feed, "toward the subreflector") +
+           line("Subreflector", sub, "away from the feed");
 }
 
 // The tables and figures of one frequency within the method's range; the mask's verdict

@@ -402,18 +402,37 @@ TEST(Defocus, TheSubreflectorMovedLosesWhatItsTracedPathsSay) {
     }
 }
 
-// Where the loss crosses 0.1 and 0.5 dB, on a sweep of closed form: a loss of d^2 dB.
+// Where the loss crosses 0.1 and 0.5 dB, on sweeps of closed form: a loss of a d^2 dB on
+// displacements of 0.1 and of 0.2 (a subreflector's loss is steep beside its sweep's
+// steps), and one that rises first (a feed whose best position is off the design's).
 TEST(Defocus, TheLossesAreFoundBetweenTheirDisplacements) {
-    DefocusSweep s;
-    for (int i = -10; i <= 10; ++i) {
-        const double d = 0.1 * i;
-        s.displacement.push_back(d);
-        s.directivity.push_back(40 - d * d);
+    const struct {
+        double step, a, slope;  // loss a d^2 - slope d
+        int side;
+        double loss, expected;
+    } cases[] = {
+        {0.1, 1, 0, 1, 0.5, std::sqrt(0.5)},
+        {0.1, 1, 0, -1, 0.1, -std::sqrt(0.1)},
+        {0.2, 4, 0, 1, 0.1, std::sqrt(0.1 / 4)},
+        {0.2, 4, 0, -1, 0.5, -std::sqrt(0.5 / 4)},
+        {0.1, 1, 0, 1, 2, NAN},
+        // the loss 0.1 at d = (0.02 + sqrt(0.0004 + 0.4)) / 2
+        {0.1, 1, 0.02, 1, 0.1, (0.02 + std::sqrt(0.4004)) / 2},
+    };
+    for (const auto& c : cases) {
+        DefocusSweep s;
+        for (int i = -10; i <= 10; ++i) {
+            const double d = c.step * i;
+            s.displacement.push_back(d);
+            s.directivity.push_back(40 - c.a * d * d + c.slope * d);
+        }
+        s.reference = 40;
+        const double found = lossReached(s, c.loss, c.side);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(found)) << found;
+        else
+            EXPECT_NEAR(c.expected, found, 0.003 * c.step) << c.step << " " << c.loss;
     }
-    s.reference = 40;
-    EXPECT_NEAR(std::sqrt(0.5), lossReached(s, 0.5, 1), 0.01);
-    EXPECT_NEAR(-std::sqrt(0.1), lossReached(s, 0.1, -1), 0.01);
-    EXPECT_TRUE(std::isnan(lossReached(s, 2, 1)));
 }
 
 }  // namespace

@@ -204,11 +204,16 @@ PY
     grep -q "^  Subreflector: hyperboloid, eccentricity 3, interfocal distance 30, magnification 2," \
         "$work/stdout" || fail "the screen lacks the subreflector's conic"
     grep -q "^Efficiency budget at 2 GHz" "$work/stdout" || fail "the screen lacks the budget"
-    # the defocus sweep: 21 feed positions from -0.5 to 0.5 wavelengths, the middle the design's
+    # the defocus sweeps: 21 positions from -0.5 to 0.5 wavelengths of the feed and of the
+    # subreflector, the middle the design's
     lines "$work/b/defocus.csv" 22
-    [ "$(sed -n 12p "$work/b/defocus.csv" | cut -d, -f2,4)" = "0.0000,0.0000" ] ||
+    [ "$(head -1 "$work/b/defocus.csv")" = "displacement_in,displacement_wavelengths,feed_po_directivity_dbi,feed_loss_db,sub_po_directivity_dbi,sub_loss_db" ] ||
+        fail "defocus.csv's header"
+    [ "$(sed -n 12p "$work/b/defocus.csv" | cut -d, -f2,4,6)" = "0.0000,0.0000,0.0000" ] ||
         fail "defocus.csv's middle row"
     grep -q "^Feed defocus at 2 GHz: 0.1 dB at " "$work/stdout" || fail "the screen lacks the defocus"
+    grep -q "^Subreflector defocus at 2 GHz: 0.1 dB at .* (+ away from the feed)$" "$work/stdout" ||
+        fail "the screen lacks the subreflector's defocus"
     check_folder "$work/b" aperture-amplitude.svg aperture-phase.svg pattern.svg budget.svg \
         defocus.svg
     ;;
