@@ -4,6 +4,7 @@
 #include "bindings.h"
 #include "budget/budget.h"
 #include "budget/conic.h"
+#include "design/first_order.h"
 #include "diffraction/diffraction.h"
 #include "pattern/directivity.h"
 #include "support/format.h"
@@ -11,10 +12,13 @@
 namespace biflect::python {
 namespace {
 
-// The budget of one frequency: the factors as budget.csv's columns, and the directivities.
+// The budget of one frequency: the factors as budget.csv's columns, and the directivities;
+// the defocus sweeps of the feed and of the subreflector when asked for.
 struct BudgetResult {
     budget::Budget budget;
     double frequency = 0;
+    double wavelength = 0;
+    std::optional<budget::DefocusSweep> feedDefocus, subDefocus;
 };
 
 // `struts` as (count, width, main_radius[, sub_radius]), each checked as --struts checks it.
@@ -54,6 +58,7 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
                                        const Text& unitGiven, const py::object& struts,
                                        const Real& feedBlockage, const Real& rmsMain,
                                        const Real& rmsSub, const Real& phaseCentreGiven,
+                                       const Real& defocusGiven,
                                        const std::optional<Whole>& threads) {
     const float frequency = frequencyOf(frequencyGiven);
     const int unit = unitCode(unitGiven);
@@ -68,18 +73,41 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
     m.rmsSub = numberOf("rms_sub", rmsSub, support::surfaceErrorBounds(diameter));
     const diffraction::Problem problem =
         problemOf(d, frequency, unit, numberOf("phase_centre", phaseCentreGiven));
+    double defocus = numberOf("defocus_range", defocusGiven);
+    if (defocus != 0) defocus = numberOf("defocus_range", defocusGiven, support::defocusBounds());
+    const double lambda = wavelengthInDouble(frequency, unit);
+    if (defocus != 0) {
+        // the sweep moves the feed, and the subreflector toward it, as far as each other
+        const double reach = defocus * lambda;
+        const design::PhaseCentreRange range =
+            design::phaseCentreRange(d.input.reflector, d.input.subCentre, d.input.feedPosition);
+        for (double end : {problem.phaseCentre - reach, problem.phaseCentre + reach})
+            if (!range.holds(float(end)))
+                throw UsageError("defocus_range: " + shown(float(defocus)) +
+                                 " wavelengths moves the feed's phase centre to " +
+                                 shown(float(end)) + ", outside " + shown(range.lowest) + " to " +
+                                 shown(range.beyond));
+    }
     const std::string refusal =
         budget::mechanicsRefusal(diffraction::constructionOf(problem.reflector, problem.design), m);
     if (!refusal.empty()) throw UsageError(refusal);
     const int workers = threadCount(threads);
     auto result = std::make_shared<BudgetResult>();
     result->frequency = frequency;
+    result->wavelength = lambda;
     diffraction::FrequencySummary row;
-    {
-        py::gil_scoped_release free;
-        row = diffraction::summariseFrequency(problem, frequency, unit, workers);
-        if (row.valid()) result->budget = budget::efficiencyBudget(problem, row.analysis, m);
-    }
+    interruptible([&](const StopRequested& stop) {
+        row = diffraction::summariseFrequency(problem, frequency, unit, workers, {}, stop);
+        if (!row.valid()) return;
+        result->budget = budget::efficiencyBudget(problem, row.analysis, m);
+        if (defocus == 0) return;
+        diffraction::Problem at = problem;
+        at.wavelength = row.analysis.wavelength;
+        const double range = defocus * at.wavelength;
+        result->feedDefocus = budget::feedDefocus(at, range, budget::defocusPoints, workers, stop);
+        result->subDefocus =
+            budget::subreflectorDefocus(at, range, budget::defocusPoints, workers, stop);
+    });
     if (!row.valid()) throw UsageError(row.remark);
     return result;
 }
@@ -99,6 +127,46 @@ py::dict factorsOf(const BudgetResult& r) {
     out["db"] = column(db);
     out["depends_on"] = py::array(py::cast(dependsOn));
     return out;
+}
+
+// defocus.csv's columns, lengths without their unit; None without a sweep.
+py::object defocusOf(const BudgetResult& r) {
+    if (!r.feedDefocus) return py::none();
+    const budget::DefocusSweep &feed = *r.feedDefocus, &sub = *r.subDefocus;
+    std::vector<double> wavelengths, feedLoss, subLoss;
+    for (std::size_t i = 0; i < feed.displacement.size(); ++i) {
+        wavelengths.push_back(feed.displacement[i] / r.wavelength);
+        feedLoss.push_back(feed.directivity[i] - feed.reference);
+        subLoss.push_back(sub.directivity[i] - sub.reference);
+    }
+    py::dict out;
+    out["displacement"] = column(feed.displacement);
+    out["displacement_wavelengths"] = column(wavelengths);
+    out["feed_po_directivity_dbi"] = column(feed.directivity);
+    out["feed_loss_db"] = column(feedLoss);
+    out["sub_po_directivity_dbi"] = column(sub.directivity);
+    out["sub_loss_db"] = column(subLoss);
+    return std::move(out);
+}
+
+// Where each loses 0.1 and 0.5 dB: a row each, NaN beyond the range.
+py::object defocusLimitsOf(const BudgetResult& r) {
+    if (!r.feedDefocus) return py::none();
+    std::vector<std::string> moved;
+    std::vector<double> loss, positive, negative;
+    for (const auto& [name, sweep] :
+         {std::pair{"feed", &*r.feedDefocus}, std::pair{"sub", &*r.subDefocus}}) {
+        moved.insert(moved.end(), {name, name});
+        loss.insert(loss.end(), {0.1, 0.5});
+        positive.insert(positive.end(), {sweep->toward01, sweep->toward05});
+        negative.insert(negative.end(), {sweep->away01, sweep->away05});
+    }
+    py::dict out;
+    out["moved"] = py::array(py::cast(moved));
+    out["loss_db"] = column(loss);
+    out["positive"] = column(positive);
+    out["negative"] = column(negative);
+    return std::move(out);
 }
 
 py::dict conicsOf(const Design& d) {
@@ -143,6 +211,15 @@ void bindBudget(py::module_& m) {
                                [](const BudgetResult& r) { return r.budget.goDirectivityDbi; })
         .def_property_readonly("po_directivity_dbi",
                                [](const BudgetResult& r) { return r.budget.poDirectivityDbi; })
+        .def_property_readonly("defocus", &defocusOf,
+                               "With defocus_range, defocus.csv's columns: the PO directivity "
+                               "with the feed, and\nwith the subreflector alone, moved along "
+                               "the axis (lengths in `unit`); else None.")
+        .def_property_readonly("defocus_limits", &defocusLimitsOf,
+                               "With defocus_range, where the feed ('feed') and the "
+                               "subreflector ('sub') lose\n0.1 and 0.5 dB (loss_db): the "
+                               "displacements positive and negative (NaN beyond\nthe range); "
+                               "else None.")
         .def("__repr__", [](const BudgetResult& r) {
             return "Budget(" + support::formatted("%g GHz", r.frequency) + ", gain " +
                    support::formatted("%.3f", r.budget.gainDbi) + " dBi)";
@@ -151,11 +228,12 @@ void bindBudget(py::module_& m) {
     m.def("budget", &budgetOf, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
           py::arg("unit"), py::arg("struts") = py::none(), py::arg("feed_blockage") = 0.0,
           py::arg("rms_main") = 0.0, py::arg("rms_sub") = 0.0, py::arg("phase_centre") = 0.0,
-          py::arg("threads") = py::none(),
+          py::arg("defocus_range") = 0.0, py::arg("threads") = py::none(),
           "The efficiency budget of the design at one frequency, as biflect-diffraction "
           "--budget gives it:\nstruts (count, width, main_radius[, sub_radius]), a feed "
           "cylinder feed_blockage across, rms\nsurface errors rms_main and rms_sub, lengths "
-          "in `unit`.");
+          "in `unit`; defocus_range W (wavelengths) sweeps\nthe feed and the subreflector "
+          "along the axis as --defocus-range does.");
     m.def("conics", &conicsOf, py::arg("design"),
           "The reflectors as conics for the workshop, as biflect-diffraction --conics prints "
           "them.");

@@ -94,6 +94,9 @@ struct DefocusSweep {
     // reaches 0.1 and 0.5 dB, interpolated; NaN where it does not within the range.
     double toward01 = 0, away01 = 0, toward05 = 0, away05 = 0;
 };
+// The displacements of a sweep as the programs make it.
+inline constexpr int defocusPoints = 21;
+
 DefocusSweep feedDefocus(const diffraction::Problem& problem, double range, int points, int threads,
                          const StopRequested& stop = {});
 

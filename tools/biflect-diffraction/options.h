@@ -185,8 +185,6 @@ struct Options {
     double defocusRange = 0;  // wavelengths either way; 0: no defocus sweep
 };
 
-// The feed positions of a defocus sweep.
-inline constexpr int defocusPoints = 21;
 
 // `args` without the program name, read by the support layer's command line. The numbers
 // are checked here, each against what makes an antenna; whether together they make a

@@ -146,7 +146,8 @@ void checkCost(const Options& o, const Problem& problem, int threads, std::ostre
         if (patterns.at(frequency) && !tooSmallForTheMethod(wavelengthsAcross(at))) {
             cost.seconds += secondsPerFrequencyFiles + patterns.angles * secondsPerWrittenAngle;
             if (o.defocusRange > 0)  // the feed's sweep and the subreflector's
-                cost.seconds += 2 * defocusPoints * estimateCost(at, Sampling{}).seconds(threads);
+                cost.seconds +=
+                    2 * budget::defocusPoints * estimateCost(at, Sampling{}).seconds(threads);
         }
     }
     if (o.noLimits || cost.withinLimits()) {
@@ -257,9 +258,10 @@ std::string writeDefocus(support::OutputFolder& folder, Problem problem, const R
     const double lambda = row.analysis.wavelength;
     problem.wavelength = lambda;
     const double range = o.defocusRange * lambda;
-    const budget::DefocusSweep feed = budget::feedDefocus(problem, range, defocusPoints, threads);
+    const budget::DefocusSweep feed =
+        budget::feedDefocus(problem, range, budget::defocusPoints, threads);
     const budget::DefocusSweep sub =
-        budget::subreflectorDefocus(problem, range, defocusPoints, threads);
+        budget::subreflectorDefocus(problem, range, budget::defocusPoints, threads);
     std::string csv = "displacement_" + unit +
                       ",displacement_wavelengths,feed_po_directivity_dbi,feed_loss_db,"
                       "sub_po_directivity_dbi,sub_loss_db\n";

@@ -2,6 +2,7 @@
 design with each feed model, at a frequency within the method's range and one below it."""
 
 import csv
+import re
 
 import numpy as np
 import pytest
@@ -241,9 +242,10 @@ def test_a_cut_written_reads_back_as_the_pattern(tmp_path):
 
 def test_budget_is_biflect_diffractions(tmp_path):
     """The budget of the typical design with struts, a feed cylinder and rough surfaces: the
-    factors and the gain of budget.csv, and the conics of the classical pair (e = 3)."""
+    factors and the gain of budget.csv, the defocus of defocus.csv and of the screen, and the
+    conics of the classical pair (e = 3)."""
     mechanics = ["--struts", "4:2:40", "--feed-blockage", 6, "--rms-main", 0.02,
-                 "--rms-sub", 0.01]
+                 "--rms-sub", 0.01, "--defocus-range", 0.5]
     done = run("biflect-diffraction", *TYPICAL, "--beamwidth", 60, "--level", -10,
                "--frequency", 3, "--angles", "0:1:0.5", *mechanics, "--threads", 2,
                "--out", "out", cwd=tmp_path)
@@ -253,8 +255,23 @@ def test_budget_is_biflect_diffractions(tmp_path):
     r = biflect.Reflector(diameter=100, rim_angle=60, k=1)
     d = biflect.design(r, sub_centre=10, feed_position=30, beamwidth=60, level=-10)
     b = biflect.budget(d, frequency_ghz=3, unit="in", struts=(4, 2, 40), feed_blockage=6,
-                       rms_main=0.02, rms_sub=0.01, threads=2)
+                       rms_main=0.02, rms_sub=0.01, defocus_range=0.5, threads=2)
     assert list(b.factors["name"]) == [row["name"] for row in printed[1:-2]]
+    with open(tmp_path / "out" / "defocus.csv", newline="") as f:
+        swept = list(csv.DictReader(f))
+    assert len(swept) == len(b.defocus["displacement"]) == 21
+    for name, values in b.defocus.items():
+        printed_name = name + "_in" if name == "displacement" else name
+        assert [float(row[printed_name]) for row in swept] == pytest.approx(values, abs=6e-5), name
+    limits = b.defocus_limits
+    assert list(limits["moved"]) == ["feed", "feed", "sub", "sub"]
+    # the subreflector's 0.1 dB each way, as the screen says it
+    words = re.search(r"^Subreflector defocus at 3 GHz: 0.1 dB at ([-+.0-9e]+) in .*? and "
+                      r"([-+.0-9e]+) in ", done.stdout, re.M)
+    assert words, done.stdout
+    assert float(words[1]) == pytest.approx(limits["positive"][2], rel=1e-3)
+    assert float(words[2]) == pytest.approx(limits["negative"][2], rel=1e-3)
+    assert biflect.budget(d, frequency_ghz=3, unit="in").defocus is None
     for row, db in zip(printed[1:-2], b.factors["db"]):
         assert float(row["db"]) == pytest.approx(db, abs=6e-5), row["name"]
     assert float(printed[-1]["db"]) == pytest.approx(b.gain_dbi, abs=6e-5)
