@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "budget/budget.h"
 #include "design/first_order.h"
 #include "diffraction/diffraction.h"
 #include "geometry/placement.h"
@@ -43,6 +44,24 @@ void typicalAt10GHz(benchmark::State& state) {
                     threads);
 }
 BENCHMARK(typicalAt10GHz)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The efficiency budget of the typical design at 10 GHz with the README's mechanics (four
+// struts 1.5 across to radius 40, a feed cylinder 8 across, rms errors 0.02 and 0.01), from
+// its analysis: its cost beside typicalAnalysis/10, which it must stay within.
+void typicalBudget(benchmark::State& state) {
+    const diffraction::Problem p = typical(10);
+    const diffraction::Analysis a = diffraction::analyse(p, {}, 1);
+    budget::Mechanics m;
+    m.struts = {4, 1.5, 40, 0};
+    m.feedDiameter = 8;
+    m.rmsMain = 0.02;
+    m.rmsSub = 0.01;
+    for (auto _ : state) {
+        const budget::Budget b = budget::efficiencyBudget(p, a, m);
+        benchmark::DoNotOptimize(b.gainDbi);
+    }
+}
+BENCHMARK(typicalBudget)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The analysis alone on one thread, at the frequency in GHz: the goals are 40 GHz (93.9
 // wavelengths across the subreflector) ten times faster than the exact sum, 300 GHz within
