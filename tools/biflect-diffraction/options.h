@@ -67,8 +67,9 @@ inline constexpr const char* help =
     "                        reflector's vertex\n"
     "  --rms-main E          rms surface error of the main reflector (default 0)\n"
     "  --rms-sub E           and of the subreflector; these four imply --budget\n"
-    "  --defocus-range W     the PO directivity with the feed moved along the axis, up\n"
-    "                        to W wavelengths (0.01 to 20; 2 is usual) either way\n"
+    "  --defocus-range W     the PO directivity with the feed, and with the\n"
+    "                        subreflector, moved along the axis, up to W wavelengths\n"
+    "                        (0.01 to 20; 2 is usual) either way\n"
     "  --out FOLDER          where the files go (default diffraction)\n"
     "  --threads N           threads to use, 1 to 256, at most one per hardware thread\n"
     "                        (default one per hardware thread)\n"
@@ -146,8 +147,9 @@ inline constexpr const char* help =
     "gain: the PO directivity less the mechanics. It is printed, written to budget.csv\n"
     "(budget-10GHz.csv for a range) and drawn as a waterfall (budget.svg). Lengths are in\n"
     "the unit of --unit. --defocus-range analyses the design again at 21 feed positions\n"
-    "a frequency, writes defocus.csv and defocus.svg and says how far the feed may move\n"
-    "for 0.1 and 0.5 dB; the estimate counts them.\n"
+    "a frequency and at 21 subreflector positions (the feed where it is), writes\n"
+    "defocus.csv and defocus.svg and says how far each may move for 0.1 and 0.5 dB; the\n"
+    "estimate counts them.\n"
     "\n"
     "Each file is written under a temporary name and renamed into place once whole: a run\n"
     "that fails or is killed leaves every file as it was or complete, and a link under one\n"
@@ -184,7 +186,6 @@ struct Options {
     budget::Mechanics mechanics;
     double defocusRange = 0;  // wavelengths either way; 0: no defocus sweep
 };
-
 
 // `args` without the program name, read by the support layer's command line. The numbers
 // are checked here, each against what makes an antenna; whether together they make a
