@@ -58,7 +58,7 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
                                        const Text& unitGiven, const py::object& struts,
                                        const Real& feedBlockage, const Real& rmsMain,
                                        const Real& rmsSub, const Real& phaseCentreGiven,
-                                       const Real& defocusGiven,
+                                       const Real& defocusGiven, bool noLimits,
                                        const std::optional<Whole>& threads) {
     const float frequency = frequencyOf(frequencyGiven);
     const int unit = unitCode(unitGiven);
@@ -92,6 +92,16 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
         budget::mechanicsRefusal(diffraction::constructionOf(problem.reflector, problem.design), m);
     if (!refusal.empty()) throw UsageError(refusal);
     const int workers = threadCount(threads);
+    // the analysis and, with a sweep, the feed's and the subreflector's analyses
+    diffraction::RunCost cost =
+        diffraction::estimateRun(problem, {frequency}, unit, workers, diffraction::PatternWork{});
+    diffraction::Problem at = problem;
+    at.wavelength = lambda;
+    if (defocus != 0 && !diffraction::tooSmallForTheMethod(diffraction::wavelengthsAcross(at)))
+        cost.seconds += 2 * budget::defocusPoints *
+                        diffraction::estimateCost(at, diffraction::Sampling{}).seconds(workers);
+    if (!noLimits && !cost.withinLimits())
+        throw UsageError(diffraction::costRefusal(cost, workers, "no_limits=True"));
     auto result = std::make_shared<BudgetResult>();
     result->frequency = frequency;
     result->wavelength = lambda;
@@ -101,7 +111,6 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
         if (!row.valid()) return;
         result->budget = budget::efficiencyBudget(problem, row.analysis, m);
         if (defocus == 0) return;
-        diffraction::Problem at = problem;
         at.wavelength = row.analysis.wavelength;
         const double range = defocus * at.wavelength;
         result->feedDefocus = budget::feedDefocus(at, range, budget::defocusPoints, workers, stop);
@@ -228,12 +237,14 @@ void bindBudget(py::module_& m) {
     m.def("budget", &budgetOf, py::arg("design"), py::kw_only(), py::arg("frequency_ghz"),
           py::arg("unit"), py::arg("struts") = py::none(), py::arg("feed_blockage") = 0.0,
           py::arg("rms_main") = 0.0, py::arg("rms_sub") = 0.0, py::arg("phase_centre") = 0.0,
-          py::arg("defocus_range") = 0.0, py::arg("threads") = py::none(),
+          py::arg("defocus_range") = 0.0, py::arg("no_limits") = false,
+          py::arg("threads") = py::none(),
           "The efficiency budget of the design at one frequency, as biflect-diffraction "
           "--budget gives it:\nstruts (count, width, main_radius[, sub_radius]), a feed "
           "cylinder feed_blockage across, rms\nsurface errors rms_main and rms_sub, lengths "
           "in `unit`; defocus_range W (wavelengths) sweeps\nthe feed and the subreflector "
-          "along the axis as --defocus-range does.");
+          "along the axis as --defocus-range does. A call estimated beyond\nan hour or 4 GiB "
+          "is refused unless no_limits=True.");
     m.def("conics", &conicsOf, py::arg("design"),
           "The reflectors as conics for the workshop, as biflect-diffraction --conics prints "
           "them.");

@@ -249,6 +249,7 @@ def budget(
     rms_sub: float = 0.0,
     phase_centre: float = 0.0,
     defocus_range: float = 0.0,
+    no_limits: bool = False,
     threads: Optional[int] = None,
 ) -> Budget: ...
 def conics(design: Design) -> Dict[str, object]: ...

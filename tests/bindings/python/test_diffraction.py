@@ -272,6 +272,10 @@ def test_budget_is_biflect_diffractions(tmp_path):
     assert float(words[1]) == pytest.approx(limits["positive"][2], rel=1e-3)
     assert float(words[2]) == pytest.approx(limits["negative"][2], rel=1e-3)
     assert biflect.budget(d, frequency_ghz=3, unit="in").defocus is None
+    # the sweeps' 42 analyses counted before any starts: at 5000 GHz, over two minutes each
+    # on one thread, beyond the hour that one analysis is well within
+    with pytest.raises(ValueError, match=r"\(no_limits=True lifts them\)$"):
+        biflect.budget(d, frequency_ghz=5000, unit="in", defocus_range=2, threads=1)
     for row, db in zip(printed[1:-2], b.factors["db"]):
         assert float(row["db"]) == pytest.approx(db, abs=6e-5), row["name"]
     assert float(printed[-1]["db"]) == pytest.approx(b.gain_dbi, abs=6e-5)
