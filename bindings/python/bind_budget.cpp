@@ -87,6 +87,12 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
                                  " wavelengths moves the feed's phase centre to " +
                                  shown(float(end)) + ", outside " + shown(range.lowest) + " to " +
                                  shown(range.beyond));
+        const double clearance = budget::subreflectorClearance(
+            diffraction::constructionOf(problem.reflector, problem.design));
+        if (reach >= clearance)
+            throw UsageError("defocus_range: " + shown(float(defocus)) +
+                             " wavelengths moves the subreflector " + shown(float(reach)) +
+                             " toward the main reflector, " + shown(float(clearance)) + " from it");
     }
     const std::string refusal =
         budget::mechanicsRefusal(diffraction::constructionOf(problem.reflector, problem.design), m);

@@ -238,6 +238,18 @@ double strutShadowArea(const Construction& c, const Struts& struts, int steps) {
     return area;
 }
 
+double subreflectorClearance(const Construction& c) {
+    constexpr int points = 64;
+    double least = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= points; ++i) {
+        const MeridianPoint sub = traceConstruction(c, c.thetaMax * i / points).sub;
+        const double mainZ =
+            traceConstruction(c, angleAtRadius(c, std::fabs(sub.rho), false)).main.z;
+        least = std::min(least, mainZ - sub.z);
+    }
+    return least;
+}
+
 std::string mechanicsRefusal(const Construction& c, const Mechanics& mechanics) {
     const double rim = c.diameter / 2, subRim = diffraction::subreflectorRadius(c);
     const Struts& s = mechanics.struts;

@@ -94,6 +94,12 @@ struct DefocusSweep {
     // reaches 0.1 and 0.5 dB, interpolated; NaN where it does not within the range.
     double toward01 = 0, away01 = 0, toward05 = 0, away05 = 0;
 };
+// How far the subreflector may move toward the feed before it meets the main reflector: the
+// least axial gap between them over the subreflector's meridian, the main reflector taken
+// at each point's distance from the axis. (The feed's own gap to the subreflector is
+// --phase-centre's range.)
+double subreflectorClearance(const diffraction::Construction& c);
+
 // The displacements of a sweep as the programs make it.
 inline constexpr int defocusPoints = 21;
 

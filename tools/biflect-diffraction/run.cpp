@@ -81,6 +81,14 @@ Setup setUpDesign(const Options& o) {
                                     support::freeForm(float(end)) + ", outside " +
                                     support::freeForm(range.lowest) + " to " +
                                     support::freeForm(range.beyond) + " (see --phase-centre)"};
+        const double clearance = budget::subreflectorClearance(
+            biflect::diffraction::constructionOf(s.reflector, s.first.design));
+        if (reach >= clearance)
+            throw DesignRefusal{"--defocus-range: " + support::freeForm(float(o.defocusRange)) +
+                                " wavelengths at " + formatted("%g GHz", lowest) +
+                                " moves the subreflector " + support::freeForm(float(reach)) +
+                                " toward the main reflector, " +
+                                support::freeForm(float(clearance)) + " from it"};
     }
     if (o.budget) {
         const std::string mechanics = budget::mechanicsRefusal(

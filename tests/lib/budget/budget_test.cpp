@@ -402,6 +402,42 @@ TEST(Defocus, TheSubreflectorMovedLosesWhatItsTracedPathsSay) {
     }
 }
 
+// The subreflector's clearance from the main reflector, of the classical pairs in closed
+// form: the paraboloid z = f - r^2 / 4f about its focus O (a rim of 60 degrees on a diameter
+// of 100: f = 50 / (2 tan 30) = 25 sqrt 3), and the sub of foci O and the feed through its
+// vertex, z = centre - a sqrt(1 + r^2 / b^2) (hyperboloid) or sqrt(1 - r^2 / b^2)
+// (ellipsoid). A Cassegrain's least gap is at its vertex, f - 10; a Gregorian's concave
+// sub's at its rim. The design's numbers are stored in float: 1e-5 (a tenth of a millionth
+// of the diameter) allows their rounding.
+TEST(Defocus, TheSubreflectorsClearanceFromTheMainReflector) {
+    const double f = 25 * std::sqrt(3.0);
+    const struct {
+        const char* name;
+        float subCentre, feedPosition;
+    } cases[] = {{"cassegrain", 10, 30}, {"gregorian", -10, 40}};
+    for (const auto& d : cases) {
+        const GeneralizedReflector reflector = makeReflector(100, 60, 1);
+        const Construction c = diffraction::constructionOf(
+            reflector, placeDesign(reflector, d.subCentre, d.feedPosition));
+        const double centre = d.feedPosition / 2.0, a = std::fabs(centre - d.subCentre);
+        const bool hyperbola = d.subCentre > 0;
+        const double b2 = std::fabs(a * a - centre * centre);
+        const double rim = diffraction::subreflectorRadius(c);
+        double least = 1e300;
+        for (int i = 0; i <= 10000; ++i) {
+            const double r = rim * i / 10000;
+            const double sub = hyperbola ? centre - a * std::sqrt(1 + r * r / b2)
+                                         : centre - a * std::sqrt(1 - r * r / b2);
+            least = std::min(least, f - r * r / (4 * f) - sub);
+        }
+        EXPECT_NEAR(least, subreflectorClearance(c), 1e-5) << d.name;
+    }
+    EXPECT_NEAR(f - 10,
+                subreflectorClearance(diffraction::constructionOf(
+                    makeReflector(100, 60, 1), placeDesign(makeReflector(100, 60, 1), 10, 30))),
+                1e-5);
+}
+
 // Where the loss crosses 0.1 and 0.5 dB, on sweeps of closed form: a loss of a d^2 dB on
 // displacements of 0.1 and of 0.2 (a subreflector's loss is steep beside its sweep's
 // steps), and one that rises first (a feed whose best position is off the design's).
