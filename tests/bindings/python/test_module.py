@@ -199,14 +199,15 @@ def test_a_long_computation_leaves_the_interpreter_free():
     assert longest < result["seconds"] / 2
 
 
-# Calls that would run for minutes: physical optics of the typical design at 100 GHz (2,300
-# wavelengths across the main reflector), a design plane with a map at 40 GHz, and the
-# noise of the typical design at 1000 GHz.
+# Calls that run for seconds to minutes: physical optics of the typical design at 1000 GHz
+# (23,000 wavelengths across the main reflector; 100 GHz, now a tenth of a second, could end
+# before the signal), a design plane with a map at 40 GHz, and the noise of the typical
+# design at 1000 GHz.
 LONG_CALLS = {
     "diffraction": lambda: biflect.diffraction(
         biflect.design(biflect.Reflector(diameter=100, rim_angle=60, k=1), sub_centre=10,
                        feed_position=30, beamwidth=60, level=-10),
-        frequency_ghz=100, unit="in", no_limits=True, threads=2),
+        frequency_ghz=1000, unit="in", no_limits=True, threads=2),
     "explore with po_grid": lambda: explore(dict(GRID, frequency_ghz=40, unit="in",
                                                  po_grid=21, no_limits=True, threads=2)),
     "noise": lambda: biflect.noise(
