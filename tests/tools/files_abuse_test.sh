@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The files of biflect-plot, biflect-explore and biflect-diffraction under abuse: a
-# file-size limit, a folder another run holds, a link under a file name, a standard output
-# that cannot be written, a path that is not a folder. One case per call:
+# The files of biflect-plot, biflect-explore, biflect-diffraction and biflect-noise under
+# abuse: a file-size limit, a folder another run holds, a link under a file name, a
+# standard output that cannot be written, a path that is not a folder. One case per call:
 #   files_abuse_test.sh PROGRAM_FILE PROGRAM E2E_DIR CASE
 # The cases are the functions case_*. Each program has two runs, A and B, that write the
 # same files with different contents into the folder out_dir (the table below); a case
@@ -67,6 +67,16 @@ biflect-diffraction)
     read -ra args_b <<<"$design --frequency 4"
     read -ra args_long <<<"$design --frequency 100 --threads 1"
     ;;
+biflect-noise)
+    out_dir=out
+    inputs_a() { :; }
+    inputs_b() { :; }
+    design="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30"
+    design="$design --beamwidth 60 --level -10 --unit in --elevations 10:90:40 --out out"
+    read -ra args_a <<<"$design --frequency 5"
+    read -ra args_b <<<"$design --frequency 6"
+    read -ra args_long <<<"$design --frequency 30 --threads 1"
+    ;;
 *)
     echo "no program $program"
     exit 2
@@ -123,7 +133,8 @@ expect_files() {
         fail "the folder is not run $1's: $(diff -rq "$work/reference/$1" "$out_dir" | head -n 3)"
 }
 
-# A limit of 20 KiB lets the CSV files through and stops at the first figure. Over the
+# A limit of 20 KiB lets the CSV files through and stops at the first figure (biflect-noise:
+# at its sphere's table). Over the
 # files of A, run B: the run ends at the first file past the limit, with its name and
 # the reason; each file is then A's or B's, whole, and no temporary file stays.
 case_file_size_limit() {
