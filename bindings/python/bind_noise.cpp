@@ -133,6 +133,7 @@ py::dict noiseOf(const Design& d, const Real& frequency, const Text& unit,
     out["gain_dbi"] = run.summary.analysis.directivityPo - receiver.feedLoss;
     out["pattern_power"] = p.power() / p.feedPower;
     out["blocked_power"] = p.blocked / p.feedPower;
+    out["radiated_power"] = p.radiated / p.feedPower;
     return out;
 }
 
@@ -151,7 +152,8 @@ void bindNoise(py::module_& m) {
           "'noise'\n(columns as noise.csv's, a row per elevation of the range (start, stop, "
           "step) or the one\nelevation), 'pattern' (columns as pattern-sphere.csv's, dBi, NaN "
           "where a part radiates\nnothing), 'directivity_dbi', 'gain_dbi' (less feed_loss dB), "
-          "'pattern_power' and\n'blocked_power' (shares of the feed's power). Defaults: "
+          "'pattern_power',\n'blocked_power' and 'radiated_power' (shares of the feed's power). "
+          "Defaults: "
           "receiver 50 K, no loss (at 290 K),\nzenith opacity 0.013 Np, atmosphere 275 K, "
           "ground 290 K of emissivity 0.9. A run estimated\nbeyond an hour or 4 GiB is refused "
           "unless no_limits=True.");

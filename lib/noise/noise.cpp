@@ -130,6 +130,88 @@ std::size_t sphereSteps(const Problem& problem, const SphereSampling& sampling) 
     return std::size_t(std::ceil(steps / 4)) * 4;
 }
 
+namespace {
+
+// The main reflector as an obstacle: the field the subreflector sends at it, on its
+// surface, as equivalent currents J = n x H and M = E x n (n toward its back), whose
+// radiation is the field that the main reflector's own currents cancel behind it (its
+// shadow-forming field). Both sets in the ring form of scatteredFarField: J goes as the
+// subreflector's currents (rho and z as cos, alpha as sin), M as them turned by 90 degrees,
+// kept here turned back (see shadowFarField).
+struct ShadowSources {
+    std::vector<RingCurrent> electric, magnetic;
+};
+
+ShadowSources shadowSources(const Construction& c, const std::vector<RingCurrent>& currents,
+                            double k, double wavelength, double nodesPerWavelength, int threads,
+                            const StopRequested& stop) {
+    constexpr int order = 6;
+    const double inner = c.mainInner, rim = c.diameter / 2;
+    const int panels = int(
+        std::max(1.0, std::ceil((rim - inner) / wavelength * nodesPerWavelength / double(order))));
+    const std::vector<MainPoint> main = sampleMainReflector(c, inner, rim, panels, order);
+    const Sampling near;
+    const RingNearField field(currents, k, near.azimuthFactor, near.stationaryPhaseFrom);
+    ShadowSources s;
+    s.electric.resize(main.size());
+    s.magnetic.resize(main.size());
+    forEachIndex(
+        main.size(), threads, 4,
+        [&]() -> IndexWork {
+            return [&](std::size_t i) {
+                const MainPoint& m = main[i];
+                const PlaneFields f = field.at(m.radius, m.z);
+                // amplitudes of the cos and sin forms, as caughtPower reads them
+                const Complex eRho = f.ePlaneE.x, eZ = f.ePlaneE.z, hAlpha = f.ePlaneH.y;
+                const Complex eAlpha = -f.hPlaneE.x, hRho = f.hPlaneH.y, hZ = f.hPlaneH.z;
+                const double nRho = -m.normalRho, nZ = -m.normalZ;  // toward the back
+                SubRing ring;
+                ring.rho = m.radius;
+                ring.z = m.z;
+                ring.normalRho = nRho;
+                ring.normalZ = nZ;
+                ring.area = m.radius * m.weight * std::sqrt(1 + m.slope * m.slope);
+                // n x H: rho -nZ H_alpha, alpha nZ H_rho - nRho H_z, z nRho H_alpha
+                s.electric[i] = {ring, -nZ * hAlpha, nZ * hRho - nRho * hZ, nRho * hAlpha};
+                // E x n = -(n x E): rho nZ E_alpha (sin), alpha nRho E_z - nZ E_rho (cos),
+                // z -nRho E_alpha (sin); turned back by 90 degrees the alpha part changes sign
+                s.magnetic[i] = {ring, nZ * eAlpha, nZ * eRho - nRho * eZ, -nRho * eAlpha};
+            };
+        },
+        {}, stop);
+    return s;
+}
+
+// The shadow-forming field toward theta (from +z). The magnetic set M, turned back to the
+// cos form, radiates as an electric one would (T) in its turned frame, so that as an
+// electric current its field is T_theta sin(phi), -T_phi cos(phi); by duality a magnetic
+// current's field is -(1/eta) r^ x that: E_theta = -T_phi cos(phi) / eta, E_phi = -T_theta
+// sin(phi) / eta.
+FarField shadowFarField(const RingFarField& electric, const RingFarField& magnetic, double theta) {
+    const FarField j = electric.at(theta), m = magnetic.at(theta);
+    return {j.ePlaneTheta - m.hPlanePhi / freeSpaceImpedance,
+            j.hPlanePhi - m.ePlaneTheta / freeSpaceImpedance};
+}
+
+// What the aperture does not radiate for stepping to zero at its edges, W. Its flux is
+// |E|^2/2 eta a unit of area, the integral of |E~(k_t)|^2 over the whole spectrum; its
+// Huygens radiation into both half-spaces counts the visible part, |k_t| = k sin(theta) < k,
+// weighted (1 + cos^2 theta) / (2 cos theta). A step of E across a long edge has the
+// spectrum E / k_x: the two differ by |E|^2/2 eta / (2 pi k) times the integral of
+// (1 - w(s)) / s^2 over s = k_x / k, which is pi/2 (2 beyond the visible, pi/2 - 2 within),
+// so |E|^2 / (8 eta k) a unit of edge, about the rim and the shadow's edge: the azimuthal
+// mean of |E|^2 is |a0|^2 + |a2|^2, taken at the nodes next to them.
+double apertureEdgeShortfall(const Analysis& analysis) {
+    if (analysis.aperture.empty()) return 0;
+    auto edge = [&](const AperturePoint& a) {
+        return 2 * pi * a.radius * (std::norm(a.a0()) + std::norm(a.a2()));
+    };
+    return (edge(analysis.aperture.front()) + edge(analysis.aperture.back())) /
+           (8 * freeSpaceImpedance * analysis.wavenumber);
+}
+
+}  // namespace
+
 SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
                             const SphereSampling& sampling, int threads,
                             const std::function<void(double)>& progress, const StopRequested& stop,
@@ -137,8 +219,14 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
     const FeedSetup s = feedSetup(problem);
     const Construction& c = s.construction;
     const double k = s.feed.wavenumber;
-    const std::vector<RingCurrent> currents = ringCurrents(
-        sampleSubreflector(c, problem.wavelength, Sampling{}.subNodesPerWavelength), s.feed);
+    const Sampling near;
+    const std::vector<RingCurrent> currents =
+        ringCurrents(sampleSubreflector(c, problem.wavelength, near.subNodesPerWavelength), s.feed);
+    const ShadowSources shadow = shadowSources(c, currents, k, problem.wavelength,
+                                               sampling.mainNodesPerWavelength, threads, stop);
+    const RingFarField subFar(currents, k, near.stationaryPhaseFrom);
+    const RingFarField shadowElectric(shadow.electric, k, near.stationaryPhaseFrom);
+    const RingFarField shadowMagnetic(shadow.magnetic, k, near.stationaryPhaseFrom);
 
     const std::size_t steps = sphereSteps(problem, sampling);
     SpherePattern out;
@@ -147,18 +235,19 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
     for (const AperturePoint& a : analysis.aperture)
         aperture += a.weight * a.radius * 2 * pi * (std::norm(a.a0()) + std::norm(a.a2()));
     out.blocked = std::max(0.0, analysis.power.caughtByMain - aperture / (2 * freeSpaceImpedance));
+    out.rimShortfall = analysis.power.rimShortfall;
+    out.apertureEdges = apertureEdgeShortfall(analysis);
+    out.radiated = out.feedPower - out.blocked - out.rimShortfall - out.apertureEdges;
     out.angle.resize(steps + 1);
     for (std::size_t i = 0; i <= steps; ++i) out.angle[i] = pi * double(i) / double(steps);
     for (int part = 0; part < partCount; ++part) {
         out.ePlane[part].assign(steps + 1, 0);
         out.hPlane[part].assign(steps + 1, 0);
     }
-    std::vector<FarField> feedField(steps + 1), subField(steps + 1);
-    // the main reflector's cone from the focus, about +z, takes what the subreflector
-    // sends into it
+    std::vector<FarField> feedField(steps + 1), subField(steps + 1), shadowField(steps + 1);
+    // the main reflector's cone from the focus, about +z: behind it its shadow
     const double caughtFrom = pi - c.thetaMax;
     const double toWatts = analysis.power.feed / (4 * pi);
-    const double step = pi / double(steps);
     Progress report;
     if (progress)
         report = [&](std::size_t done, std::size_t total) {
@@ -172,9 +261,9 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
                 const PatternLevels levels = patternAt(analysis, angle * 180 / pi);
                 out.ePlane[MainBeam][i] = toWatts * std::pow(10.0, levels.ePlane / 10);
                 out.hPlane[MainBeam][i] = toWatts * std::pow(10.0, levels.hPlane / 10);
-                if (angle >= caughtFrom + step / 2) return;
                 feedField[i] = feedFarField(s, angle);
-                subField[i] = scatteredFarField(currents, k, pi - angle);
+                subField[i] = subFar.at(pi - angle);
+                shadowField[i] = shadowFarField(shadowElectric, shadowMagnetic, pi - angle);
             };
         },
         report, stop);
@@ -191,17 +280,20 @@ SpherePattern spherePattern(const Problem& problem, const Analysis& analysis,
         ++split;
     out.caughtFrom = caughtFrom;
     out.spillSplit = split <= steps ? out.angle[split] : pi;
-    for (std::size_t i = 0; i <= steps && out.angle[i] < caughtFrom + step / 2; ++i) {
-        const Complex e = feedField[i].ePlaneTheta + subField[i].ePlaneTheta;
-        const Complex h = feedField[i].hPlanePhi + subField[i].hPlanePhi;
+    for (std::size_t i = 0; i <= steps; ++i) {
         const Part part = i < split ? FeedSpill : SubSpill;
-        if (part == SubSpill && !switches.subSpill) continue;
-        // the spill stops at the main reflector's cone, between two angles: the last
-        // before it keeps the share of its step outside the cone, so that the integrals
-        // end where the spill does
-        const double share = std::clamp((caughtFrom - out.angle[i]) / step + 0.5, 0.0, 1.0);
-        out.ePlane[part][i] = share * std::norm(e) / (2 * freeSpaceImpedance);
-        out.hPlane[part][i] = share * std::norm(h) / (2 * freeSpaceImpedance);
+        // the field of feed and subreflector less what the main reflector takes of it
+        const Complex e =
+            feedField[i].ePlaneTheta + subField[i].ePlaneTheta - shadowField[i].ePlaneTheta;
+        const Complex h = feedField[i].hPlanePhi + subField[i].hPlanePhi - shadowField[i].hPlanePhi;
+        out.ePlane[part][i] = std::norm(e) / (2 * freeSpaceImpedance);
+        out.hPlane[part][i] = std::norm(h) / (2 * freeSpaceImpedance);
+    }
+    if (!switches.subSpill) {
+        // as if the main reflector caught it and sent it nowhere
+        out.radiated -= out.power(SubSpill);
+        out.ePlane[SubSpill].assign(steps + 1, 0);
+        out.hPlane[SubSpill].assign(steps + 1, 0);
     }
     return out;
 }
@@ -262,7 +354,7 @@ Temperatures antennaTemperature(const SpherePattern& pattern, const Environment&
     // are cut into finer ones
     constexpr int finer = 16;
     std::array<double, partCount> parts{};
-    double ground = 0, sky = 0, total = 0;
+    double ground = 0, sky = 0;
     const double step = pattern.angle[1] - pattern.angle[0];
     for (std::size_t i = 0; i < n; ++i) {
         const double theta = pattern.angle[i];
@@ -279,7 +371,6 @@ Temperatures antennaTemperature(const SpherePattern& pattern, const Environment&
         } else {
             cone(theta, 2 * angleWeight(i, n, step, theta), sums);
         }
-        const double w = 2 * angleWeight(i, n, step, theta);
         for (int part = 0; part < partCount; ++part) {
             const double pe = pattern.ePlane[part][i], ph = pattern.hPlane[part][i];
             const double groundHere = pe * sums.cosGround + ph * sums.sinGround;
@@ -287,9 +378,11 @@ Temperatures antennaTemperature(const SpherePattern& pattern, const Environment&
             parts[part] += groundHere + skyHere;
             ground += groundHere;
             sky += skyHere;
-            total += w * (pe + ph) * pi / 2;
         }
     }
+    // what the antenna radiates, known apart from the pattern: a pattern that does not
+    // hold it shows here, as a uniform brightness seen hotter or colder than it is
+    const double total = pattern.radiated;
     if (!(total > 0)) return t;
     for (int part = 0; part < partCount; ++part) t.parts[part] = parts[part] / total;
     t.ground = ground / total;

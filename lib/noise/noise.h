@@ -58,8 +58,15 @@ struct SpherePattern {
     // What the main reflector's centre sends back at the subreflector (caught within its
     // shadow), in W: in no part, since physical optics here does not follow it.
     double blocked = 0;
+    double rimShortfall = 0;  // W: what the subreflector's currents do not radiate
+    // W: what the aperture does not radiate for its sharp edges (rim and shadow), in no
+    // part: like the rim's shortfall, the true fields at the edges radiate it
+    double apertureEdges = 0;
+    // W: what the antenna radiates, known apart from the pattern: the feed's power less
+    // the blocked and the two shortfalls; T_A is normalised by it
+    double radiated = 0;
     double spillSplit = 0;  // radians: the subreflector's spill from here on
-    double caughtFrom = 0;  // radians: the main reflector takes every direction from here on
+    double caughtFrom = 0;  // radians: the main reflector's cone from the focus from here on
     // The power of a part, or of all, over the sphere (the trapezoid rule in angle).
     double power(int part) const;
     double power() const;
@@ -72,10 +79,14 @@ struct SpherePattern {
 struct SphereSampling {
     double anglesPerRadian = 4;
     int azimuthNodes = 24;
-    SphereSampling doubled() const { return {2 * anglesPerRadian, 2 * azimuthNodes}; }
+    double mainNodesPerWavelength = 4;  // the main reflector's surface, its shadow-forming field
+    SphereSampling doubled() const {
+        return {2 * anglesPerRadian, 2 * azimuthNodes, 2 * mainNodesPerWavelength};
+    }
 };
 
-// For tests only: the subreflector's spill left out, as if the main reflector caught it.
+// For tests only: the subreflector's spill left out, as if the main reflector caught it
+// and sent it nowhere (out of the power radiated too).
 struct Switches {
     bool subSpill = true;
 };
@@ -85,11 +96,13 @@ std::size_t sphereSteps(const diffraction::Problem& problem, const SphereSamplin
 
 // The whole-sphere pattern of `problem` from its `analysis`. The main beam is the
 // aperture's Huygens radiation (patternAt) over the sphere. The spill is the field sum of
-// the feed and the subreflector's currents, exact physical optics of the two without the
-// main reflector, toward every direction outside the main reflector's cone from the focus
-// (the main reflector takes the rest); it is the feed's spill up to the first angle past
-// the subreflector's edge where the subreflector's field is the stronger, and the
-// subreflector's beyond. Threads, progress and stop as for diffraction::analyse.
+// the feed, the subreflector's currents and the main reflector's shadow-forming field (the
+// radiation of the subreflector's field on the main reflector's surface, which the main
+// reflector's currents cancel behind it): physical optics of the three without the main
+// reflector's reflection. It is the feed's spill up to the first angle past the
+// subreflector's edge where the subreflector's field is the stronger, and the
+// subreflector's beyond (behind the main reflector, what diffracts past its rim). Threads,
+// progress and stop as for diffraction::analyse.
 SpherePattern spherePattern(const diffraction::Problem& problem,
                             const diffraction::Analysis& analysis, const SphereSampling& sampling,
                             int threads, const std::function<void(double)>& progress = {},
@@ -99,7 +112,7 @@ SpherePattern spherePattern(const diffraction::Problem& problem,
 // (parts) and by where they look (ground, sky) each add up to the whole.
 struct Temperatures {
     double elevation = 0;  // degrees
-    double antenna = 0;    // T_A = integral of P T_B over the integral of P
+    double antenna = 0;    // T_A = integral of P T_B over the power radiated
     std::array<double, partCount> parts{};
     double ground = 0, sky = 0;
 };

@@ -72,9 +72,7 @@ std::string emptyWhy(const SpherePattern& p, std::size_t i) {
     const double angle = p.angle[i];
     if (!(p.ePlane[MainBeam][i] > 0) && !(p.hPlane[MainBeam][i] > 0))
         add("main beam: none straight behind the aperture");
-    if (angle >= p.caughtFrom + (p.angle[1] - p.angle[0]) / 2) {
-        add("no spill: the main reflector takes this direction");
-    } else if (angle < p.spillSplit) {
+    if (angle < p.spillSplit) {
         add("subreflector's spill: none this side of the feed's");
         if (!(p.ePlane[FeedSpill][i] > 0) || !(p.hPlane[FeedSpill][i] > 0))
             add("feed's spill: a null");
@@ -236,11 +234,11 @@ int run(const Options& o, std::ostream& out, std::ostream& err, bool terminal) {
         formatted("%g Np, ", o.zenithOpacity) +
         formatted("atmosphere %g K, background 2.725 K; ", o.atmosphereTemperature) +
         formatted("ground %g K, ", o.groundTemperature) +
-        formatted("emissivity %g", o.groundEmissivity) + ". The pattern holds " +
-        formatted("%.1f", 100 * p.power() / p.feedPower) +
-        " % of the feed's power; the main reflector's centre sends " +
+        formatted("emissivity %g", o.groundEmissivity) + ". The main reflector's centre sends " +
         formatted("%.1f", 100 * p.blocked / p.feedPower) +
-        " % back at the subreflector, which no part holds.";
+        " % of the feed's power back at the subreflector; the antenna radiates " +
+        formatted("%.1f", 100 * p.radiated / p.feedPower) + " %, and the pattern holds " +
+        formatted("%.2f", 100 * p.power() / p.radiated) + " % of that.";
     const std::string csv = noiseCsv(result);
     folder.write("noise.csv", csv);
     folder.write("pattern-sphere.csv", sphereCsv(p));

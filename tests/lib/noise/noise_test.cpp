@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/placement.h"
+#include "illumination/feed_model.h"
 #include "noise/noise.h"
 #include "typical_design.h"
 
@@ -36,7 +38,7 @@ SpherePattern analytic(std::size_t steps, E e, H h) {
             p.hPlane[part].push_back(0);
         }
     }
-    p.feedPower = p.power();
+    p.feedPower = p.radiated = p.power();
     return p;
 }
 
@@ -170,12 +172,12 @@ TEST(System, ClosedForms) {
                 1e-6 * dish.sefd);
 }
 
-// The typical Cassegrain at 4 GHz (9.4 wavelengths across its subreflector): small enough
-// to analyse in a moment, large enough to have the parts apart.
+// The typical Cassegrain at 10 GHz (23.5 wavelengths across its subreflector): small
+// enough to analyse in a moment, large enough for the pattern to hold the power radiated.
 struct Typical : ::testing::Test {
     static void SetUpTestSuite() {
-        problem = typical(4);
-        summary = diffraction::summariseFrequency(problem, 4, 1, 2);
+        problem = typical(10);
+        summary = diffraction::summariseFrequency(problem, 10, 1, 2);
         pattern = spherePattern(problem, summary.analysis, SphereSampling{}, 2);
     }
     static Problem problem;
@@ -186,36 +188,82 @@ Problem Typical::problem;
 diffraction::FrequencySummary Typical::summary;
 SpherePattern Typical::pattern;
 
-TEST_F(Typical, APatternOfAnAnalysisUnderAUniformBrightness) {
+// A design of 100 in across, the feed's beamwidth at -10 dB.
+Problem designOf(float k, float rimAngle, float subCentre, float feedPosition, float beamwidth,
+                 double frequencyGHz) {
+    const GeneralizedReflector reflector = makeReflector(100, rimAngle, k);
+    return {reflector, placeDesign(reflector, subCentre, feedPosition),
+            feedExponent(beamwidth, -10), wavelengthInDouble(frequencyGHz, 1)};
+}
+
+// The aperture's power (its flux), and what its Huygens radiation lacks for the steps at
+// its rim and at the shadow's edge: |E|^2 / (8 eta k) a unit of edge, from the nodes next
+// to them.
+struct AperturePower {
+    double flux = 0, edges = 0;
+};
+AperturePower aperturePower(const diffraction::Analysis& a) {
+    AperturePower p;
+    const double eta = diffraction::freeSpaceImpedance;
+    for (const diffraction::AperturePoint& x : a.aperture)
+        p.flux +=
+            x.weight * x.radius * 2 * pi * (std::norm(x.a0()) + std::norm(x.a2())) / (2 * eta);
+    for (const diffraction::AperturePoint* x : {&a.aperture.front(), &a.aperture.back()})
+        p.edges += 2 * pi * x->radius * (std::norm(x->a0()) + std::norm(x->a2())) /
+                   (8 * eta * a.wavenumber);
+    return p;
+}
+
+// The power the antenna radiates, from the analysis alone: the feed's closed form, less
+// what the main reflector's centre sends back at the subreflector (caught, but not in the
+// aperture) and what the sharp edges of the subreflector's currents and of the aperture do
+// not radiate. The pattern's power, from far fields alone, must hold it: under a uniform
+// brightness T_A is that brightness. Within 0.1 % where the subreflector is in the feed's
+// far field; the typical design at 10 GHz has it at 17 Rayleigh ranges of the feed's beam,
+// which leaves some (1/17)^2 = 0.34 % (docs/noise.md).
+TEST(SpherePattern, HoldsThePowerRadiatedUnderAUniformBrightness) {
+    const struct {
+        const char* name;
+        Problem problem;
+        double tolerance;
+    } cases[] = {
+        {"typical Cassegrain at 20 GHz", typical(20), 0.001},
+        {"k 0.6 Gregorian at 10 GHz", designOf(0.6f, 40, -2, 30, 100, 10), 0.001},
+        {"typical Cassegrain at 10 GHz", typical(10), 0.005},
+    };
     Environment uniform = groundOnly(100);
     uniform.zenithOpacity = mostOpacity;
     uniform.atmosphereTemperature = 100;
-    for (double e : {5.0, 30.0, 90.0}) {
-        const Temperatures t = antennaTemperature(pattern, uniform, e);
-        EXPECT_NEAR(100, t.antenna, 0.1) << e;
-        EXPECT_NEAR(t.antenna, t.parts[0] + t.parts[1] + t.parts[2], 1e-9) << e;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const diffraction::Analysis a = diffraction::analyse(c.problem, diffraction::Sampling{}, 2);
+        const SpherePattern p = spherePattern(c.problem, a, SphereSampling{}, 2);
+        const AperturePower aperture = aperturePower(a);
+        const double feed = diffraction::feedPower(c.problem.feedExponent);
+        const double radiated =
+            feed - (a.power.caughtByMain - aperture.flux) - a.power.rimShortfall - aperture.edges;
+        EXPECT_NEAR(radiated, p.radiated, 1e-9 * feed);
+        EXPECT_NEAR(1, p.power() / radiated, c.tolerance);
+        for (double e : {5.0, 90.0}) {
+            const Temperatures t = antennaTemperature(p, uniform, e);
+            EXPECT_NEAR(100, t.antenna, 100 * c.tolerance) << e;
+            EXPECT_NEAR(t.antenna, t.parts[0] + t.parts[1] + t.parts[2], 1e-9) << e;
+        }
     }
 }
 
-TEST_F(Typical, ThePatternHoldsThePowerTheBalanceAccountsFor) {
-    // the feed's power: the aperture's, the spills, and what the main reflector's centre
-    // sends back at the subreflector (caught, but not in the aperture), which no part
-    // holds
+TEST_F(Typical, TheSpillIsWhatTheMainReflectorDoesNotCatch) {
+    // the Huygens aperture radiates the aperture's power but what its sharp edges lack
+    // (0.17 % of it here)
     const diffraction::Analysis& a = summary.analysis;
-    double aperture = 0;
-    for (const diffraction::AperturePoint& p : a.aperture)
-        aperture += p.weight * p.radius * 2 * pi * (std::norm(p.a0()) + std::norm(p.a2())) /
-                    (2 * diffraction::freeSpaceImpedance);
-    const double blocked = a.power.caughtByMain - aperture;
-    EXPECT_NEAR(blocked, pattern.blocked, 1e-9 * a.power.feed);
-    EXPECT_NEAR(1, (pattern.power() + blocked) / a.power.feed, 0.03);
-    // the Huygens aperture radiates the aperture's power
-    EXPECT_NEAR(1, pattern.power(MainBeam) / aperture, 0.01);
-    // the spills hold what passes the subreflector and the main reflector, and the
-    // rim's shortfall that the field of the currents there carries past it
+    const AperturePower aperture = aperturePower(a);
+    EXPECT_NEAR(1, pattern.power(MainBeam) / (aperture.flux - aperture.edges), 0.001);
+    // the spills hold what passes the subreflector and the main reflector, and the rim's
+    // shortfall; the main reflector's surface, not its cone seen from the focus, takes the
+    // rest (that cone left 4 % more here, 27 % more on a 3.7 m dish at 12 GHz)
     const double spill = pattern.power(FeedSpill) + pattern.power(SubSpill);
     const double balance = a.power.pastSubreflector + a.power.pastMain + a.power.rimShortfall;
-    EXPECT_NEAR(1, spill / balance, 0.25);
+    EXPECT_NEAR(1, spill / balance, 0.015);
 }
 
 TEST_F(Typical, TheSubreflectorCancelsTheFeedBehindIt) {
@@ -230,12 +278,18 @@ TEST_F(Typical, TheSubreflectorCancelsTheFeedBehindIt) {
             << pattern.angle[i] / degree;
         EXPECT_EQ(0, pattern.ePlane[SubSpill][i]);
     }
-    // and nothing toward the main reflector, which takes it
+    // and behind the main reflector, a few degrees inside its rim, its shadow-forming field
+    // leaves of the subreflector's (0.92 of the feed's power there) only what diffracts
+    // past its rim
+    const double step = pattern.angle[1] - pattern.angle[0];
+    double behind = 0;
     for (std::size_t i = 0; i < pattern.angle.size(); ++i) {
-        if (pattern.angle[i] > pi - 60 * degree + 1e-9) {
-            EXPECT_EQ(0, pattern.ePlane[FeedSpill][i] + pattern.ePlane[SubSpill][i]);
-        }
+        if (pattern.angle[i] < pi - 55 * degree) continue;
+        EXPECT_EQ(0, pattern.ePlane[FeedSpill][i]);
+        behind += pi * step * std::sin(pattern.angle[i]) *
+                  (pattern.ePlane[SubSpill][i] + pattern.hPlane[SubSpill][i]);
     }
+    EXPECT_LT(behind, 1e-3 * pattern.feedPower);  // 0.05 %
 }
 
 TEST_F(Typical, WithoutTheSubreflectorsSpillNoGroundAtTheZenith) {
@@ -244,12 +298,13 @@ TEST_F(Typical, WithoutTheSubreflectorsSpillNoGroundAtTheZenith) {
         spherePattern(problem, summary.analysis, SphereSampling{}, 2, {}, {}, Switches{false});
     const Temperatures with = antennaTemperature(pattern, hot, 90);
     const Temperatures none = antennaTemperature(without, hot, 90);
-    EXPECT_GT(with.ground, 5);  // the Cassegrain's subreflector spills at the ground
+    EXPECT_GT(with.ground, 3);  // the Cassegrain's subreflector spills at the ground
     EXPECT_NEAR(with.parts[SubSpill], with.ground - none.ground, 0.05);
     EXPECT_LT(none.ground, 0.1);  // the aperture's far sidelobes behind it
-    // at the horizon half of every cone about the beam lies below it
+    // at the horizon half of every cone about the beam lies below it (within the
+    // pattern's 0.5 % at this frequency)
     for (const SpherePattern* p : std::vector<const SpherePattern*>{&pattern, &without})
-        EXPECT_NEAR(145, antennaTemperature(*p, hot, 0).antenna, 0.01);
+        EXPECT_NEAR(145, antennaTemperature(*p, hot, 0).antenna, 0.75);
 }
 
 TEST_F(Typical, DoubledSamplingAgrees) {
@@ -266,7 +321,7 @@ TEST_F(Typical, DoubledSamplingAgrees) {
 
 TEST_F(Typical, ThreadsAndTheRunAgree) {
     const Environment env;
-    const NoiseRun run = computeNoise(problem, 4, 1, {30}, env, Receiver{}, 1);
+    const NoiseRun run = computeNoise(problem, 10, 1, {30}, env, Receiver{}, 1);
     ASSERT_EQ(1u, run.temperatures.size());
     EXPECT_EQ(antennaTemperature(pattern, env, 30).antenna, run.temperatures[0].antenna);
     EXPECT_EQ(run.temperatures[0].antenna + 50, run.systems[0].temperature);
