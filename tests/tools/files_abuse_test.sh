@@ -75,7 +75,7 @@ biflect-noise)
     design="$design --beamwidth 60 --level -10 --unit in --elevations 10:90:40 --out out"
     read -ra args_a <<<"$design --frequency 5"
     read -ra args_b <<<"$design --frequency 6"
-    read -ra args_long <<<"$design --frequency 30 --threads 1"
+    read -ra args_long <<<"$design --frequency 45 --threads 1"
     ;;
 *)
     echo "no program $program"
