@@ -77,4 +77,23 @@ done <<'CASES'
 --frequency: "5:10:5" is not a number	@ --frequency 5:10:5
 --frequency needs --unit, the unit of the lengths	--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --beamwidth 60 --level -10 --frequency 10
 CASES
+
+# feed files refused as biflect-diffraction refuses them (the same reader): one line naming
+# the file and what is wrong, status 2, nothing written
+place="--diameter 100 --rim-angle 60 --k 1 --sub-centre 10 --feed-position 30 --unit in --frequency 10"
+while IFS='|' read -r file text message; do
+    rm -rf "${work:?}"/*
+    [ -n "$text" ] && printf '%b' "$text" >"$work/$file"
+    # shellcheck disable=SC2086
+    run $place --feed-pattern "$file" --out result
+    expect_status 2
+    [ "$(cat "$work/stderr")" = "biflect-noise: $message" ] ||
+        fail "stderr [$(cat "$work/stderr")], expected [biflect-noise: $message]"
+    [ -e "$work/result" ] && fail "$file: the folder was made"
+done <<'CASES'
+horn.txt|0 0 0\n40 -12 -12\n20 -3 -3\n|horn.txt:3: angle 20 out of order: after 40
+horn.txt|0 0 0\n10 -1 -1\n20 -3 -3\n|horn.txt:3: the table ends at 20 degrees, short of the subreflector's edge at 32.2 degrees
+absent.txt||absent.txt: No such file or directory
+/dev/zero||/dev/zero: larger than 4 MiB
+CASES
 exit $failed
