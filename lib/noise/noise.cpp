@@ -451,11 +451,18 @@ RunCost estimateNoise(const Problem& problem, double frequency, int unit, std::s
     if (tooSmallForTheMethod(wavelengthsAcross(at))) return run;
     const Cost cost = estimateCost(at, Sampling{});
     const double angles = double(sphereSteps(at, sampling) + 1);
-    const double sphere = cost.patternSeconds(angles) + angles * cost.rings * secondsPerFarTerm;
+    // the main reflector's surface at mainNodesPerWavelength against the analysis's 2 a
+    // wavelength of the annulus: its near field as the analysis's (counted whole, so
+    // more than it is) times that, then its two sets in the far field
+    const double denser = sampling.mainNodesPerWavelength / Sampling{}.apertureNodesPerWavelength;
+    const double mainRings = denser * cost.aperturePoints;
+    const double sphere = cost.patternSeconds(angles) + denser * cost.oneCoreSeconds +
+                          angles * (cost.rings + 2 * mainRings) * secondsPerFarTerm;
     const double sky =
         double(elevations) * angles * 4 * sampling.azimuthNodes * secondsPerBrightness;
     run.seconds += (sphere + sky) / std::max(1, threads);
-    run.bytes = std::max(run.bytes, angles * 14 * sizeof(double) + cost.bytes);
+    run.bytes = std::max(
+        run.bytes, angles * 20 * sizeof(double) + 2 * mainRings * sizeof(RingCurrent) + cost.bytes);
     return run;
 }
 
