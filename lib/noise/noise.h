@@ -72,9 +72,10 @@ struct SpherePattern {
     double power() const;
 };
 
-// How finely the sphere is sampled. Angles: `anglesPerRadian` per radian of k R, R the
-// largest distance of a source (aperture rim, feed, subreflector) from the focus, at
-// least 360: four samples of the power's fastest ripple. Azimuth: Gauss-Legendre nodes
+// How finely the sphere is sampled. Angles: anglesPerRadian × k R steps from 0 to 180
+// degrees (a step of π / (4 k R) by default), R the largest distance of a source (aperture
+// rim, feed, subreflector) from the focus, at least 360: four samples of the power's
+// fastest ripple, whose period is π / (k R). Azimuth: Gauss-Legendre nodes
 // on each arc of a cone above and below the horizon.
 struct SphereSampling {
     double anglesPerRadian = 4;
