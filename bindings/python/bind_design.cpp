@@ -630,16 +630,8 @@ void bindDesign(py::module_& m) {
             "of the\nlengths.")
         .def_property_readonly(
             "phase_centre_fit",
-            [](const Exploration& e) -> py::object {
-                if (!e.fit) return py::none();
-                py::dict out;
-                out["e_plane"] = e.fit->fit.ePlane;
-                out["h_plane"] = e.fit->fit.hPlane;
-                out["both"] = e.fit->fit.both;
-                out["distance"] = e.fit->distance;
-                out["angle_deg"] = e.fitAngle;
-                out["frequency_ghz"] = e.fitFrequency;
-                return std::move(out);
+            [](const Exploration& e) {
+                return phaseCentreFitOf(e.fit, e.fitAngle, e.fitFrequency);
             },
             "With phase_centre='fit': as Diffraction.phase_centre_fit, fitted over the refined "
             "best's\nsubreflector (the grid's widest design without one); else None.")

@@ -182,15 +182,7 @@ py::dict maskMarginsOf(const Diffraction& run, const Real& frequency, const Angl
 
 // The fitted phase centre of phase_centre="fit", as the screen of --phase-centre fit.
 py::object fitOf(const Diffraction& run) {
-    if (!run.fit) return py::none();
-    py::dict out;
-    out["e_plane"] = run.fit->fit.ePlane;
-    out["h_plane"] = run.fit->fit.hPlane;
-    out["both"] = run.fit->fit.both;
-    out["distance"] = run.fit->distance;
-    out["angle_deg"] = run.fitAngle;
-    out["frequency_ghz"] = run.fitFrequency;
-    return std::move(out);
+    return phaseCentreFitOf(run.fit, run.fitAngle, run.fitFrequency);
 }
 
 // One frequency's far field as biflect-diffraction's pattern.cut, written whole or not at
@@ -232,6 +224,19 @@ void writeCut(const Diffraction& run, const py::object& given, const Real& frequ
 }
 
 }  // namespace
+
+py::object phaseCentreFitOf(const std::optional<design::FittedPhaseCentre>& fit, double angleDeg,
+                            double frequencyGhz) {
+    if (!fit) return py::none();
+    py::dict out;
+    out["e_plane"] = fit->fit.ePlane;
+    out["h_plane"] = fit->fit.hPlane;
+    out["both"] = fit->fit.both;
+    out["distance"] = fit->distance;
+    out["angle_deg"] = angleDeg;
+    out["frequency_ghz"] = frequencyGhz;
+    return std::move(out);
+}
 
 void bindDiffraction(py::module_& m) {
     py::class_<Diffraction, std::shared_ptr<Diffraction>>(

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "design/design_options.h"
 #include "design/first_order.h"
 #include "geometry/feed_table.h"
 #include "geometry/reflector.h"
@@ -197,6 +198,11 @@ struct Design {
 
 // The binders, one per library, called in this order: each may use the classes of those
 // before it in its signatures.
+// A fitted phase centre as the results' phase_centre_fit gives it (None without a fit):
+// the screen's values of --phase-centre fit, fitted over `angleDeg` at `frequencyGhz`.
+py::object phaseCentreFitOf(const std::optional<design::FittedPhaseCentre>& fit, double angleDeg,
+                            double frequencyGhz);
+
 void bindGeometry(py::module_& m);      // Reflector
 void bindIllumination(py::module_& m);  // Feed, CosQ, Gaussian, feed_pattern
 void bindDesign(py::module_& m);        // Design, design, Exploration, explore
