@@ -5,6 +5,7 @@ import os
 import pathlib
 import subprocess
 
+import numpy as np
 import pytest
 
 import biflect
@@ -47,3 +48,20 @@ def agrees(printed, value):
     unit = 10.0 ** (int(exponent or 0) - decimals)
     # a tie (23.205078125 to 10 digits) may print either way: rounding is the printer's
     return abs(float(printed) - value) <= 0.5 * unit * (1 + 1e-6)
+
+
+def gaussian_cut(path, displacement=0.3, physics=False):
+    """A Gaussian feed as a TICRA .cut (E_theta, E_phi), its phase centre `displacement`
+    wavelengths in front of its origin; in exp(-iwt), the conjugate, when `physics`."""
+    with open(path, "w") as f:
+        for c in (0, 90):
+            f.write(f"Gaussian feed, phi {c}\n0 0.5 361 {c} 1 1 2\n")
+            for i in range(361):
+                t = 0.5 * i
+                v = 10 ** (-12 / 20 * (t / 35) ** 2) * np.exp(
+                    2j * np.pi * displacement * np.cos(np.radians(t)))
+                if physics:
+                    v = np.conj(v)
+                e, p = (v, 0j) if c == 0 else (0j, -v)
+                f.write(f"{e.real:.10E} {e.imag:.10E} {p.real:.10E} {p.imag:.10E}\n")
+    return path

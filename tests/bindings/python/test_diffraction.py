@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import biflect
-from conftest import run
+from conftest import gaussian_cut, run
 
 TYPICAL = ["--diameter", 100, "--rim-angle", 60, "--k", 1, "--sub-centre", 10,
            "--feed-position", 30, "--unit", "in"]
@@ -137,23 +137,6 @@ def test_a_shaped_pair_is_biflect_shapes_and_its_physical_optics_biflect_diffrac
         assert float(program[name]) == pytest.approx(module[name][0], abs=half), name
     with pytest.raises(ValueError, match="would graze the subreflector"):
         biflect.shape(**{**shape_args, "sub_angle": 85, "f_over_d": 0.2})
-
-
-def gaussian_cut(path, displacement=0.3, physics=False):
-    """A Gaussian feed as a TICRA .cut (E_theta, E_phi), its phase centre `displacement`
-    wavelengths in front of its origin; in exp(-iwt), the conjugate, when `physics`."""
-    with open(path, "w") as f:
-        for c in (0, 90):
-            f.write(f"Gaussian feed, phi {c}\n0 0.5 361 {c} 1 1 2\n")
-            for i in range(361):
-                t = 0.5 * i
-                v = 10 ** (-12 / 20 * (t / 35) ** 2) * np.exp(
-                    2j * np.pi * displacement * np.cos(np.radians(t)))
-                if physics:
-                    v = np.conj(v)
-                e, p = (v, 0j) if c == 0 else (0j, -v)
-                f.write(f"{e.real:.10E} {e.imag:.10E} {p.real:.10E} {p.imag:.10E}\n")
-    return path
 
 
 def test_a_cut_files_phase_centre_and_the_mask_margins(tmp_path):

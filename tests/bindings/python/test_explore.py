@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import biflect
-from conftest import SOURCE, run
+from conftest import SOURCE, gaussian_cut, run
 
 HORN = SOURCE / "examples" / "feeds" / "corrugated-horn.txt"
 
@@ -130,16 +130,7 @@ def test_best_is_the_refined_best_of_best_csv(both):
 def test_a_fitted_phase_centre_is_the_feeds_over_the_best(tmp_path):
     """phase_centre='fit' with a .cut feed 0.3 wavelength displaced: fitted over the refined
     best's subreflector, as Feed.phase_centre finds it there, and used."""
-    path = tmp_path / "horn.cut"
-    with open(path, "w") as f:
-        for c in (0, 90):
-            f.write(f"Gaussian feed, phi {c}\n0 0.5 361 {c} 1 1 2\n")
-            for i in range(361):
-                t = 0.5 * i
-                v = 10 ** (-12 / 20 * (t / 35) ** 2) * np.exp(
-                    2j * np.pi * 0.3 * np.cos(np.radians(t)))
-                e, p = (v, 0j) if c == 0 else (0j, -v)
-                f.write(f"{e.real:.10E} {e.imag:.10E} {p.real:.10E} {p.imag:.10E}\n")
+    path = gaussian_cut(tmp_path / "horn.cut")
     feed = biflect.feed_pattern(path)
     e = biflect.explore(biflect.Reflector(100, 60, 1), sub_centre=(8, 12, 2),
                         feed_position=(28, 32, 2), feed=feed, frequency_ghz=10, unit="in",
