@@ -7,6 +7,7 @@ import concurrent.futures
 import os
 import pickle
 import signal
+import time
 
 import numpy as np
 import pytest
@@ -100,6 +101,13 @@ class KillingOneWorker:
             holder = self.client.who_has(future)[future.key][0]
             self.killed = self.client.run(os.getpid)[holder]
             os.kill(self.killed, signal.SIGKILL)
+            # Once the scheduler has seen it go, it makes the row again; a result asked of
+            # the dead worker before that retries connecting for Dask's connect timeout
+            # (30 s) first: the same recovery, half a minute later.
+            deadline = time.monotonic() + 60
+            while holder in self.client.scheduler_info()["workers"]:
+                assert time.monotonic() < deadline, "the scheduler never saw the worker go"
+                time.sleep(0.05)
         return future
 
 
