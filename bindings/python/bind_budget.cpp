@@ -36,24 +36,6 @@ budget::Struts strutsOf(const py::object& given, float diameter) {
     return s;
 }
 
-// The problem of physical optics of a design, checked as biflect-diffraction checks it.
-diffraction::Problem problemOf(const Design& d, float frequency, int unit, float phaseCentre) {
-    design::FirstOrderInput input = d.input;
-    input.wavelength = wavelength(frequency, unit);
-    const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
-    if (!refusal.empty()) throw UsageError(refusal);
-    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, phaseCentre))
-        throw UsageError("phase_centre: " + shown(phaseCentre) +
-                         " puts the phase centre at or beyond the subreflector");
-    diffraction::Problem problem;
-    problem.reflector = d.input.reflector;
-    problem.design = d.result.design;
-    problem.feedExponent = d.result.feedExponent;
-    problem.feed = d.input.feed;
-    problem.phaseCentre = phaseCentre;
-    return problem;
-}
-
 std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiven,
                                        const Text& unitGiven, const py::object& struts,
                                        const Real& feedBlockage, const Real& rmsMain,
@@ -72,7 +54,7 @@ std::shared_ptr<BudgetResult> budgetOf(const Design& d, const Real& frequencyGiv
     m.rmsMain = numberOf("rms_main", rmsMain, support::surfaceErrorBounds(diameter));
     m.rmsSub = numberOf("rms_sub", rmsSub, support::surfaceErrorBounds(diameter));
     const diffraction::Problem problem =
-        problemOf(d, frequency, unit, numberOf("phase_centre", phaseCentreGiven));
+        diffractionProblemOf(d, frequency, unit, numberOf("phase_centre", phaseCentreGiven));
     double defocus = numberOf("defocus_range", defocusGiven);
     if (defocus != 0) defocus = numberOf("defocus_range", defocusGiven, support::defocusBounds());
     const double lambda = wavelengthInDouble(frequency, unit);
@@ -213,6 +195,24 @@ py::dict conicsOf(const Design& d) {
 }
 
 }  // namespace
+
+diffraction::Problem diffractionProblemOf(const Design& d, float frequency, int unit,
+                                          float phaseCentre) {
+    design::FirstOrderInput input = d.input;
+    input.wavelength = wavelength(frequency, unit);
+    const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
+    if (!refusal.empty()) throw UsageError(refusal);
+    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, phaseCentre))
+        throw UsageError("phase_centre: " + shown(phaseCentre) +
+                         " puts the phase centre at or beyond the subreflector");
+    diffraction::Problem problem;
+    problem.reflector = d.input.reflector;
+    problem.design = d.result.design;
+    problem.feedExponent = d.result.feedExponent;
+    problem.feed = d.input.feed;
+    problem.phaseCentre = phaseCentre;
+    return problem;
+}
 
 void bindBudget(py::module_& m) {
     py::class_<BudgetResult, std::shared_ptr<BudgetResult>>(

@@ -49,19 +49,7 @@ py::dict noiseOf(const Design& d, const Real& frequency, const Text& unit,
         optionalOf("loss_temperature", lossTemperature, 290, temperature)};
     const float phaseCentre = numberOf("phase_centre", phaseCentreGiven);
 
-    design::FirstOrderInput input = d.input;
-    input.wavelength = wavelength(float(ghz), code);
-    const std::string refusal = design::analysisRefusal(input, d.result, "angle_step");
-    if (!refusal.empty()) throw UsageError(refusal);
-    if (!design::phaseCentreFits(d.input.subCentre, d.input.feedPosition, phaseCentre))
-        throw UsageError("phase_centre: " + shown(phaseCentre) +
-                         " puts the phase centre at or beyond the subreflector");
-    diffraction::Problem problem;
-    problem.reflector = d.input.reflector;
-    problem.design = d.result.design;
-    problem.feedExponent = d.result.feedExponent;
-    problem.feed = d.input.feed;
-    problem.phaseCentre = phaseCentre;
+    const diffraction::Problem problem = diffractionProblemOf(d, float(ghz), code, phaseCentre);
     const int workers = threadCount(threads);
     const diffraction::RunCost cost =
         noise::estimateNoise(problem, ghz, code, elevations.size(), workers);

@@ -19,6 +19,7 @@
 
 #include "design/design_options.h"
 #include "design/first_order.h"
+#include "diffraction/diffraction.h"
 #include "geometry/feed_table.h"
 #include "geometry/reflector.h"
 #include "illumination/feed_pattern.h"
@@ -198,6 +199,11 @@ struct Design {
 
 // The binders, one per library, called in this order: each may use the classes of those
 // before it in its signatures.
+// The problem of physical optics of a design at a frequency (GHz) in a unit's code, checked
+// as biflect-diffraction checks it (UsageError).
+diffraction::Problem diffractionProblemOf(const Design& d, float frequency, int unit,
+                                          float phaseCentre);
+
 // A fitted phase centre as the results' phase_centre_fit gives it (None without a fit):
 // the screen's values of --phase-centre fit, fitted over `angleDeg` at `frequencyGhz`.
 py::object phaseCentreFitOf(const std::optional<design::FittedPhaseCentre>& fit, double angleDeg,
