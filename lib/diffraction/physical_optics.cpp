@@ -729,17 +729,27 @@ void besselJ012(double x, double& j0, double& j1, double& j2) {
     j2 = 2 * j1 / x - j0;
 }
 
+namespace {
+
+// One ring's terms of the far field's sums at theta (sin st, cos ct), by its Bessel functions.
+void addRingFarField(const RingCurrent& c, double wavenumber, double st, double ct, Complex& nx0,
+                     Complex& nz0, Complex& nx90) {
+    double j0, j1, j2;
+    besselJ012(wavenumber * c.ring.rho * st, j0, j1, j2);
+    const Complex phase = std::exp(Complex(0, wavenumber * c.ring.z * ct)) * c.ring.area;
+    nx0 += (c.jRho * (pi * (j0 - j2)) - c.jAlpha * (pi * (j0 + j2))) * phase;
+    nz0 += c.jZ * Complex(0, 2 * pi * j1) * phase;
+    nx90 += (c.jRho * (pi * (j0 + j2)) - c.jAlpha * (pi * (j0 - j2))) * phase;
+}
+
+}  // namespace
+
 FarField scatteredFarField(const std::vector<RingCurrent>& currents, double wavenumber,
                            double theta) {
     const double st = std::sin(theta), ct = std::cos(theta);
     Complex nx0, nz0, nx90;
     for (const RingCurrent& c : currents) {
-        double j0, j1, j2;
-        besselJ012(wavenumber * c.ring.rho * st, j0, j1, j2);
-        const Complex phase = std::exp(Complex(0, wavenumber * c.ring.z * ct)) * c.ring.area;
-        nx0 += (c.jRho * (pi * (j0 - j2)) - c.jAlpha * (pi * (j0 + j2))) * phase;
-        nz0 += c.jZ * Complex(0, 2 * pi * j1) * phase;
-        nx90 += (c.jRho * (pi * (j0 + j2)) - c.jAlpha * (pi * (j0 - j2))) * phase;
+        addRingFarField(c, wavenumber, st, ct, nx0, nz0, nx90);
     }
     const Complex scale(0, -wavenumber * freeSpaceImpedance / (4 * pi));
     // theta^ = (cos, 0, -sin) at phi = 0; phi^ = -x^ at phi = 90 degrees
@@ -864,12 +874,7 @@ FarField RingFarField::at(double theta) const {
     for (std::size_t i = 0; i < currents_.size(); ++i) {
         if (taken[i] != 0) continue;
         const RingCurrent& c = currents_[i];
-        double j0, j1, j2;
-        besselJ012(wavenumber_ * c.ring.rho * st, j0, j1, j2);
-        const Complex phase = std::exp(Complex(0, wavenumber_ * c.ring.z * ct)) * c.ring.area;
-        nx0 += (c.jRho * (pi * (j0 - j2)) - c.jAlpha * (pi * (j0 + j2))) * phase;
-        nz0 += c.jZ * Complex(0, 2 * pi * j1) * phase;
-        nx90 += (c.jRho * (pi * (j0 + j2)) - c.jAlpha * (pi * (j0 - j2))) * phase;
+        addRingFarField(c, wavenumber_, st, ct, nx0, nz0, nx90);
     }
     const Complex scale(0, -wavenumber_ * freeSpaceImpedance / (4 * pi));
     return {scale * (nx0 * ct - nz0 * st), scale * -nx90};
